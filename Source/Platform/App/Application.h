@@ -1,0 +1,117 @@
+// The application object, its message loop with the idle event, and the top-level windows, on
+// SDL2. Every window is an OpenGL window (the graphics device renders into it); message boxes fall
+// back to standard error where there is no display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace Platform {
+
+enum class MessageKind { Error, Warning, Information };
+enum class MessageButtons { Ok, OkCancel };
+
+// A modal message box; answers true for OK. Without a display it writes
+// "<caption>: <text>" to standard error and answers true.
+bool ShowMessageBox(const std::string& caption, const std::string& text, MessageKind kind,
+                    MessageButtons buttons);
+
+void ShowCursor(bool show);
+void Beep();
+
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  int refreshRate = 0;
+};
+// The modes of the primary display, and the mode it shows now.
+std::vector<DisplayMode> ListDisplayModes();
+DisplayMode CurrentDisplayMode();
+
+enum class MouseButton { Left, Right, Middle };
+
+// A top-level window and the handlers of its events. The window is created hidden by the
+// constructor; Show() makes it visible and runs OnShow the first time.
+class Form {
+ public:
+  Form(const std::string& caption, int clientWidth, int clientHeight);
+  ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  std::function<void()> OnShow;
+  std::function<void()> OnResize;     // the client area changed size
+  std::function<void()> OnClick;      // a left press and release inside the window
+  std::function<void()> OnClose;      // the user closed the window; the application terminates
+  std::function<void(char)> OnKeyPress;  // a typed character
+  std::function<void(MouseButton, int x, int y)> OnMouseDown;
+  std::function<void(MouseButton, int x, int y)> OnMouseUp;
+  std::function<void(int x, int y)> OnMouseMove;
+  std::function<void(bool focused)> OnFocusChange;
+
+  void Show();
+  void SetCaption(const std::string& caption);
+  std::string Caption() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientSize(int width, int height);
+  // Window position and size on the desktop, as saved and restored around full screen.
+  struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  Rect Bounds() const;
+  void SetBounds(const Rect& rect);
+  bool Focused() const;
+
+  SDL_Window* Handle() const { return window_; }
+  std::uint32_t WindowId() const;
+
+  // Hands one SDL event addressed to this window to its handlers.
+  void Dispatch(const SDL_Event& event);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  bool shown_ = false;
+  bool leftPressed_ = false;
+};
+
+// The one application object. Run() drains all pending events, dispatching them to their
+// windows; when none are pending it calls OnIdle, and waits for the next event only when OnIdle
+// answers true ("done").
+class Application {
+ public:
+  static Application& Instance();
+
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& Title() const { return title_; }
+  // The folder of the running executable, without a trailing separator.
+  std::string ExeDir() const;
+
+  std::function<bool()> OnIdle;
+
+  void AddForm(Form* form);
+  void RemoveForm(Form* form);
+
+  void Run();
+  // Dispatches every pending event; answers false once the application is terminating.
+  bool ProcessMessages();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+ private:
+  Application();
+  void DispatchEvent(const SDL_Event& event);
+
+  std::string title_;
+  std::vector<Form*> forms_;
+  bool terminated_ = false;
+};
+
+}  // namespace Platform
