@@ -1,0 +1,29 @@
+// Text split into lines the way the engine's text formats expect: a line ends at CR, at LF or at
+// the pair CR LF, and a zero character ends the text. A last line without a line break counts; a
+// break at the very end adds no empty line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+// Walks the lines of a text without copying them.
+class TextLineReader {
+ public:
+  explicit TextLineReader(std::string_view text);
+  // The next line, or false after the last one. The view points into the text.
+  bool Next(std::string_view& line);
+
+ private:
+  std::string_view text_;
+  size_t position_ = 0;
+};
+
+std::vector<std::string> SplitTextLines(std::string_view text);
+
+// The lines joined, each followed by CR LF.
+std::string JoinTextLines(const std::vector<std::string>& lines);
+
+}  // namespace Platform

@@ -1,0 +1,36 @@
+#include "Platform/Files/TextLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::SplitTextLines;
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+  std::string text;
+  Lines lines;
+};
+
+TEST(TextLinesTest, SplitsAtEveryKindOfLineBreak) {
+  const SplitCase cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\ntwo\rthree", {"one", "two", "three"}},
+      {"one\r\n", {"one"}},              // a final break adds no empty line
+      {"\r\n", {""}},
+      {"one\n\rtwo", {"one", "", "two"}},  // LF CR is two breaks
+      {"one\r\n\r\ntwo", {"one", "", "two"}},
+      {std::string("one\ntwo\0three", 13), {"one", "two"}},  // a zero ends the text
+      {"  padded  \r\n", {"  padded  "}},                   // lines are not trimmed
+  };
+  for (const SplitCase& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
+}
+
+TEST(TextLinesTest, JoinEndsEveryLineWithCrLf) {
+  EXPECT_EQ(Platform::JoinTextLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
+  EXPECT_EQ(Platform::JoinTextLines({}), "");
+}
+
+}  // namespace
