@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ union SDL_Event;
 
 namespace Platform {
 
+class WindowTimer;
+
 enum class MessageKind { Error, Warning, Information };
 enum class MessageButtons { Ok, OkCancel };
 
@@ -23,6 +26,7 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, Message
                     MessageButtons buttons);
 
 void ShowCursor(bool show);
+// The terminal bell on standard error: SDL has no system sound.
 void Beep();
 
 struct DisplayMode {
@@ -48,9 +52,10 @@ class Form {
 
   std::function<void()> OnShow;
   std::function<void()> OnResize;     // the client area changed size
-  std::function<void()> OnClick;      // a left press and release inside the window
+  std::function<void()> OnClick;      // a left press and release inside, before OnMouseUp
   std::function<void()> OnClose;      // the user closed the window; the application terminates
-  std::function<void(char)> OnKeyPress;  // a typed character
+  // A typed character: text as Latin-1 bytes, Enter as '\r', Backspace as '\b', Escape as 27.
+  std::function<void(char)> OnKeyPress;
   std::function<void(MouseButton, int x, int y)> OnMouseDown;
   std::function<void(MouseButton, int x, int y)> OnMouseUp;
   std::function<void(int x, int y)> OnMouseMove;
@@ -77,14 +82,18 @@ class Form {
   void Dispatch(const SDL_Event& event);
 
  private:
+  static std::string DisplayedTitle(const std::string& caption);
+
   SDL_Window* window_ = nullptr;
+  std::string caption_;
   bool shown_ = false;
   bool leftPressed_ = false;
 };
 
 // The one application object. Run() drains all pending events, dispatching them to their
-// windows; when none are pending it calls OnIdle, and waits for the next event only when OnIdle
-// answers true ("done").
+// windows, then runs the window timers that are due; when nothing is pending it calls OnIdle, and
+// waits for the next event or timer only when OnIdle answers true ("done"). An exception that
+// escapes a handler inside Run() is shown by HandleException and the loop goes on.
 class Application {
  public:
   static Application& Instance();
@@ -93,24 +102,39 @@ class Application {
   const std::string& Title() const { return title_; }
   // The folder of the running executable, without a trailing separator.
   std::string ExeDir() const;
+  // Tools that run the program on another data tree name its folder here.
+  void SetExeDir(const std::string& folder) { exeDirOverride_ = folder; }
 
   std::function<bool()> OnIdle;
 
   void AddForm(Form* form);
   void RemoveForm(Form* form);
 
+  void AddTimer(WindowTimer* timer);
+  void RemoveTimer(WindowTimer* timer);
+
   void Run();
-  // Dispatches every pending event; answers false once the application is terminating.
+  // Dispatches every pending event and runs every due window timer once; answers false once the
+  // application is terminating.
   bool ProcessMessages();
+  // The default exception handler: an error box with the exception's message, captioned with the
+  // application's title.
+  void HandleException(const std::exception& error);
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
  private:
   Application();
   void DispatchEvent(const SDL_Event& event);
+  bool DispatchPendingEvent();
+  bool RunDueTimers();
+  void HandleOneMessage();
+  void WaitForMessage();
 
   std::string title_;
+  std::string exeDirOverride_;
   std::vector<Form*> forms_;
+  std::vector<WindowTimer*> timers_;
   bool terminated_ = false;
 };
 

@@ -1,0 +1,383 @@
+// The application object and its windows on SDL2: one message loop for every window, the idle
+// call between event bursts, and the translation of SDL events into the forms' handlers.
+#include "Platform/App/Application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "Platform/App/WindowTimer.h"
+
+namespace Platform {
+
+namespace {
+
+// The window an event is addressed to, or 0 for events that belong to no window.
+std::uint32_t EventWindowId(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    default: return 0;
+  }
+}
+
+bool ToMouseButton(std::uint8_t sdlButton, MouseButton& button) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: button = MouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: button = MouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; return true;
+    default: return false;
+  }
+}
+
+// The keys whose typed character SDL sends as a key event only, never as text.
+bool ControlCharacter(SDL_Keycode key, char& character) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: character = '\r'; return true;
+    case SDLK_BACKSPACE: character = '\b'; return true;
+    case SDLK_ESCAPE: character = '\x1b'; return true;
+    default: return false;
+  }
+}
+
+// Typed text arrives as UTF-8; the handlers take single-byte characters, so code points up to
+// 255 are passed on as Latin-1 and the rest, which no single byte can hold, are skipped.
+void ForEachTextCharacter(const char* text, const std::function<void(char)>& handler) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  while (*bytes != 0) {
+    const unsigned char lead = *bytes++;
+    if (lead < 0x80) {
+      handler(static_cast<char>(lead));
+      continue;
+    }
+    int continuation = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    std::uint32_t codePoint = lead & (0x3F >> continuation);
+    for (; continuation > 0 && (*bytes & 0xC0) == 0x80; --continuation) {
+      codePoint = (codePoint << 6) | (*bytes++ & 0x3F);
+    }
+    // Overlong forms of ASCII characters are malformed text, not characters.
+    if (continuation == 0 && lead >= 0xC0 && codePoint >= 0x80 && codePoint <= 0xFF) {
+      handler(static_cast<char>(codePoint));
+    }
+  }
+}
+
+}  // namespace
+
+bool ShowMessageBox(const std::string& caption, const std::string& text, MessageKind kind,
+                    MessageButtons buttons) {
+  Application::Instance();
+  const Uint32 kindFlag = kind == MessageKind::Error     ? SDL_MESSAGEBOX_ERROR
+                          : kind == MessageKind::Warning ? SDL_MESSAGEBOX_WARNING
+                                                         : SDL_MESSAGEBOX_INFORMATION;
+  constexpr int kOkId = 1;
+  const SDL_MessageBoxButtonData buttonData[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kOkId, "OK"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+  };
+  const SDL_MessageBoxData data{kindFlag,   nullptr,    caption.c_str(), text.c_str(),
+                                buttons == MessageButtons::OkCancel ? 2 : 1,
+                                buttonData, nullptr};
+  int pressed = kOkId;
+  if (SDL_ShowMessageBox(&data, &pressed) < 0) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return true;
+  }
+  // A box with OK alone answers OK however it was closed.
+  return buttons == MessageButtons::Ok || pressed == kOkId;
+}
+
+void ShowCursor(bool show) {
+  Application::Instance();
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+// SDL offers no system sound; the terminal bell is the nearest thing, and silent elsewhere.
+void Beep() {
+  std::fputc('\a', stderr);
+  std::fflush(stderr);
+}
+
+namespace {
+
+DisplayMode ToDisplayMode(const SDL_DisplayMode& mode) {
+  // Bytes, not bits, of the format: a padded 24-bit colour format counts as the 32 bits it
+  // occupies, as display drivers report it.
+  return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8,
+          mode.refresh_rate};
+}
+
+}  // namespace
+
+DisplayMode CurrentDisplayMode() {
+  Application::Instance();
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return {};
+  return ToDisplayMode(mode);
+}
+
+// Drivers may list placeholder modes without a size, and some list none at all; the mode the
+// display shows now is always one of its modes.
+std::vector<DisplayMode> ListDisplayModes() {
+  Application::Instance();
+  std::vector<DisplayMode> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int index = 0; index < count; ++index) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, index, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+      modes.push_back(ToDisplayMode(mode));
+    }
+  }
+  const DisplayMode current = CurrentDisplayMode();
+  const bool listed = std::any_of(modes.begin(), modes.end(), [&](const DisplayMode& mode) {
+    return mode.width == current.width && mode.height == current.height &&
+           mode.bitsPerPixel == current.bitsPerPixel;
+  });
+  if (!listed && current.width > 0) modes.push_back(current);
+  return modes;
+}
+
+Form::Form(const std::string& caption, int clientWidth, int clientHeight) : caption_(caption) {
+  Application::Instance().AddForm(this);
+  window_ = SDL_CreateWindow(DisplayedTitle(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             clientWidth, clientHeight,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) {
+    Application::Instance().RemoveForm(this);
+    throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
+  }
+}
+
+Form::~Form() {
+  Application::Instance().RemoveForm(this);
+  SDL_DestroyWindow(window_);
+}
+
+void Form::Show() {
+  SDL_ShowWindow(window_);
+  if (shown_) return;
+  shown_ = true;
+  if (OnShow) OnShow();
+}
+
+void Form::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  SDL_SetWindowTitle(window_, DisplayedTitle(caption).c_str());
+}
+
+std::string Form::Caption() const { return caption_; }
+
+// The desktop knows one title per window, where Windows showed the application's title on the
+// task bar and the caption on the window: the window shows both.
+std::string Form::DisplayedTitle(const std::string& caption) {
+  const std::string& title = Application::Instance().Title();
+  return title.empty() ? caption : title + " - " + caption;
+}
+
+int Form::ClientWidth() const {
+  int width = 0;
+  SDL_GetWindowSize(window_, &width, nullptr);
+  return width;
+}
+
+int Form::ClientHeight() const {
+  int height = 0;
+  SDL_GetWindowSize(window_, nullptr, &height);
+  return height;
+}
+
+void Form::SetClientSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+
+Form::Rect Form::Bounds() const {
+  Rect rect;
+  SDL_GetWindowPosition(window_, &rect.x, &rect.y);
+  SDL_GetWindowSize(window_, &rect.width, &rect.height);
+  return rect;
+}
+
+void Form::SetBounds(const Rect& rect) {
+  SDL_SetWindowPosition(window_, rect.x, rect.y);
+  SDL_SetWindowSize(window_, rect.width, rect.height);
+}
+
+bool Form::Focused() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
+std::uint32_t Form::WindowId() const { return SDL_GetWindowID(window_); }
+
+void Form::Dispatch(const SDL_Event& event) {
+  MouseButton button;
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (OnResize) OnResize();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (OnFocusChange) OnFocusChange(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          if (OnClose) OnClose();
+          Application::Instance().Terminate();
+          break;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      if (OnKeyPress) ForEachTextCharacter(event.text.text, OnKeyPress);
+      break;
+    case SDL_KEYDOWN: {
+      char character;
+      if (OnKeyPress && ControlCharacter(event.key.keysym.sym, character)) OnKeyPress(character);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (OnMouseMove) OnMouseMove(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (!ToMouseButton(event.button.button, button)) break;
+      if (button == MouseButton::Left) leftPressed_ = true;
+      if (OnMouseDown) OnMouseDown(button, event.button.x, event.button.y);
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (!ToMouseButton(event.button.button, button)) break;
+      // A click is a left press followed by its release inside the client area, reported
+      // before the release itself.
+      if (button == MouseButton::Left && leftPressed_) {
+        leftPressed_ = false;
+        const bool inside = event.button.x >= 0 && event.button.y >= 0 &&
+                            event.button.x < ClientWidth() && event.button.y < ClientHeight();
+        if (inside && OnClick) OnClick();
+      }
+      if (OnMouseUp) OnMouseUp(button, event.button.x, event.button.y);
+      break;
+  }
+}
+
+Application& Application::Instance() {
+  static Application application;
+  return application;
+}
+
+// SDL stays initialised until the process ends, so that windows and devices released by
+// objects that outlive this one at exit are still released through a live library. The GL
+// library is loaded once for the same span: SDL would otherwise unload and reload the driver
+// whenever the last window closes and another opens.
+Application::Application() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK |
+               SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "SDL initialisation failed: %s\n", SDL_GetError());
+    return;
+  }
+  SDL_GL_LoadLibrary(nullptr);
+}
+
+std::string Application::ExeDir() const {
+  if (!exeDirOverride_.empty()) return exeDirOverride_;
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::filesystem::current_path().string();
+  return exe.parent_path().string();
+}
+
+void Application::AddForm(Form* form) { forms_.push_back(form); }
+
+void Application::RemoveForm(Form* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+}
+
+void Application::AddTimer(WindowTimer* timer) { timers_.push_back(timer); }
+
+void Application::RemoveTimer(WindowTimer* timer) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
+}
+
+void Application::DispatchEvent(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    Terminate();
+    return;
+  }
+  const std::uint32_t windowId = EventWindowId(event);
+  if (windowId == 0) return;
+  for (Form* form : forms_) {
+    if (form->WindowId() == windowId) {
+      form->Dispatch(event);
+      return;
+    }
+  }
+}
+
+bool Application::DispatchPendingEvent() {
+  SDL_Event event;
+  if (!SDL_PollEvent(&event)) return false;
+  DispatchEvent(event);
+  return true;
+}
+
+// Each due timer runs once; a handler may start or free timers, so the walk goes over a copy and
+// skips the timers freed meanwhile.
+bool Application::RunDueTimers() {
+  const std::uint64_t now = SDL_GetTicks64();
+  const std::vector<WindowTimer*> due = timers_;
+  bool ran = false;
+  for (WindowTimer* timer : due) {
+    if (std::find(timers_.begin(), timers_.end(), timer) == timers_.end()) continue;
+    ran = timer->RunIfDue(now) || ran;
+  }
+  return ran;
+}
+
+bool Application::ProcessMessages() {
+  while (DispatchPendingEvent()) {
+  }
+  RunDueTimers();
+  return !terminated_;
+}
+
+void Application::HandleException(const std::exception& error) {
+  ShowMessageBox(title_, error.what(), MessageKind::Error, MessageButtons::Ok);
+}
+
+void Application::WaitForMessage() {
+  SDL_Event event;
+  bool received;
+  if (timers_.empty()) {
+    received = SDL_WaitEvent(&event) != 0;
+  } else {
+    std::uint64_t firstDue = timers_.front()->DueAt();
+    for (const WindowTimer* timer : timers_) firstDue = std::min(firstDue, timer->DueAt());
+    const std::uint64_t now = SDL_GetTicks64();
+    const std::uint64_t wait = firstDue > now ? firstDue - now : 0;
+    received = SDL_WaitEventTimeout(&event, int(std::min<std::uint64_t>(wait, INT_MAX))) != 0;
+  }
+  if (received) DispatchEvent(event);
+}
+
+void Application::HandleOneMessage() {
+  if (DispatchPendingEvent() || RunDueTimers()) return;
+  // A copy, so that the handler may replace or clear OnIdle while it runs.
+  const std::function<bool()> idle = OnIdle;
+  const bool done = idle ? idle() : true;
+  if (done && !terminated_) WaitForMessage();
+}
+
+void Application::Run() {
+  while (!terminated_) {
+    try {
+      HandleOneMessage();
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  }
+}
+
+}  // namespace Platform
