@@ -1,0 +1,575 @@
+// The graphics device: context creation, the back-buffer framebuffer, reset, full screen, clear,
+// present, read-back and the state tables (the mapping rules are in GfxDevice.h).
+#include "Platform/Gfx/GfxDevice.h"
+
+#include <algorithm>
+
+#include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxSystem.h"
+
+namespace Platform {
+namespace {
+
+constexpr std::uint32_t kMaxLightIndex = 1024;  // far beyond any caller; bounds the light table
+
+template <typename Value>
+constexpr std::uint32_t Number(Value value) {
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string GlText(GLenum name) {
+  const GLubyte* text = glGetString(name);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+bool HasCoreVersion33() {
+  GLint major = 0;
+  GLint minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  return major > 3 || (major == 3 && minor >= 3);
+}
+
+void SetContextAttributes(GfxDeviceType type, GfxVertexProcessing processing) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The window's own buffers only receive the presented image; depth lives in the back buffer.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  if (type == GfxDeviceType::Reference) {
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 0);
+  } else if (processing == GfxVertexProcessing::Hardware) {
+    SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
+  }
+}
+
+// The slot of a state in a table per stage, or null when the stage or the state is out of range.
+template <typename Tables>
+auto StageSlot(Tables& tables, std::uint32_t stage, std::uint32_t index)
+    -> decltype(&tables[0][0]) {
+  if (stage >= tables.size() || index >= tables[0].size()) return nullptr;
+  return &tables[stage][index];
+}
+
+// A renderbuffer of the size, attached to the bound framebuffer.
+GLuint AttachRenderbuffer(GLenum format, GLenum attachment, std::uint32_t width,
+                          std::uint32_t height) {
+  GLuint renderbuffer = 0;
+  glGenRenderbuffers(1, &renderbuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+  return renderbuffer;
+}
+
+GfxRect Intersect(const GfxRect& a, const GfxRect& b) {
+  GfxRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+bool FindDisplayMode(SDL_Window* window, std::uint32_t width, std::uint32_t height,
+                     SDL_DisplayMode& found) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int index = 0; index < count; ++index) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, index, &mode) != 0) continue;
+    if (mode.w == static_cast<int>(width) && mode.h == static_cast<int>(height)) {
+      found = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+GfxGammaRamp GfxIdentityGammaRamp() {
+  GfxGammaRamp ramp;
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    const auto entry = static_cast<std::uint16_t>(i * 256);
+    ramp.red[i] = ramp.green[i] = ramp.blue[i] = entry;
+  }
+  return ramp;
+}
+
+std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProcessing processing,
+                                             SDL_Window* focusWindow,
+                                             GfxPresentParameters& parameters,
+                                             GfxResult& result) {
+  SDL_Window* window = parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
+    result = GfxResult::InvalidCall;
+    return nullptr;
+  }
+  SetContextAttributes(type, processing);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GL_ResetAttributes();
+  if (context == nullptr) {
+    result = GfxResult::NotAvailable;
+    return nullptr;
+  }
+  std::unique_ptr<GfxDevice> device(new GfxDevice(window, context));
+  result = device->Initialise(parameters);
+  if (!GfxSucceeded(result)) return nullptr;
+  return device;
+}
+
+GfxDevice::GfxDevice(SDL_Window* window, SDL_GLContext context)
+    : window_(window), context_(context) {}
+
+GfxDevice::~GfxDevice() {
+  SDL_GL_MakeCurrent(window_, context_);
+  ReleaseBackBuffer();
+  if (vertexArray_ != 0) {
+    GLuint name = vertexArray_;
+    glDeleteVertexArrays(1, &name);
+  }
+  if (fullScreenActive_) SDL_SetWindowFullscreen(window_, 0);
+  SDL_GL_MakeCurrent(window_, nullptr);
+  SDL_GL_DeleteContext(context_);
+}
+
+GfxResult GfxDevice::Initialise(GfxPresentParameters& parameters) {
+  if (SDL_GL_MakeCurrent(window_, context_) != 0 || !HasCoreVersion33()) {
+    return GfxResult::NotAvailable;
+  }
+  renderer_ = GlText(GL_RENDERER);
+  vendor_ = GlText(GL_VENDOR);
+  // A core context draws nothing without a vertex array object; one serves every draw.
+  GLuint vertexArray = 0;
+  glGenVertexArrays(1, &vertexArray);
+  vertexArray_ = vertexArray;
+  glBindVertexArray(vertexArray_);
+  gammaRamp_ = GfxIdentityGammaRamp();
+  const GfxResult result = ApplyPresentParameters(parameters);
+  if (!GfxSucceeded(result)) return result;
+  ResetStatesToDefaults();
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::ApplyPresentParameters(GfxPresentParameters& parameters) {
+  if (parameters.windowed &&
+      (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0)) {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (parameters.backBufferWidth == 0) parameters.backBufferWidth = std::max(width, 1);
+    if (parameters.backBufferHeight == 0) parameters.backBufferHeight = std::max(height, 1);
+  }
+  GLint maximum = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maximum);
+  const auto limit = static_cast<std::uint32_t>(maximum);
+  if (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0 ||
+      parameters.backBufferWidth > limit || parameters.backBufferHeight > limit) {
+    return GfxResult::InvalidCall;
+  }
+  if (!parameters.windowed && parameters.backBufferCount == 0) parameters.backBufferCount = 1;
+  const GfxResult result = BuildBackBuffer(parameters.backBufferWidth, parameters.backBufferHeight,
+                                           parameters.enableAutoDepthStencil);
+  if (!GfxSucceeded(result)) return result;
+  ApplyWindowMode(parameters);
+  // The default interval waits for the display, as interval one does.
+  SDL_GL_SetSwapInterval(parameters.presentationInterval == GfxPresentInterval::Immediate ? 0 : 1);
+  parameters_ = parameters;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::BuildBackBuffer(std::uint32_t width, std::uint32_t height,
+                                     bool depthStencil) {
+  ReleaseBackBuffer();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint framebuffer = 0;
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  backBufferFramebuffer_ = framebuffer;
+  backBufferColor_ = AttachRenderbuffer(GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
+  if (depthStencil) {
+    backBufferDepthStencil_ =
+        AttachRenderbuffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, width, height);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (glGetError() != GL_NO_ERROR || !complete) {
+    ReleaseBackBuffer();
+    return GfxResult::OutOfVideoMemory;
+  }
+  return GfxResult::Ok;
+}
+
+void GfxDevice::ReleaseBackBuffer() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLuint framebuffer = backBufferFramebuffer_;
+  GLuint renderbuffers[] = {backBufferColor_, backBufferDepthStencil_};
+  if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+  glDeleteRenderbuffers(2, renderbuffers);  // names 0 are ignored
+  backBufferFramebuffer_ = backBufferColor_ = backBufferDepthStencil_ = 0;
+}
+
+void GfxDevice::ApplyWindowMode(const GfxPresentParameters& parameters) {
+  SDL_DisplayMode mode{};
+  const bool fullScreen =
+      !parameters.windowed &&
+      FindDisplayMode(window_, parameters.backBufferWidth, parameters.backBufferHeight, mode) &&
+      SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+  if (!fullScreen && fullScreenActive_) SDL_SetWindowFullscreen(window_, 0);
+  fullScreenActive_ = fullScreen;
+  ApplyGammaRamp();
+}
+
+void GfxDevice::SetGammaRamp(const GfxGammaRamp& ramp) {
+  gammaRamp_ = ramp;
+  ApplyGammaRamp();
+}
+
+void GfxDevice::ApplyGammaRamp() {
+  if (!fullScreenActive_) return;
+  SDL_SetWindowGammaRamp(window_, gammaRamp_.red.data(), gammaRamp_.green.data(),
+                         gammaRamp_.blue.data());
+}
+
+GfxResult GfxDevice::TestCooperativeLevel() {
+  const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+  if (fullScreenActive_ && minimised) lost_ = true;
+  if (!lost_) return GfxResult::Ok;
+  return minimised ? GfxResult::DeviceLost : GfxResult::DeviceNotReset;
+}
+
+void GfxDevice::MarkLost() {
+  lost_ = true;
+  inScene_ = false;
+}
+
+GfxResult GfxDevice::Reset(GfxPresentParameters& parameters) {
+  SDL_GL_MakeCurrent(window_, context_);
+  inScene_ = false;
+  const GfxResult result = ApplyPresentParameters(parameters);
+  if (!GfxSucceeded(result)) {
+    lost_ = true;  // as after a failed reset: the next test reports that a reset is due
+    return result;
+  }
+  lost_ = false;
+  ResetStatesToDefaults();
+  return GfxResult::Ok;
+}
+
+void GfxDevice::ResetStatesToDefaults() {
+  renderStates_ = GfxDefaultRenderStates(parameters_.enableAutoDepthStencil);
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    stageStates_[stage] = GfxDefaultTextureStageStates(stage);
+    samplerStates_[stage] = GfxDefaultSamplerStates();
+    textureTransforms_[stage] = GfxMatrix{};
+  }
+  textures_.fill(nullptr);
+  world_ = view_ = projection_ = GfxMatrix{};
+  viewport_ = GfxViewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0, 1};
+  scissorRect_ = GfxRect{0, 0, static_cast<int>(parameters_.backBufferWidth),
+                         static_cast<int>(parameters_.backBufferHeight)};
+  lights_.clear();
+  lightEnabled_.clear();
+  material_ = GfxMaterial{};
+  vertexFormat_ = 0;
+  streamBuffer_ = nullptr;
+  streamOffset_ = streamStride_ = 0;
+  gl_.Invalidate();
+  fixedStateDirty_ = true;
+  CommitFixedState();
+}
+
+GfxResult GfxDevice::GetDeviceCaps(GfxCaps& caps) const {
+  GLint textureSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+  if (textureSize <= 0) return GfxResult::NotAvailable;
+  caps = GfxCaps{};
+  caps.maxTextureWidth = caps.maxTextureHeight = static_cast<std::uint32_t>(textureSize);
+  caps.maxTextureBlendStages = caps.maxSimultaneousTextures = kGfxTextureStages;
+  caps.maxActiveLights = kGfxMaxActiveLights;
+  caps.maxStreams = 1;
+  return GfxResult::Ok;
+}
+
+GfxSurfaceDesc GfxDevice::BackBufferDesc() const {
+  const GfxFormat format = parameters_.backBufferFormat == GfxFormat::Unknown
+                               ? GfxCurrentDisplayFormat()
+                               : parameters_.backBufferFormat;
+  return {format, parameters_.backBufferWidth, parameters_.backBufferHeight};
+}
+
+GfxResult GfxDevice::BeginScene() {
+  if (inScene_) return GfxResult::InvalidCall;
+  inScene_ = true;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::EndScene() {
+  if (!inScene_) return GfxResult::InvalidCall;
+  inScene_ = false;
+  return GfxResult::Ok;
+}
+
+void GfxDevice::CommitFixedState() {
+  gl_.SetViewport(viewport_);
+  if (!fixedStateDirty_) return;
+  gl_.Apply(GfxFixedStateFromRenderStates(renderStates_, scissorRect_));
+  fixedStateDirty_ = false;
+}
+
+void GfxDevice::OpenWritesTo(const GfxRect& box) {
+  GfxGlFixedState fixed = GfxFixedStateFromRenderStates(renderStates_, scissorRect_);
+  fixed.colorWriteMask = kGfxColorWriteRed | kGfxColorWriteGreen | kGfxColorWriteBlue |
+                         kGfxColorWriteAlpha;
+  fixed.depthWrite = true;
+  fixed.stencilWriteMask = 0xFFFFFFFF;
+  fixed.scissorTest = true;
+  fixed.scissorBox = box;
+  gl_.Apply(fixed);
+  fixedStateDirty_ = true;  // the next draw puts the render states' own masks back
+}
+
+GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::uint32_t stencil) {
+  constexpr std::uint32_t kAllFlags = kGfxClearTarget | kGfxClearZBuffer | kGfxClearStencil;
+  if (flags == 0 || (flags & ~kAllFlags) != 0) return GfxResult::InvalidCall;
+  if ((flags & (kGfxClearZBuffer | kGfxClearStencil)) != 0 &&
+      !parameters_.enableAutoDepthStencil) {
+    return GfxResult::InvalidCall;
+  }
+  if (lost_) return GfxResult::Ok;
+  GfxRect box{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
+              static_cast<int>(viewport_.x + viewport_.width),
+              static_cast<int>(viewport_.y + viewport_.height)};
+  if (renderStates_[Number(GfxRenderState::ScissorTestEnable)] != 0) {
+    box = Intersect(box, scissorRect_);
+  }
+  if (box.right == box.left || box.bottom == box.top) return GfxResult::Ok;
+  OpenWritesTo(box);
+  gl_.SetClearValues(color, std::clamp(z, 0.0f, 1.0f), stencil & 0xFF);
+  GLbitfield bits = 0;
+  if ((flags & kGfxClearTarget) != 0) bits |= GL_COLOR_BUFFER_BIT;
+  if ((flags & kGfxClearZBuffer) != 0) bits |= GL_DEPTH_BUFFER_BIT;
+  if ((flags & kGfxClearStencil) != 0) bits |= GL_STENCIL_BUFFER_BIT;
+  glClear(bits);
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::Present() {
+  if (lost_) return GfxResult::DeviceLost;
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  OpenWritesTo(GfxRect{0, 0, width, height});
+  const auto sourceWidth = static_cast<GLint>(parameters_.backBufferWidth);
+  const auto sourceHeight = static_cast<GLint>(parameters_.backBufferHeight);
+  const bool sameSize = sourceWidth == width && sourceHeight == height;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backBufferFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // Row 0 is the top line in the back buffer and the bottom line in the window.
+  glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                    sameSize ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, backBufferFramebuffer_);
+  return GfxResult::Ok;
+}
+
+GfxPixels GfxDevice::ReadBackBuffer() {
+  GfxPixels pixels;
+  if (lost_ || backBufferFramebuffer_ == 0) return pixels;
+  pixels.width = static_cast<int>(parameters_.backBufferWidth);
+  pixels.height = static_cast<int>(parameters_.backBufferHeight);
+  pixels.rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backBufferFramebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+  return pixels;
+}
+
+bool GfxDevice::CountChange(bool changed) {
+  if (changed) {
+    ++counters_.stateChanges;
+  } else {
+    ++counters_.statesFiltered;
+  }
+  return changed;
+}
+
+GfxResult GfxDevice::SetRenderState(GfxRenderState state, std::uint32_t value) {
+  const std::uint32_t index = Number(state);
+  if (index >= kGfxRenderStateSlots) return GfxResult::InvalidCall;
+  if (!CountChange(renderStates_[index] != value)) return GfxResult::Ok;
+  renderStates_[index] = value;
+  fixedStateDirty_ = true;
+  return GfxResult::Ok;
+}
+
+std::uint32_t GfxDevice::GetRenderState(GfxRenderState state) const {
+  const std::uint32_t index = Number(state);
+  return index < kGfxRenderStateSlots ? renderStates_[index] : 0;
+}
+
+GfxResult GfxDevice::SetCounted(std::uint32_t& slot, std::uint32_t value) {
+  if (CountChange(slot != value)) slot = value;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::SetTextureStageState(std::uint32_t stage, GfxTextureStageState state,
+                                          std::uint32_t value) {
+  std::uint32_t* slot = StageSlot(stageStates_, stage, Number(state));
+  return slot != nullptr ? SetCounted(*slot, value) : GfxResult::InvalidCall;
+}
+
+std::uint32_t GfxDevice::GetTextureStageState(std::uint32_t stage,
+                                              GfxTextureStageState state) const {
+  const std::uint32_t* slot = StageSlot(stageStates_, stage, Number(state));
+  return slot != nullptr ? *slot : 0;
+}
+
+GfxResult GfxDevice::SetSamplerState(std::uint32_t sampler, GfxSamplerState state,
+                                     std::uint32_t value) {
+  std::uint32_t* slot = StageSlot(samplerStates_, sampler, Number(state));
+  return slot != nullptr ? SetCounted(*slot, value) : GfxResult::InvalidCall;
+}
+
+std::uint32_t GfxDevice::GetSamplerState(std::uint32_t sampler, GfxSamplerState state) const {
+  const std::uint32_t* slot = StageSlot(samplerStates_, sampler, Number(state));
+  return slot != nullptr ? *slot : 0;
+}
+
+const GfxMatrix* GfxDevice::TransformSlot(GfxTransformState state) const {
+  switch (state) {
+    case GfxTransformState::World: return &world_;
+    case GfxTransformState::View: return &view_;
+    case GfxTransformState::Projection: return &projection_;
+    default: break;
+  }
+  const std::uint32_t stage = Number(state) - Number(GfxTransformState::Texture0);
+  return stage < kGfxTextureStages ? &textureTransforms_[stage] : nullptr;
+}
+
+GfxResult GfxDevice::SetTransform(GfxTransformState state, const GfxMatrix& matrix) {
+  auto* slot = const_cast<GfxMatrix*>(TransformSlot(state));
+  if (slot == nullptr) return GfxResult::InvalidCall;
+  *slot = matrix;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::GetTransform(GfxTransformState state, GfxMatrix& matrix) const {
+  const GfxMatrix* slot = TransformSlot(state);
+  if (slot == nullptr) return GfxResult::InvalidCall;
+  matrix = *slot;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::SetViewport(const GfxViewport& viewport) {
+  const bool inside = viewport.x + viewport.width <= parameters_.backBufferWidth &&
+                      viewport.y + viewport.height <= parameters_.backBufferHeight;
+  const bool depthRange = viewport.minZ >= 0 && viewport.maxZ <= 1 &&
+                          viewport.minZ <= viewport.maxZ;
+  if (!inside || !depthRange || viewport.width == 0 || viewport.height == 0) {
+    return GfxResult::InvalidCall;
+  }
+  viewport_ = viewport;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::SetScissorRect(const GfxRect& rect) {
+  if (rect.right < rect.left || rect.bottom < rect.top) return GfxResult::InvalidCall;
+  scissorRect_ = rect;
+  fixedStateDirty_ = true;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::SetLight(std::uint32_t index, const GfxLight& light) {
+  if (index >= kMaxLightIndex) return GfxResult::InvalidCall;
+  if (index >= lights_.size()) {
+    lights_.resize(index + 1);
+    lightEnabled_.resize(index + 1, false);
+  }
+  lights_[index] = light;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::GetLight(std::uint32_t index, GfxLight& light) const {
+  if (index >= lights_.size()) return GfxResult::InvalidCall;
+  light = lights_[index];
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::LightEnable(std::uint32_t index, bool enable) {
+  // Enabling a light that was never set gives it the default light, as Direct3D does.
+  if (index >= lights_.size() && !GfxSucceeded(SetLight(index, GfxLight{}))) {
+    return GfxResult::InvalidCall;
+  }
+  lightEnabled_[index] = enable;
+  return GfxResult::Ok;
+}
+
+bool GfxDevice::GetLightEnable(std::uint32_t index) const {
+  return index < lightEnabled_.size() && lightEnabled_[index];
+}
+
+GfxResult GfxDevice::SetMaterial(const GfxMaterial& material) {
+  material_ = material;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::SetTexture(std::uint32_t stage, GfxBaseTexture* texture) {
+  if (stage >= kGfxTextureStages) return GfxResult::InvalidCall;
+  textures_[stage] = texture;
+  return GfxResult::Ok;
+}
+
+GfxBaseTexture* GfxDevice::GetTexture(std::uint32_t stage) const {
+  return stage < kGfxTextureStages ? textures_[stage] : nullptr;
+}
+
+std::unique_ptr<GfxVertexBuffer> GfxDevice::CreateVertexBuffer(std::uint32_t length,
+                                                               std::uint32_t usage,
+                                                               std::uint32_t vertexFormat,
+                                                               GfxPool pool, GfxResult& result) {
+  if (length == 0) {
+    result = GfxResult::InvalidCall;
+    return nullptr;
+  }
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  auto buffer = std::make_unique<GfxVertexBuffer>(*this, length, usage, vertexFormat, pool);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    result = GfxResult::OutOfVideoMemory;
+    return nullptr;
+  }
+  result = GfxResult::Ok;
+  return buffer;
+}
+
+GfxResult GfxDevice::SetFVF(std::uint32_t vertexFormat) {
+  vertexFormat_ = vertexFormat;
+  return GfxResult::Ok;
+}
+
+GfxResult GfxDevice::SetStreamSource(std::uint32_t stream, GfxVertexBuffer* buffer,
+                                     std::uint32_t offset, std::uint32_t stride) {
+  if (stream != 0) return GfxResult::InvalidCall;
+  streamBuffer_ = buffer;
+  streamOffset_ = offset;
+  streamStride_ = stride;
+  return GfxResult::Ok;
+}
+
+void GfxDevice::ForgetVertexBuffer(const GfxVertexBuffer* buffer) {
+  if (streamBuffer_ == buffer) SetStreamSource(0, nullptr, 0, 0);
+}
+
+const GfxDeviceCounters& GfxDevice::Counters() const {
+  counters_.gl = gl_.Counters();
+  return counters_;
+}
+
+}  // namespace Platform

@@ -1,0 +1,236 @@
+// The graphics device: Direct3D 9's device semantics on an OpenGL 3.3 core context that SDL2
+// makes for an SDL window (SDL_WINDOW_OPENGL).
+//
+// How it maps:
+// - GL entry points: libGL's own prototypes (GL_GLEXT_PROTOTYPES with <GL/glcorearb.h>, see
+//   GfxGl.h); nothing is loaded through SDL_GL_GetProcAddress.
+// - The back buffer is a framebuffer object of the requested size: RGBA8 colour, plus a 24-bit
+//   depth and 8-bit stencil buffer when an automatic depth-stencil buffer is asked for. 16-bit
+//   back-buffer formats are reported as asked but stored with 8 bits per channel. Present blits
+//   it to the window's drawable (scaled, as a windowed swap chain is) and swaps.
+// - Orientation: every target is drawn with row 0 as its top line, as Direct3D's surfaces are, so
+//   back buffer, render targets, textures and read-backs share one orientation; Present flips
+//   once on its way to the window.
+// - Device kinds: hardware vertex processing asks for an accelerated context, software vertex
+//   processing takes any context, the reference device asks for an unaccelerated one. A kind
+//   that cannot be made fails creation, and the caller decides on a fallback.
+// - Full screen: a non-windowed device puts its window into full screen on the display mode of
+//   the back-buffer size where the display offers it, and stays windowed where it does not.
+// - Loss: GL keeps its objects, so a device is lost only when its window system takes the
+//   display away: a full-screen window that is minimised, or a call of MarkLost. A lost device
+//   reports DeviceLost while the window is minimised and DeviceNotReset after; Reset recovers.
+// - States: render, texture-stage and sampler states are kept in tables with Direct3D's
+//   defaults (GfxStates.h), restored by every reset; a call that sets the value already held is
+//   filtered, and the fixed GL state derived from them reaches GL through a shadow of GL's state
+//   (GfxGlState.h) that filters again. Counters() reports both.
+// - One device per program: its context is made current at creation and reset.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Gfx/GfxGlState.h"
+#include "Platform/Gfx/GfxStates.h"
+#include "Platform/Gfx/GfxTypes.h"
+#include "Platform/Gfx/GfxVertexBuffer.h"
+
+namespace Platform {
+
+class GfxBaseTexture;  // the textures a stage can hold
+
+enum class GfxDeviceType : std::uint32_t { Hardware = 1, Reference = 2 };
+enum class GfxVertexProcessing { Hardware, Software };
+
+enum class GfxSwapEffect : std::uint32_t { Discard = 1, Flip = 2, Copy = 3 };
+enum class GfxPresentInterval : std::uint32_t { Default = 0, One = 1, Immediate = 0x80000000 };
+constexpr std::uint32_t kGfxPresentFlagDiscardDepthStencil = 0x2;
+
+// What a device presents into and how; creation and reset write the sizes they chose back.
+struct GfxPresentParameters {
+  std::uint32_t backBufferWidth = 0;  // 0 with windowed: the window's drawable size
+  std::uint32_t backBufferHeight = 0;
+  GfxFormat backBufferFormat = GfxFormat::Unknown;
+  std::uint32_t backBufferCount = 0;
+  std::uint32_t multiSampleType = 0;
+  std::uint32_t multiSampleQuality = 0;
+  GfxSwapEffect swapEffect = GfxSwapEffect::Discard;
+  SDL_Window* deviceWindow = nullptr;  // none: the focus window
+  bool windowed = true;
+  bool enableAutoDepthStencil = false;
+  GfxFormat autoDepthStencilFormat = GfxFormat::Unknown;
+  std::uint32_t flags = 0;
+  std::uint32_t fullScreenRefreshRate = 0;
+  GfxPresentInterval presentationInterval = GfxPresentInterval::Default;
+};
+
+struct GfxCaps {
+  std::uint32_t maxTextureWidth = 0;
+  std::uint32_t maxTextureHeight = 0;
+  std::uint32_t maxTextureBlendStages = 0;
+  std::uint32_t maxSimultaneousTextures = 0;
+  std::uint32_t maxActiveLights = 0;
+  std::uint32_t maxStreams = 0;
+};
+
+enum GfxClearFlags : std::uint32_t {
+  kGfxClearTarget = 0x1,
+  kGfxClearZBuffer = 0x2,
+  kGfxClearStencil = 0x4,
+};
+
+// Three tables of 256 16-bit entries; identity is entry i = i * 256.
+struct GfxGammaRamp {
+  std::array<std::uint16_t, 256> red{};
+  std::array<std::uint16_t, 256> green{};
+  std::array<std::uint16_t, 256> blue{};
+};
+GfxGammaRamp GfxIdentityGammaRamp();
+
+struct GfxDeviceCounters {
+  std::uint64_t stateChanges = 0;   // state calls that changed a value
+  std::uint64_t statesFiltered = 0; // state calls that set the value already held
+  GfxGlCallCounters gl;             // GL state calls made and saved by the shadow
+};
+
+constexpr std::uint32_t kGfxMaxActiveLights = 8;
+
+class GfxDevice {
+ public:
+  // Makes a device of the given kind for the focus window; on failure answers null and sets
+  // `result`. The present parameters get the sizes and formats the device chose.
+  static std::unique_ptr<GfxDevice> Create(GfxDeviceType type, GfxVertexProcessing processing,
+                                           SDL_Window* focusWindow,
+                                           GfxPresentParameters& parameters, GfxResult& result);
+  ~GfxDevice();
+  GfxDevice(const GfxDevice&) = delete;
+  GfxDevice& operator=(const GfxDevice&) = delete;
+
+  // Loss and reset.
+  GfxResult TestCooperativeLevel();
+  void MarkLost();
+  GfxResult Reset(GfxPresentParameters& parameters);
+
+  // What the device is.
+  GfxResult GetDeviceCaps(GfxCaps& caps) const;
+  GfxSurfaceDesc BackBufferDesc() const;
+  const GfxPresentParameters& PresentParameters() const { return parameters_; }
+  // The GL renderer string, which names the chip as an adapter description does.
+  const std::string& AdapterDescription() const { return renderer_; }
+  const std::string& AdapterVendor() const { return vendor_; }
+
+  // Frames.
+  GfxResult BeginScene();
+  GfxResult EndScene();
+  bool InScene() const { return inScene_; }
+  // Clears the viewport (within the scissor rectangle while the scissor test is on).
+  GfxResult Clear(std::uint32_t flags, GfxColor color, float z, std::uint32_t stencil);
+  GfxResult Present();
+  // Applied to the display only while the device is full screen.
+  void SetGammaRamp(const GfxGammaRamp& ramp);
+  const GfxGammaRamp& GammaRamp() const { return gammaRamp_; }
+  GfxPixels ReadBackBuffer();
+
+  // States.
+  GfxResult SetRenderState(GfxRenderState state, std::uint32_t value);
+  std::uint32_t GetRenderState(GfxRenderState state) const;
+  GfxResult SetTextureStageState(std::uint32_t stage, GfxTextureStageState state,
+                                 std::uint32_t value);
+  std::uint32_t GetTextureStageState(std::uint32_t stage, GfxTextureStageState state) const;
+  GfxResult SetSamplerState(std::uint32_t sampler, GfxSamplerState state, std::uint32_t value);
+  std::uint32_t GetSamplerState(std::uint32_t sampler, GfxSamplerState state) const;
+
+  GfxResult SetTransform(GfxTransformState state, const GfxMatrix& matrix);
+  GfxResult GetTransform(GfxTransformState state, GfxMatrix& matrix) const;
+  GfxResult SetViewport(const GfxViewport& viewport);
+  const GfxViewport& GetViewport() const { return viewport_; }
+  GfxResult SetScissorRect(const GfxRect& rect);
+  const GfxRect& GetScissorRect() const { return scissorRect_; }
+
+  GfxResult SetLight(std::uint32_t index, const GfxLight& light);
+  GfxResult GetLight(std::uint32_t index, GfxLight& light) const;
+  GfxResult LightEnable(std::uint32_t index, bool enable);
+  bool GetLightEnable(std::uint32_t index) const;
+  GfxResult SetMaterial(const GfxMaterial& material);
+  const GfxMaterial& GetMaterial() const { return material_; }
+
+  GfxResult SetTexture(std::uint32_t stage, GfxBaseTexture* texture);
+  GfxBaseTexture* GetTexture(std::uint32_t stage) const;
+
+  // Vertex data.
+  std::unique_ptr<GfxVertexBuffer> CreateVertexBuffer(std::uint32_t length, std::uint32_t usage,
+                                                      std::uint32_t vertexFormat, GfxPool pool,
+                                                      GfxResult& result);
+  GfxResult SetFVF(std::uint32_t vertexFormat);
+  std::uint32_t GetFVF() const { return vertexFormat_; }
+  GfxResult SetStreamSource(std::uint32_t stream, GfxVertexBuffer* buffer, std::uint32_t offset,
+                            std::uint32_t stride);
+  GfxVertexBuffer* StreamSource() const { return streamBuffer_; }
+  std::uint32_t StreamOffset() const { return streamOffset_; }
+  std::uint32_t StreamStride() const { return streamStride_; }
+  // Called by a vertex buffer being freed, so that no binding outlives it.
+  void ForgetVertexBuffer(const GfxVertexBuffer* buffer);
+
+  const GfxDeviceCounters& Counters() const;
+
+ private:
+  GfxDevice(SDL_Window* window, SDL_GLContext context);
+  GfxResult Initialise(GfxPresentParameters& parameters);
+  // Sizes the back buffer for the parameters and puts the window into the asked mode.
+  GfxResult ApplyPresentParameters(GfxPresentParameters& parameters);
+  GfxResult BuildBackBuffer(std::uint32_t width, std::uint32_t height, bool depthStencil);
+  void ReleaseBackBuffer();
+  void ApplyWindowMode(const GfxPresentParameters& parameters);
+  void ApplyGammaRamp();
+  void ResetStatesToDefaults();
+  // Brings GL's fixed state in line with the render states before GL draws or clears.
+  void CommitFixedState();
+  // Fixed state that lets a clear or blit reach every channel of `box`.
+  void OpenWritesTo(const GfxRect& box);
+  bool CountChange(bool changed);
+  GfxResult SetCounted(std::uint32_t& slot, std::uint32_t value);
+  const GfxMatrix* TransformSlot(GfxTransformState state) const;
+
+  SDL_Window* window_;
+  SDL_GLContext context_;
+  std::string renderer_;
+  std::string vendor_;
+  GfxPresentParameters parameters_;
+  bool fullScreenActive_ = false;
+  bool lost_ = false;
+  bool inScene_ = false;
+
+  std::uint32_t backBufferFramebuffer_ = 0;
+  std::uint32_t backBufferColor_ = 0;
+  std::uint32_t backBufferDepthStencil_ = 0;
+  std::uint32_t vertexArray_ = 0;
+  GfxGammaRamp gammaRamp_;
+
+  GfxRenderStateTable renderStates_{};
+  std::array<GfxTextureStageTable, kGfxTextureStages> stageStates_{};
+  std::array<GfxSamplerTable, kGfxTextureStages> samplerStates_{};
+  std::array<GfxBaseTexture*, kGfxTextureStages> textures_{};
+  GfxMatrix world_;
+  GfxMatrix view_;
+  GfxMatrix projection_;
+  std::array<GfxMatrix, kGfxTextureStages> textureTransforms_;
+  GfxViewport viewport_;
+  GfxRect scissorRect_;
+  std::vector<GfxLight> lights_;
+  std::vector<bool> lightEnabled_;
+  GfxMaterial material_;
+  std::uint32_t vertexFormat_ = 0;
+  GfxVertexBuffer* streamBuffer_ = nullptr;
+  std::uint32_t streamOffset_ = 0;
+  std::uint32_t streamStride_ = 0;
+
+  bool fixedStateDirty_ = true;
+  GfxGlStateCache gl_;
+  mutable GfxDeviceCounters counters_;
+};
+
+}  // namespace Platform
