@@ -1,0 +1,88 @@
+// The base of every item a map places in the world (triggers, sound items, dummies, emitters,
+// lights, mesh items, bones, models), the item line they share, and the pieces every item list
+// uses: reading a map section of items, drawing unique IDs, and lookups by name and ID.
+//
+// Item line: pairs of key, "=", value, each closed by ";", e.g.
+//   Light=Lamp;Pos=(0,100000,0);Rot=(0,0,0);Scale=(100000,100000,100000);Radius=200000;
+// The first pair names the kind and the item; keys are compared in lower case; a pair after the
+// last ";" is never applied.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Engine/Vantor3DUtils.h"
+
+// Receives one pair of an item line: the key in lower case and the value as written.
+using TItemPairHandler = std::function<void(const std::string& key, const std::string& value)>;
+
+// Pair style: each pair splits at its first "=", so a value may hold "=".
+void ForEachItemPair(std::string_view line, const TItemPairHandler& handle);
+// Mesh item style: every "=" is dropped, the first one of a pair only ending the key.
+void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle);
+// Appends key=value; to the line.
+void AppendItemPair(std::string& line, std::string_view key, std::string_view value);
+
+class TVantor3D_DefaultActor {
+ public:
+  virtual ~TVantor3D_DefaultActor() = default;
+
+  // Kinds that never appear in a map line (bones, models) keep these, which read and write
+  // nothing.
+  virtual void LoadFromString(const std::string& /*line*/) {}
+  virtual void SaveToString(std::string& line) const { line.clear(); }
+
+  std::string GetName() const { return Name; }
+  void SetName(const std::string& name) { Name = name; }
+  std::int32_t GetID() const { return ID; }
+  void SetID(std::int32_t id) { ID = id; }
+
+  std::string Name;
+  std::int32_t ID = 0;  // unique within the owning list
+  TVector3 Position;
+  TVector3 Rotation;  // radians: yaw in x, pitch in y, roll in z
+  TVector3 Scale;
+
+ protected:
+  // Applies the kind's first key ("light", ...) to Name and "pos", "rot", "scale" to the
+  // transform; answers whether the key was one of these. A conversion error passes through.
+  bool ApplyCommonPair(std::string_view kindKey, const std::string& key, const std::string& value);
+  // The start every kind's line shares: Kind=Name;Pos=...;Rot=...;Scale=...;
+  std::string CommonPairsText(std::string_view kindName) const;
+};
+
+// The kind's part of reading a section: makes an item under the generated name (drawing its ID)
+// and has it read the line. A list that refuses the name skips the line.
+using TSectionItemMaker = std::function<void(const std::string& name, const std::string& line)>;
+
+// Reads a map section of items (the marker line, the item lines and "END}"): after the marker,
+// every non-empty line holding "=" becomes an item named prefix + Random(99999); a non-empty line
+// without "=" stops the reading with failure; "END}" ends it with success. Conversion errors pass
+// through to the map reader.
+bool ReadItemSection(std::string_view sectionText, std::string_view marker,
+                     std::string_view namePrefix, const TSectionItemMaker& makeItem);
+
+// Draws Random(limit) until isTaken rejects the number. With reseed the generator is reseeded
+// from the high-resolution counter before every draw.
+std::int32_t DrawUniqueId(std::int32_t limit, const std::function<bool(std::int32_t)>& isTaken,
+                          bool reseed = false);
+
+// The index of the last item with exactly this name or ID, or -1. Items are pointer-like
+// (std::unique_ptr or plain pointers to actors).
+template <class Items>
+int IndexOfActorName(const Items& items, std::string_view name) {
+  for (int index = static_cast<int>(items.size()) - 1; index >= 0; --index) {
+    if (items[index]->Name == name) return index;
+  }
+  return -1;
+}
+
+template <class Items>
+int IndexOfActorId(const Items& items, std::int32_t id) {
+  for (int index = static_cast<int>(items.size()) - 1; index >= 0; --index) {
+    if (items[index]->ID == id) return index;
+  }
+  return -1;
+}

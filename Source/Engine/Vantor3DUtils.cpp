@@ -1,0 +1,531 @@
+// The engine's free routines (see the header). Text conversions are written out by hand rather
+// than through the C library so that they follow the engine's own rules and never the locale.
+#include "Engine/Vantor3DUtils.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Platform/App/Application.h"
+#include "Platform/Files/TextRules.h"
+
+namespace {
+
+float Square(float value) { return value * value; }
+
+// Rounds to the nearest integer with halves going to the even one. Text formats and the random
+// generator take the result as a whole number, so a value no integer can hold is pinned to the
+// nearest end (and NaN to 0) instead of being undefined.
+std::int64_t RoundHalfEvenToInt64(float value) {
+  if (std::isnan(value)) return 0;
+  const float rounded = std::nearbyint(value);
+  constexpr float kTwoTo63 = 9223372036854775808.0f;
+  if (rounded >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (rounded < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(rounded);
+}
+
+[[noreturn]] void ThrowNotInteger(std::string_view text) {
+  throw EVantor3DConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Integer text of the given width in bits. Decimal text must fit the signed range; hexadecimal
+// text may use every bit of the width and is read as two's complement, as the class library's
+// conversion does ("$FFFFFFFF" is -1 for 32 bits).
+std::int64_t ParseInteger(std::string_view text, int bits) {
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  bool hexadecimal = false;
+  if (at < text.size() && text[at] == '$') {
+    hexadecimal = true;
+    ++at;
+  } else if (at + 1 < text.size() && text[at] == '0' &&
+             (text[at + 1] == 'x' || text[at + 1] == 'X')) {
+    hexadecimal = true;
+    at += 2;
+  }
+  if (at == text.size()) ThrowNotInteger(text);
+
+  const std::uint64_t widthMask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  const std::uint64_t limit =
+      hexadecimal ? widthMask : (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
+  const std::uint64_t base = hexadecimal ? 16 : 10;
+  std::uint64_t magnitude = 0;
+  for (; at < text.size(); ++at) {
+    const int digit =
+        hexadecimal ? HexDigitValue(text[at]) : (IsDigit(text[at]) ? text[at] - '0' : -1);
+    if (digit < 0) ThrowNotInteger(text);
+    if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / base) ThrowNotInteger(text);
+    magnitude = magnitude * base + static_cast<std::uint64_t>(digit);
+  }
+  if (negative) magnitude = ~magnitude + 1;
+  magnitude &= widthMask;
+  // Sign-extend from the width: two's complement of the low bits.
+  const std::uint64_t signBit = std::uint64_t{1} << (bits - 1);
+  return static_cast<std::int64_t>((magnitude ^ signBit) - signBit);
+}
+
+// Real-number text as the class library reads it: blanks around, one sign, digits with one
+// optional decimal point, an optional exponent. Answers whether the text has that form and, in
+// isNonZero, whether its value differs from 0.
+bool ScanRealText(std::string_view text, bool& isNonZero) {
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  skipBlanks();
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  int mantissaDigits = 0;
+  isNonZero = false;
+  bool seenPoint = false;
+  for (; at < text.size(); ++at) {
+    if (IsDigit(text[at])) {
+      ++mantissaDigits;
+      isNonZero = isNonZero || text[at] != '0';
+    } else if (text[at] == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissaDigits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    const std::size_t exponentStart = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    if (at == exponentStart) return false;
+  }
+  skipBlanks();
+  return at == text.size();
+}
+
+}  // namespace
+
+void MakeVec3(TVector3& out, float x, float y, float z) { out = {x, y, z}; }
+
+void SplitVec3(const TVector3& v, float& x, float& y, float& z) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+}
+
+void VecAdd(const TVector3& a, const TVector3& b, TVector3& out) {
+  out = {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+void VecSub(const TVector3& a, const TVector3& b, TVector3& out) {
+  out = {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+void VecMul(const TVector3& a, const TVector3& b, TVector3& out) {
+  out = {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+
+float VecDot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+void VecCross(const TVector3& a, const TVector3& b, TVector3& out) {
+  out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+float VecDistance(const TVector3& a, const TVector3& b) {
+  TVector3 difference;
+  VecSub(a, b, difference);
+  return Vec3Length(difference);
+}
+
+float PointDistance(const TVector3& a, const TVector3& b) {
+  return std::sqrt(Square(a.x - b.x) + Square(a.y - b.y) + Square(a.z - b.z));
+}
+
+std::uint32_t FloatToDWord(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+float Vec3Length(const TVector3& v) { return std::sqrt(VecDot(v, v)); }
+
+void Vec3Normalize(TVector3& out, const TVector3& v) {
+  const float length = Vec3Length(v);
+  if (length == 0) {
+    out = {};
+    return;
+  }
+  out = {v.x / length, v.y / length, v.z / length};
+}
+
+void Vec3TransformCoord(TVector3& out, const TVector3& v, const TMatrix& m) {
+  const auto column = [&](int c) {
+    return v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c] + m.m[3][c];
+  };
+  const float w = column(3);
+  out = {column(0) / w, column(1) / w, column(2) / w};
+}
+
+void Vec3TransformNormal(TVector3& out, const TVector3& v, const TMatrix& m) {
+  const auto column = [&](int c) { return v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c]; };
+  out = {column(0), column(1), column(2)};
+}
+
+void MatrixIdentity(TMatrix& out) { out = TMatrix{}; }
+
+void MatrixMultiply(TMatrix& out, const TMatrix& a, const TMatrix& b) {
+  TMatrix product;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      product.m[row][column] = a.m[row][0] * b.m[0][column] + a.m[row][1] * b.m[1][column] +
+                               a.m[row][2] * b.m[2][column] + a.m[row][3] * b.m[3][column];
+    }
+  }
+  out = product;
+}
+
+void MatrixTranslation(TMatrix& out, float x, float y, float z) {
+  out = TMatrix{};
+  out.m[3][0] = x;
+  out.m[3][1] = y;
+  out.m[3][2] = z;
+}
+
+void MatrixScaling(TMatrix& out, float x, float y, float z) {
+  out = TMatrix{};
+  out.m[0][0] = x;
+  out.m[1][1] = y;
+  out.m[2][2] = z;
+}
+
+void MatrixRotationYawPitchRoll(TMatrix& out, float yaw, float pitch, float roll) {
+  const float sy = std::sin(yaw), cy = std::cos(yaw);
+  const float sp = std::sin(pitch), cp = std::cos(pitch);
+  const float sr = std::sin(roll), cr = std::cos(roll);
+  out = TMatrix{};
+  out.m[0][0] = cr * cy + sr * sp * sy;
+  out.m[0][1] = sr * cp;
+  out.m[0][2] = sr * sp * cy - cr * sy;
+  out.m[1][0] = cr * sp * sy - sr * cy;
+  out.m[1][1] = cr * cp;
+  out.m[1][2] = sr * sy + cr * sp * cy;
+  out.m[2][0] = cp * sy;
+  out.m[2][1] = -sp;
+  out.m[2][2] = cp * cy;
+}
+
+void MatrixRotationQuaternion(TMatrix& out, const TQuaternion& q) {
+  out = TMatrix{};
+  out.m[0][0] = 1 - 2 * (q.y * q.y + q.z * q.z);
+  out.m[0][1] = 2 * (q.x * q.y + q.z * q.w);
+  out.m[0][2] = 2 * (q.x * q.z - q.y * q.w);
+  out.m[1][0] = 2 * (q.x * q.y - q.z * q.w);
+  out.m[1][1] = 1 - 2 * (q.x * q.x + q.z * q.z);
+  out.m[1][2] = 2 * (q.y * q.z + q.x * q.w);
+  out.m[2][0] = 2 * (q.x * q.z + q.y * q.w);
+  out.m[2][1] = 2 * (q.y * q.z - q.x * q.w);
+  out.m[2][2] = 1 - 2 * (q.x * q.x + q.y * q.y);
+}
+
+void MatrixPerspectiveFovLH(TMatrix& out, float fovY, float aspect, float nearPlane,
+                            float farPlane) {
+  const float yScale = 1 / std::tan(fovY / 2);
+  out = TMatrix{};
+  out.m[0][0] = yScale / aspect;
+  out.m[1][1] = yScale;
+  out.m[2][2] = farPlane / (farPlane - nearPlane);
+  out.m[2][3] = 1;
+  out.m[3][2] = -nearPlane * farPlane / (farPlane - nearPlane);
+  out.m[3][3] = 0;
+}
+
+bool MatrixInverse(TMatrix& out, const TMatrix& matrix) {
+  const auto& a = matrix.m;
+  // 2 x 2 determinants of the top two rows (s) and the bottom two rows (c).
+  const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
+  const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
+  const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
+  const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
+  const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
+  const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
+  const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
+  const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
+  const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
+  const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
+  const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
+  const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
+  const float determinant = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+  if (determinant == 0) return false;
+  const float k = 1 / determinant;
+  TMatrix inverse;
+  auto& b = inverse.m;
+  b[0][0] = (a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * k;
+  b[0][1] = (-a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3) * k;
+  b[0][2] = (a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3) * k;
+  b[0][3] = (-a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3) * k;
+  b[1][0] = (-a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1) * k;
+  b[1][1] = (a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1) * k;
+  b[1][2] = (-a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1) * k;
+  b[1][3] = (a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1) * k;
+  b[2][0] = (a[1][0] * c4 - a[1][1] * c2 + a[1][3] * c0) * k;
+  b[2][1] = (-a[0][0] * c4 + a[0][1] * c2 - a[0][3] * c0) * k;
+  b[2][2] = (a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0) * k;
+  b[2][3] = (-a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0) * k;
+  b[3][0] = (-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * k;
+  b[3][1] = (a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * k;
+  b[3][2] = (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * k;
+  b[3][3] = (a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * k;
+  out = inverse;
+  return true;
+}
+
+void QuaternionRotationYawPitchRoll(TQuaternion& out, float yaw, float pitch, float roll) {
+  const float sy = std::sin(yaw / 2), cy = std::cos(yaw / 2);
+  const float sp = std::sin(pitch / 2), cp = std::cos(pitch / 2);
+  const float sr = std::sin(roll / 2), cr = std::cos(roll / 2);
+  out.x = cy * sp * cr + sy * cp * sr;
+  out.y = sy * cp * cr - cy * sp * sr;
+  out.z = cy * cp * sr - sy * sp * cr;
+  out.w = cy * cp * cr + sy * sp * sr;
+}
+
+std::string FixedToStr(float value) {
+  return std::to_string(RoundHalfEvenToInt64(value * 100000.0f));
+}
+
+float StrToFixed(std::string_view text) {
+  // One rounding to float: the quotient is exact enough in extended precision that its
+  // conversion to float cannot land on a different neighbour for the integers text formats hold.
+  return static_cast<float>(static_cast<long double>(StrToInt64(text)) / 100000.0L);
+}
+
+std::string Vec3ToStr(float x, float y, float z) {
+  return "(" + FixedToStr(x) + "," + FixedToStr(y) + "," + FixedToStr(z) + ")";
+}
+
+std::string Vec3ToStr(const TVector3& v) { return Vec3ToStr(v.x, v.y, v.z); }
+
+void StrToVec3(std::string_view text, float& x, float& y, float& z) {
+  float* const components[3] = {&x, &y, &z};
+  int component = 0;
+  std::string digits;
+  bool inside = false;
+  for (const char c : text) {
+    if (inside) {
+      if (c == ',' || c == ')') {
+        if (component < 3) *components[component++] = StrToFixed(digits);
+        digits.clear();
+        if (c == ')') inside = false;
+      } else if (c == '-' || IsDigit(c)) {
+        digits += c;
+      }
+    }
+    if (c == '(') inside = true;
+  }
+}
+
+void StrToVec3(std::string_view text, TVector3& v) { StrToVec3(text, v.x, v.y, v.z); }
+
+std::int64_t StrToInt64(std::string_view text) { return ParseInteger(text, 64); }
+
+std::int32_t StrToInt(std::string_view text) {
+  return static_cast<std::int32_t>(ParseInteger(text, 32));
+}
+
+bool StrToBool(std::string_view text) {
+  bool isNonZero = false;
+  if (ScanRealText(text, isNonZero)) return isNonZero;
+  const std::string lower = Platform::LowerCaseAscii(text);
+  if (lower == "true") return true;
+  if (lower == "false") return false;
+  throw EVantor3DConvertError("'" + std::string(text) + "' is not a valid boolean value");
+}
+
+std::string BoolToStr(bool value, bool useWords) {
+  if (useWords) return value ? "True" : "False";
+  return value ? "-1" : "0";
+}
+
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    key.clear();
+    value = line;
+  } else {
+    key = line.substr(0, equals);
+    value = line.substr(equals + 1);
+  }
+  return true;
+}
+
+namespace {
+std::uint32_t randomSeed = 0;
+}
+
+std::uint32_t GetRandomSeed() { return randomSeed; }
+
+void SetRandomSeed(std::uint32_t seed) { randomSeed = seed; }
+
+void ReseedRandomFromCounter() {
+  const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  randomSeed = static_cast<std::uint32_t>(ticks);
+}
+
+std::int32_t Random(std::int32_t range) {
+  randomSeed = randomSeed * 134775813u + 1u;
+  const std::uint64_t product =
+      static_cast<std::uint64_t>(static_cast<std::uint32_t>(range)) * randomSeed;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(product >> 32));
+}
+
+float RandomFloat(float x) {
+  // The count of steps is held in 32 bits; larger counts keep their low bits.
+  const auto steps = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(RoundHalfEvenToInt64(x * 100000.0f))));
+  return static_cast<float>(Random(steps) * 0.00001);
+}
+
+float RandomRange(float min, float max) {
+  if (min == max) return min;
+  if (min < 0 && max < 0) return max - RandomFloat(max - min);
+  return min + RandomFloat(max - min);
+}
+
+void RandomVec3(const TVector3& min, const TVector3& max, TVector3& out) {
+  const float x = RandomRange(min.x, max.x);
+  const float y = RandomRange(min.y, max.y);
+  const float z = RandomRange(min.z, max.z);
+  out = {x, y, z};
+}
+
+void RotatePointAround(const TVector3& pivot, const TVector3& point, const TVector3& angles,
+                       TVector3& out) {
+  TVector3 p;
+  VecSub(point, pivot, p);
+  const auto turn = [](float& first, float& second, float angle) {
+    const float s = std::sin(angle), c = std::cos(angle);
+    const float turnedFirst = first * c - second * s;
+    second = first * s + second * c;
+    first = turnedFirst;
+  };
+  turn(p.x, p.y, angles.z);
+  turn(p.y, p.z, angles.y);
+  turn(p.x, p.z, angles.x);
+  VecAdd(pivot, p, out);
+}
+
+void MakeWorldMatrix(const TVector3& position, const TVector3& rotation, const TVector3& scale,
+                     TMatrix& out) {
+  TMatrix scaling, turning, translation;
+  MatrixScaling(scaling, scale.x, scale.y, scale.z);
+  MatrixRotationYawPitchRoll(turning, rotation.x, rotation.y, rotation.z);
+  MatrixTranslation(translation, position.x, position.y, position.z);
+  MatrixMultiply(out, scaling, turning);
+  MatrixMultiply(out, out, translation);
+}
+
+bool PointInPolygon(const TVector3* polygon, const TVector3* segment, int cornerCount) {
+  if (cornerCount < 3) return false;  // no plane, and the normal would read past the corners
+  TVector3 side1, side2, normal;
+  VecSub(polygon[2], polygon[0], side1);
+  VecSub(polygon[1], polygon[0], side2);
+  VecCross(side1, side2, normal);
+  Vec3Normalize(normal, normal);
+  const float planeDistance = -VecDot(normal, polygon[0]);
+  const float s0 = VecDot(normal, segment[0]) + planeDistance;
+  const float s1 = VecDot(normal, segment[1]) + planeDistance;
+  if (s0 * s1 >= 0) return false;
+
+  TVector3 direction;
+  VecSub(segment[1], segment[0], direction);
+  Vec3Normalize(direction, direction);
+  const float numerator = -(VecDot(normal, segment[0]) + planeDistance);
+  const float denominator = VecDot(normal, direction);
+  TVector3 crossing = segment[0];
+  if (denominator != 0) {
+    const float along = numerator / denominator;
+    crossing = {segment[0].x + direction.x * along, segment[0].y + direction.y * along,
+                segment[0].z + direction.z * along};
+  }
+
+  long double angleSum = 0;
+  for (int i = 0; i < cornerCount; ++i) {
+    TVector3 a, b;
+    VecSub(polygon[i], crossing, a);
+    VecSub(polygon[(i + 1) % cornerCount], crossing, b);
+    const float cosine = VecDot(a, b) / (Vec3Length(a) * Vec3Length(b));
+    const long double angle = std::acos(static_cast<long double>(cosine));
+    if (!std::isnan(angle)) angleSum += angle;
+  }
+  return angleSum >= 0.99995L * 2 * 3.14159265358979323846264338327950288L;
+}
+
+bool InvertAffineMatrix(TMatrix& out, const TMatrix& matrix) {
+  const auto& a = matrix.m;
+  if (std::fabs(a[3][3] - 1) > 0.001f || std::fabs(a[0][3]) > 0.001f ||
+      std::fabs(a[1][3]) > 0.001f || std::fabs(a[2][3]) > 0.001f) {
+    return false;
+  }
+  const float determinant = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                            a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  // A singular block has no inverse; reporting success with non-finite entries would hand
+  // callers garbage they cannot tell from a result.
+  if (determinant == 0) return false;
+  TMatrix inverse;
+  auto& b = inverse.m;
+  b[0][0] = (a[1][1] * a[2][2] - a[1][2] * a[2][1]) / determinant;
+  b[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / determinant;
+  b[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / determinant;
+  b[1][0] = (a[1][2] * a[2][0] - a[1][0] * a[2][2]) / determinant;
+  b[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / determinant;
+  b[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / determinant;
+  b[2][0] = (a[1][0] * a[2][1] - a[1][1] * a[2][0]) / determinant;
+  b[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / determinant;
+  b[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / determinant;
+  for (int column = 0; column < 3; ++column) {
+    b[3][column] = -(a[3][0] * b[0][column] + a[3][1] * b[1][column] + a[3][2] * b[2][column]);
+  }
+  out = inverse;
+  return true;
+}
+
+bool RayHitsSphere(const TVector3& a, const TVector3& direction, const TVector3& b, float radius) {
+  TVector3 unit, toCentre;
+  Vec3Normalize(unit, direction);
+  VecSub(b, a, toCentre);
+  const float along = VecDot(toCentre, unit);
+  const float c = VecDot(toCentre, toCentre) - radius * radius;
+  return along * along - c > 0;
+}
+
+bool DisplayModeSupported(int width, int height, int bitsPerPixel) {
+  for (const Platform::DisplayMode& mode : Platform::ListDisplayModes()) {
+    if (mode.width == width && mode.height == height && mode.bitsPerPixel == bitsPerPixel) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SmoothVec3(TVector3& v, const TVector3& target, float timeConstant, float timeStep) {
+  const float steps = timeConstant / timeStep;
+  const auto approach = [steps](float value, float goal) {
+    return static_cast<float>(value - (static_cast<double>(value) - goal) / steps);
+  };
+  v = {approach(v.x, target.x), approach(v.y, target.y), approach(v.z, target.z)};
+}
+
+void SmoothFloat(float& v, float target, float timeConstant, float timeStep) {
+  const double steps = static_cast<double>(timeConstant) / timeStep;
+  v = static_cast<float>(v - (static_cast<double>(v) - target) / steps);
+}

@@ -1,0 +1,141 @@
+// The engine's free routines: vector, matrix and quaternion value types with the matrix maths the
+// renderer and the game rely on, the text encodings of numbers, vectors, integers and booleans
+// that every engine text format uses, the key and value split of a line, the program-wide random
+// generator, and a few geometric tests. All real arithmetic is in 32-bit floats unless a routine
+// says otherwise. Depends on nothing of the engine; the display-mode query asks the platform.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A text that a conversion rejects: number text, vector text, integer or boolean. Readers let it
+// pass; the map reader turns it into its own message.
+class EVantor3DConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct TVector3 {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+};
+
+// Row-vector convention: a point p becomes p * M, so the fourth row holds the translation.
+// m[row][column].
+struct TMatrix {
+  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+};
+
+// (x, y, z) is the vector part, w the scalar part; (0, 0, 0, 1) is no rotation.
+struct TQuaternion {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  float w = 1;
+};
+
+// Vector arithmetic; every out vector may be one of the inputs.
+void MakeVec3(TVector3& out, float x, float y, float z);
+void SplitVec3(const TVector3& v, float& x, float& y, float& z);
+void VecAdd(const TVector3& a, const TVector3& b, TVector3& out);
+void VecSub(const TVector3& a, const TVector3& b, TVector3& out);
+void VecMul(const TVector3& a, const TVector3& b, TVector3& out);  // per component
+float VecDot(const TVector3& a, const TVector3& b);
+void VecCross(const TVector3& a, const TVector3& b, TVector3& out);
+float VecDistance(const TVector3& a, const TVector3& b);
+float PointDistance(const TVector3& a, const TVector3& b);
+// The bits of a float as the device states that carry floats in a 32-bit word want them.
+std::uint32_t FloatToDWord(float value);
+
+float Vec3Length(const TVector3& v);
+// A zero vector stays zero.
+void Vec3Normalize(TVector3& out, const TVector3& v);
+// (x, y, z, 1) * m divided by the resulting w.
+void Vec3TransformCoord(TVector3& out, const TVector3& v, const TMatrix& m);
+// (x, y, z, 0) * m: directions, without the translation.
+void Vec3TransformNormal(TVector3& out, const TVector3& v, const TMatrix& m);
+
+// Matrices; out may be one of the inputs.
+void MatrixIdentity(TMatrix& out);
+void MatrixMultiply(TMatrix& out, const TMatrix& a, const TMatrix& b);  // a first, then b
+void MatrixTranslation(TMatrix& out, float x, float y, float z);
+void MatrixScaling(TMatrix& out, float x, float y, float z);
+// Roll about z first, then pitch about x, then yaw about y.
+void MatrixRotationYawPitchRoll(TMatrix& out, float yaw, float pitch, float roll);
+void MatrixRotationQuaternion(TMatrix& out, const TQuaternion& q);
+// The left-handed perspective projection: depth 0 at the near plane, 1 at the far plane.
+void MatrixPerspectiveFovLH(TMatrix& out, float fovY, float aspect, float nearPlane,
+                            float farPlane);
+// The general inverse; false (out untouched) when the determinant is 0.
+bool MatrixInverse(TMatrix& out, const TMatrix& m);
+// The quaternion of MatrixRotationYawPitchRoll's rotation.
+void QuaternionRotationYawPitchRoll(TQuaternion& out, float yaw, float pitch, float roll);
+
+// Number text: a real as the decimal integer nearest to value * 100000 (halves to even).
+std::string FixedToStr(float value);
+// Throws EVantor3DConvertError when the text is not an integer (StrToInt64's rules).
+float StrToFixed(std::string_view text);
+// Vector text: "(x,y,z)" with each component as number text.
+std::string Vec3ToStr(float x, float y, float z);
+std::string Vec3ToStr(const TVector3& v);
+// Reads the components between "(" and ")"; a component whose terminator never comes keeps its
+// value. Throws EVantor3DConvertError at the terminator of an empty or non-integer component,
+// after having written the components before it.
+void StrToVec3(std::string_view text, float& x, float& y, float& z);
+void StrToVec3(std::string_view text, TVector3& v);
+
+// The integer conversions of item lines: optional leading blanks, one sign, "$" or "0x" for
+// hexadecimal, nothing after the digits; out of range or malformed text throws
+// EVantor3DConvertError "'<text>' is not a valid integer value".
+std::int64_t StrToInt64(std::string_view text);
+std::int32_t StrToInt(std::string_view text);
+// A number is true when it is not 0; else True or False in any letter case; anything else throws
+// EVantor3DConvertError "'<text>' is not a valid boolean value".
+bool StrToBool(std::string_view text);
+// "-1" and "0", or with words "True" and "False".
+std::string BoolToStr(bool value, bool useWords);
+
+// Splits at the first "="; a line without one gives an empty key and the whole line as value.
+// Always succeeds.
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
+
+// The program-wide random generator: one 32-bit seed, advanced as seed * 134775813 + 1 before
+// every draw. It starts at 0.
+std::uint32_t GetRandomSeed();
+void SetRandomSeed(std::uint32_t seed);
+// The seed := the low 32 bits of the high-resolution counter.
+void ReseedRandomFromCounter();
+// An integer from 0 to range - 1 (0 for a range of 0): the high 32 bits of range * new seed.
+std::int32_t Random(std::int32_t range);
+// x >= 0: a value in [0, x) in steps of 0.00001; x < 0: a value between about -21474.8 and 21474.8.
+float RandomFloat(float x);
+// Equal bounds give min without a draw; both below 0 give max - RandomFloat(max - min); every
+// other pair gives min + RandomFloat(max - min).
+float RandomRange(float min, float max);
+void RandomVec3(const TVector3& min, const TVector3& max, TVector3& out);  // x, y, then z
+
+// Turns point about pivot by the angles: first by z in the x-y plane, then by y in the y-z
+// plane, then by x in the x-z plane (against the world matrix's yaw for the same angle).
+void RotatePointAround(const TVector3& pivot, const TVector3& point, const TVector3& angles,
+                       TVector3& out);
+// scale * yaw-pitch-roll (yaw = rotation.x, pitch = rotation.y, roll = rotation.z) * translation.
+void MakeWorldMatrix(const TVector3& position, const TVector3& rotation, const TVector3& scale,
+                     TMatrix& out);
+// Whether the segment crosses the plane of the polygon (at least three corners) at a point
+// inside it. An end on the plane, a polygon of zero area or one of fewer corners gives false.
+bool PointInPolygon(const TVector3* polygon, const TVector3* segment, int cornerCount);
+// False (out untouched) unless the fourth column is (0, 0, 0, 1) within 0.001 and the upper
+// 3 x 3 block is invertible.
+bool InvertAffineMatrix(TMatrix& out, const TMatrix& m);
+// Whether the whole line through a along direction passes closer than radius to b.
+bool RayHitsSphere(const TVector3& a, const TVector3& direction, const TVector3& b, float radius);
+// Whether the primary display lists a mode of exactly this width, height and bits per pixel.
+bool DisplayModeSupported(int width, int height, int bitsPerPixel);
+
+// Exponential approach: value -= (value - target) / (timeConstant / timeStep). SmoothVec3 rounds
+// the quotient to a 32-bit float first, SmoothFloat does not.
+void SmoothVec3(TVector3& v, const TVector3& target, float timeConstant, float timeStep);
+void SmoothFloat(float& v, float target, float timeConstant, float timeStep);
