@@ -1,0 +1,45 @@
+// Image files decoded from bytes in memory into CPU images, as the texture loader takes them.
+// Every decoded level is a GfxPixels: R, G, B, A bytes per texel, rows from the top line down.
+// The reported format tells whether the file had an alpha channel (A8R8G8B8) or not
+// (X8R8G8B8, whose texels then carry alpha 255). Broken or hostile bytes give an error text,
+// never a crash: every size read from a file is checked against the bytes that are there.
+// Depends on GfxTypes; the decoders use libpng and stb_image.
+#pragma once
+
+#include "Platform/Gfx/GfxTypes.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// The largest width or height any decoder accepts: larger sizes are taken as a corrupt file.
+constexpr std::uint32_t kMaxImageSide = 16384;
+
+struct DecodedImage {
+  GfxFormat format = GfxFormat::Unknown;
+  std::vector<GfxPixels> levels;  // [0] the image; more only when the file holds its own mips
+  std::string error;              // why decoding failed; empty on success
+
+  bool Ok() const { return error.empty() && !levels.empty(); }
+};
+
+// Recognises the file kind by its contents (PNG, DDS, JPEG, BMP or TGA) and decodes it.
+DecodedImage DecodeImage(std::span<const std::uint8_t> bytes);
+
+DecodedImage ImageDecodeError(std::string text);
+
+// A width x height image with every byte zero (transparent black).
+GfxPixels MakeBlankImage(int width, int height);
+
+// The four bytes of texel (x, y).
+const std::uint8_t* TexelBytes(const GfxPixels& pixels, int x, int y);
+std::uint8_t* TexelBytes(GfxPixels& pixels, int x, int y);
+
+// The texel at (x, y) packed as ARGB.
+GfxColor ImageTexel(const GfxPixels& pixels, int x, int y);
+void SetImageTexel(GfxPixels& pixels, int x, int y, GfxColor color);
+
+}  // namespace Platform
