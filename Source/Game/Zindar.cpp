@@ -1,2 +1,12 @@
-// The program entry: the application object, its title and the main window.
-int main() { return 0; }
+// The program entry: the application object, its title, the main window and the message loop.
+#include "Game/Main.h"
+
+int main() {
+  Platform::Application& application = Platform::Application::Instance();
+  application.SetTitle(kZindarTitle);
+  TMainForm form;
+  MainForm = &form;
+  form.Show();
+  application.Run();
+  return 0;
+}

@@ -1,0 +1,179 @@
+#include "Engine/Vantor3DEngine.h"
+
+#include "Engine/Vantor3DConsole.h"
+#include "Engine/Vantor3DGlobalVars.h"
+#include "Engine/Vantor3DInput.h"
+#include "Engine/Vantor3DLog.h"
+#include "Framework/SarvoHooks.h"
+#include "Framework/SarvoScreen.h"
+#include "Platform/App/Application.h"
+#include "Platform/Files/TextRules.h"
+
+TVantor3D_Engine* Engine = nullptr;
+
+TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& folder) {
+  if (Vantor3DLogForm) Vantor3DLogForm->CreateConsole();
+  BasePath = folder;
+  if (BasePath.empty() || (BasePath.back() != '/' && BasePath.back() != '\\')) BasePath += '/';
+  if (Vantor3DLogForm) {
+    Vantor3DLogForm->SetBasePath(BasePath);
+    Vantor3DLogForm->GetConsole()->SetBasePath(BasePath);
+  }
+
+  GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
+  Screen = std::make_unique<TSarvoScreen>(form);
+  Input = std::make_unique<TVantor3D_Input>(form);
+  MapProperties = std::make_unique<TVantor3D_MapProperties>();
+
+  SetMapSectionReader("{?MAPINFO",
+                      [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+  InstallFrameworkHooks();
+  CheckAdapter();
+}
+
+TVantor3D_Engine::~TVantor3D_Engine() {
+  if (Engine == this) Engine = nullptr;
+  TSarvoHooks& hooks = SarvoHooks();
+  hooks.ReleaseDeviceTextures = nullptr;
+  hooks.RestoreDeviceTextures = nullptr;
+}
+
+// The framework reaches the engine only through these hooks.
+void TVantor3D_Engine::InstallFrameworkHooks() {
+  TSarvoHooks& hooks = SarvoHooks();
+  hooks.WriteLog = [](const std::string& line) { WriteLog(line); };
+}
+
+// The adapter description decides whether the lights need their fix for one vendor's drivers;
+// the lights keep the result once they exist.
+void TVantor3D_Engine::CheckAdapter() {
+  std::string description;
+  if (!Screen->System() || !Screen->System()->AdapterDescription(description)) return;
+  WriteLog("Video device: " + description.substr(0, 512));
+  const std::string lower = Platform::LowerCaseAscii(description);
+  const bool nvidia = lower.find("nvidia") != std::string::npos ||
+                      lower.find("geforce") != std::string::npos;
+  const bool ati = lower.find("ati") != std::string::npos ||
+                   lower.find("radeon") != std::string::npos;
+  if (!nvidia && ati) WriteLog("It seems you have an ATI card. ATI light fix will be enabled!");
+}
+
+void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsPerPixel) {
+  WriteLog("Initializing Vantor3D v0.9 (DX9.2006)");
+  Screen->RenderMode = rmHardware;
+  Screen->SetWindow(handle);
+  Screen->Width = width;
+  Screen->Height = height;
+  Screen->Setbpp(bitsPerPixel);
+  Screen->OnUnInit = [this](TSarvoScreen*) { ScreenUnInit(); };
+  Screen->Initialize();
+
+  Input->Initialize();
+  GlobalVars->RegisterCommands();
+  initialised_ = true;
+}
+
+bool TVantor3D_Engine::BeginFrame() {
+  if (Screen->InScene()) return false;
+  Screen->BeginScene();
+  if (!Screen->InScene()) return false;
+  Screen->Device()->Clear(Platform::kGfxClearTarget | Platform::kGfxClearZBuffer,
+                          Platform::GfxColor(0xFF000000u), 1.0f, 0);
+  return true;
+}
+
+void TVantor3D_Engine::Frame(float dt) {
+  if (Loading || !initialised_ || InFrame) return;
+  InFrame = true;
+  Input->Poll();
+  if (!Screen->IsReady()) {
+    InFrame = false;
+    return;
+  }
+  Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
+  InFrame = false;
+}
+
+void TVantor3D_Engine::EndFrame() { Screen->Present(); }
+
+void TVantor3D_Engine::ClearScene() {
+  const bool consoleOpen = GetOption(eoConsole) == 1;
+  if (consoleOpen) ShowConsole(false);
+  EnableScreenTexture(ScreenTextureOn);
+  MapProperties->Clear();
+  if (consoleOpen) ShowConsole(true);
+}
+
+void TVantor3D_Engine::ResetDevice() {
+  SarvoReleaseDeviceTextures();
+  Screen->ResetDevice();
+  SarvoRestoreDeviceTextures();
+  EnableScreenTexture(ScreenTextureOn);
+}
+
+void TVantor3D_Engine::ScreenUnInit() { SarvoReleaseDeviceTextures(); }
+
+// The screen copy is a render-target texture; it joins with the texture manager.
+void TVantor3D_Engine::EnableScreenTexture(bool on) { ScreenTextureOn = on; }
+
+// The in-game console is a GUI window; it opens once the GUI exists.
+void TVantor3D_Engine::ShowConsole(bool show) {}
+
+void TVantor3D_Engine::SetOption(int number, int value) {
+  const bool on = value == 1;
+  switch (number) {
+    case eoWireframe: RenderOptions.Wireframe = on; break;
+    case eoLighting: RenderOptions.Lighting = on; break;
+    case eoTextures: RenderOptions.Textures = on; break;
+    case eoEditorIcons: RenderOptions.EditorIcons = on; break;
+    case eoSkyPass: RenderOptions.SkyPass = on; break;
+    case eoBoneView: RenderOptions.BoneView = on; break;
+    case eoOctreeView: RenderOptions.OctreeView = on; break;
+    case eoMinFilter: RenderOptions.MinFilter = value; break;
+    case eoMagFilter: RenderOptions.MagFilter = value; break;
+    case eoMipFilter: RenderOptions.MipFilter = value; break;
+    case eoScreenTexture: EnableScreenTexture(on); break;
+    case eoRunLevelScripts: runLevelScripts_ = on; break;
+    case eoBakeLightmaps: bakeLightmaps_ = on; break;
+    case eoSpare: spare_ = on; break;
+    case eoMapMusic: mapMusic_ = on; break;
+    case eoPhysicsSetup: physicsSetup_ = on; break;
+    case eoPhysicsStep: physicsStep_ = on; break;
+    case eoGlowBlurSteps: GlowOptions.BlurSteps = value; break;
+    case eoGlowBrightness: GlowOptions.Brightness = value; break;
+    case eoGlow: GlowOptions.Enabled = on; break;
+    case eoFullScreen:
+      if (on != Screen->FullScreen) Screen->ToggleFullScreen();
+      break;
+    case eoConsole: ShowConsole(on); break;
+    default: break;  // unknown numbers are ignored
+  }
+}
+
+int TVantor3D_Engine::GetOption(int number) const {
+  switch (number) {
+    case eoWireframe: return RenderOptions.Wireframe;
+    case eoLighting: return RenderOptions.Lighting;
+    case eoTextures: return RenderOptions.Textures;
+    case eoEditorIcons: return RenderOptions.EditorIcons;
+    case eoSkyPass: return RenderOptions.SkyPass;
+    case eoBoneView: return RenderOptions.BoneView;
+    case eoOctreeView: return RenderOptions.OctreeView;
+    case eoMinFilter: return RenderOptions.MinFilter;
+    case eoMagFilter: return RenderOptions.MagFilter;
+    case eoMipFilter: return RenderOptions.MipFilter;
+    case eoScreenTexture: return ScreenTextureOn;
+    case eoRunLevelScripts: return runLevelScripts_;
+    case eoBakeLightmaps: return bakeLightmaps_;
+    case eoSpare: return spare_;
+    case eoMapMusic: return mapMusic_;
+    case eoPhysicsSetup: return physicsSetup_;
+    case eoPhysicsStep: return physicsStep_;
+    case eoGlowBlurSteps: return GlowOptions.BlurSteps;
+    case eoGlowBrightness: return GlowOptions.Brightness;
+    case eoGlow: return GlowOptions.Enabled;
+    case eoFullScreen: return Screen->FullScreen;
+    case eoConsole: return 0;  // no console window yet
+    default: return 0;
+  }
+}

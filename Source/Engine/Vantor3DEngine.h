@@ -1,0 +1,147 @@
+// The one engine object: creates the engine's services in their fixed order, wires them together
+// in Init, runs one engine frame per call, clears the scene before a map load, reads map files
+// and keeps the engine's 22 numbered options.
+//
+// Services that have not been written yet are simply absent; each one joins the creation order,
+// the Init wiring, the frame and the scene clear at its own place when it is added.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Engine/Vantor3DMapProperties.h"
+
+struct SDL_Window;
+namespace Platform {
+class Form;
+}
+class TSarvoScreen;
+class TVantor3D_GlobalVars;
+class TVantor3D_Input;
+
+// The numbered engine options; for on/off options only the value 1 means on.
+enum TVantor3D_EngineOption {
+  eoWireframe = 0,
+  eoLighting = 1,
+  eoTextures = 2,
+  eoEditorIcons = 3,
+  eoSkyPass = 4,
+  eoBoneView = 5,
+  eoOctreeView = 6,
+  eoMinFilter = 7,
+  eoMagFilter = 8,
+  eoMipFilter = 9,
+  eoScreenTexture = 10,
+  eoRunLevelScripts = 11,
+  eoBakeLightmaps = 12,
+  eoSpare = 13,
+  eoMapMusic = 14,
+  eoPhysicsSetup = 15,
+  eoPhysicsStep = 16,
+  eoGlowBlurSteps = 17,
+  eoGlowBrightness = 18,
+  eoGlow = 19,
+  eoFullScreen = 20,
+  eoConsole = 21,
+};
+inline constexpr int kVantor3D_OptionCount = 22;
+
+// The drawing switches that the scene renderer reads (options 0 to 9) and the glow's settings
+// (options 17 to 19), with their values at creation.
+struct TVantor3D_RenderOptions {
+  bool Wireframe = false;
+  bool Lighting = true;
+  bool Textures = true;
+  bool EditorIcons = false;
+  bool SkyPass = false;
+  bool BoneView = false;
+  bool OctreeView = false;
+  int MinFilter = 2;  // linear
+  int MagFilter = 2;
+  int MipFilter = 2;
+};
+struct TVantor3D_GlowOptions {
+  int BlurSteps = 2;
+  int Brightness = 2;
+  bool Enabled = false;
+};
+
+// The header lines a map file may start with.
+inline constexpr const char* kVantor3D_MapVersion = "Vantor3D v0.9 (DX9.2006)";
+inline constexpr const char* kVantor3D_OldMapVersion = "Vantor3D v0.1 Alpha (DX9.2005)";
+
+class TVantor3D_Engine {
+ public:
+  // A map section's reader gets the section's block: the marker line, the lines between and the
+  // "END}" line, each followed by CR LF.
+  using MapSectionReader = std::function<void(const std::string& block)>;
+
+  // The engine's creation; form owns the window the device presents into, folder is the
+  // executable's folder.
+  TVantor3D_Engine(Platform::Form* form, const std::string& folder);
+  ~TVantor3D_Engine();
+  TVantor3D_Engine(const TVantor3D_Engine&) = delete;
+  TVantor3D_Engine& operator=(const TVantor3D_Engine&) = delete;
+
+  void Init(SDL_Window* handle, int width, int height, int bitsPerPixel);
+  bool BeginFrame();
+  void Frame(float dt);
+  void EndFrame();
+  void ClearScene();
+  void ResetDevice();
+  void ScreenUnInit();
+
+  bool LoadMap(const std::string& fileName);
+  bool ParseMap(const std::string& text, const std::string& fileName);
+  static bool CheckMapVersion(const std::string& line);
+  // The twelve section markers, in the order the map format lists them.
+  static const std::array<const char*, 12>& MapSectionMarkers();
+  // Installs the reader of a section; a marker without a reader has its blocks passed over.
+  void SetMapSectionReader(const std::string& marker, MapSectionReader reader);
+
+  void SetOption(int number, int value);
+  int GetOption(int number) const;
+
+  const std::string& GetBasePath() const { return BasePath; }
+  bool Initialised() const { return initialised_; }
+  bool ScreenTextureEnabled() const { return ScreenTextureOn; }
+  void EnableScreenTexture(bool on);
+  void ShowConsole(bool show);
+
+  // Fields the services and the game read directly.
+  std::string BasePath;
+  bool Loading = false;
+  bool InFrame = false;
+  bool ScreenTextureOn = false;
+  int ScreenTextureIndex = 0;
+  std::array<float, 4> AmbientColor{0, 0, 0, 0};
+  TVantor3D_RenderOptions RenderOptions;
+  TVantor3D_GlowOptions GlowOptions;
+
+  // The services, in their creation order.
+  std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
+  std::unique_ptr<TSarvoScreen> Screen;
+  std::unique_ptr<TVantor3D_Input> Input;
+  std::unique_ptr<TVantor3D_MapProperties> MapProperties;
+
+ private:
+  void CheckAdapter();
+  void RunPostLoadSteps();
+  void InstallFrameworkHooks();
+
+  bool initialised_ = false;
+  // Options 11 to 16.
+  bool runLevelScripts_ = false;
+  bool bakeLightmaps_ = false;
+  bool spare_ = false;
+  bool mapMusic_ = false;
+  bool physicsSetup_ = false;
+  bool physicsStep_ = true;
+  std::map<std::string, MapSectionReader> sectionReaders_;
+};
+
+// The program-wide engine reference; set once at start-up by the main form.
+extern TVantor3D_Engine* Engine;

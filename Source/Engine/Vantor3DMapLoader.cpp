@@ -1,0 +1,108 @@
+// Reading a map file: the header check, the sections handed to their readers, and the steps that
+// run after a map has been read. The engine object's other operations are in Vantor3DEngine.cpp.
+#include <exception>
+
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DLog.h"
+#include "Platform/App/Application.h"
+#include "Platform/Files/FileText.h"
+#include "Platform/Files/PathResolver.h"
+#include "Platform/Files/TextLines.h"
+
+namespace {
+
+// Keeps the engine's Loading flag set for the lifetime of one load, whichever way it returns.
+class LoadingScope {
+ public:
+  explicit LoadingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~LoadingScope() { flag_ = false; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+const std::array<const char*, 12>& TVantor3D_Engine::MapSectionMarkers() {
+  static const std::array<const char*, 12> markers = {
+      "{?MAPINFO", "{?OBJECT", "{?MESHLIST", "{?TRIGGERS", "{?LIGHTS", "{?EMITTERS",
+      "{?SOUNDS",  "{?TERRAIN", "{?DUMMYS",  "{?SCRIPT",   "{?TEXTURE", "{?FOG"};
+  return markers;
+}
+
+void TVantor3D_Engine::SetMapSectionReader(const std::string& marker, MapSectionReader reader) {
+  sectionReaders_[marker] = std::move(reader);
+}
+
+bool TVantor3D_Engine::CheckMapVersion(const std::string& line) {
+  return line == kVantor3D_MapVersion || line == kVantor3D_OldMapVersion;
+}
+
+bool TVantor3D_Engine::LoadMap(const std::string& fileName) {
+  LoadingScope loading(Loading);
+  const auto path = Platform::ResolveExistingPath(BasePath, fileName);
+  const std::optional<std::string> text = path ? Platform::ReadWholeFile(*path) : std::nullopt;
+  if (!text) {
+    Vantor3DLogForm->LogError("Unable to find file " + fileName);
+    return false;
+  }
+  return ParseMap(*text, fileName);
+}
+
+bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& fileName) {
+  LoadingScope loading(Loading);
+  Platform::TextLineReader lines(text);
+  std::string_view line;
+  if (!lines.Next(line)) {
+    Vantor3DLogForm->CriticalError("Incomplete file!");
+    return false;
+  }
+  const std::string header(line);
+  if (!CheckMapVersion(header)) {
+    Vantor3DLogForm->CriticalError("Incompatible file version!");
+    return false;
+  }
+  if (header == kVantor3D_OldMapVersion) WriteLog("Old file version, but still compatible");
+  MapProperties->MapFile = fileName;
+
+  bool result = true;
+  try {
+    const MapSectionReader* current = nullptr;
+    bool inSection = false;
+    std::string block;
+    // Lines outside a section are ignored; the header was one of them.
+    while (lines.Next(line)) {
+      if (line.size() > 2 && line[0] == '{' && line[1] == '?') {
+        for (const char* marker : MapSectionMarkers()) {
+          if (line != marker) continue;
+          const auto found = sectionReaders_.find(marker);
+          current = found != sectionReaders_.end() && found->second ? &found->second : nullptr;
+          inSection = true;
+          break;
+        }
+      }
+      if (inSection) {
+        block.append(line);
+        block += "\r\n";
+      }
+      if (line == "END}") {
+        if (current) (*current)(block);
+        block.clear();
+        current = nullptr;
+        inSection = false;
+      }
+      Platform::Application::Instance().ProcessMessages();
+    }
+    WriteLog("Map file loaded: " + fileName);
+  } catch (const std::exception&) {
+    Vantor3DLogForm->CriticalError("Error in map file!");
+    result = false;
+  }
+  RunPostLoadSteps();
+  return result;
+}
+
+// The steps after a map, whether or not a reader failed; each service joins here when it exists.
+void TVantor3D_Engine::RunPostLoadSteps() {}

@@ -1,0 +1,99 @@
+#include "Game/Main.h"
+
+#include "Engine/Vantor3DConsole.h"
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DLog.h"
+#include "Framework/SarvoScreen.h"
+#include "Framework/SarvoTimer.h"
+#include "Platform/Files/TextRules.h"
+
+TMainForm* MainForm = nullptr;
+
+TMainForm::TMainForm() : Platform::Form("Zindar", 870, 607) {
+  OnShow = [this] { FormShow(); };
+  OnResize = [this] { FormResize(); };
+  OnClick = [this] { FormClick(); };
+  OnKeyPress = [this](char key) { FormKeyPress(key); };
+  OnMouseDown = [this](Platform::MouseButton button, int x, int y) { FormMouseDown(button, x, y); };
+  OnMouseUp = [this](Platform::MouseButton button, int x, int y) { FormMouseUp(button, x, y); };
+  OnMouseMove = [this](int x, int y) { FormMouseMove(x, y); };
+}
+
+// The timer goes first, so that no frame can tick into a half-destroyed engine.
+TMainForm::~TMainForm() {
+  Timer.reset();
+  engine_.reset();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormShow() {
+  ExeDir = Platform::Application::Instance().ExeDir();
+  TimeScale = 1.0f;
+  Shown = true;
+  CreateLogForm();
+  engine_ = std::make_unique<TVantor3D_Engine>(this, ExeDir);
+  Engine = engine_.get();
+  Engine->Init(Handle(), 800, 600, 32);
+  Engine->SetOption(eoSkyPass, 1);
+  Engine->SetOption(eoMapMusic, 1);
+  Engine->SetOption(eoGlowBrightness, 8);
+  Engine->SetOption(eoGlowBlurSteps, 2);
+  Engine->SetOption(eoGlow, 1);
+  Engine->SetOption(eoFullScreen, 1);
+  Engine->SetOption(eoPhysicsSetup, 1);
+  Timer = std::make_unique<TSarvoTimer>();
+  Timer->OnTimer = [this](TSarvoTimer&) { FrameTick(); };
+  Timer->SetMaxFPS(999);
+  Timer->SetEnabled(true);
+  RegisterCommands();
+}
+
+void TMainForm::FrameTick() {
+  const float dt = Timer->Delta() * TimeScale;
+  SetCaption(std::to_string(Timer->FPS()));
+  Engine->BeginFrame();
+  Engine->Frame(dt);
+  Engine->EndFrame();
+}
+
+void TMainForm::FormResize() {
+  if (!Shown || Engine->Screen->FullScreen) return;
+  Engine->Screen->Width = ClientWidth();
+  Engine->Screen->Height = ClientHeight();
+  Engine->ResetDevice();
+}
+
+// Mouse and key events reach the engine's GUI, which comes with the GUI manager.
+void TMainForm::FormClick() {}
+void TMainForm::FormKeyPress(char key) {}
+void TMainForm::FormMouseDown(Platform::MouseButton button, int x, int y) {}
+void TMainForm::FormMouseMove(int x, int y) {}
+void TMainForm::FormMouseUp(Platform::MouseButton button, int x, int y) {}
+
+void TMainForm::LoadMap(const std::string& fileName) {
+  Engine->ClearScene();
+  Engine->LoadMap(fileName);
+}
+
+void TMainForm::RegisterCommands() {
+  TVantor3D_Console& console = *Vantor3DLogForm->GetConsole();
+  const auto handler = [this](const std::string& name, const std::string& arguments) {
+    ConsoleCommand(name, arguments);
+  };
+  console.AddCommand("map", "Debug map", handler);
+  console.AddCommand("showforces", "Shows aircraft forces", handler);
+  console.AddCommand("rockets", "Add rockets", handler);
+  console.ExecuteFile("Config.cfg");
+}
+
+void TMainForm::ConsoleCommand(const std::string& name, const std::string& arguments) {
+  const std::string command = Platform::LowerCaseAscii(name);
+  if (command == "map") {
+    LoadMap("Maps\\TestMap.map");
+  } else if (command == "showforces") {
+    ForcesVisible = arguments == "1";
+  } else if (command == "rockets") {
+    // Rockets are given to the player's aircraft; before the first aircraft exists there is none.
+    WriteLog("No player aircraft to add rockets to");
+  }
+}

@@ -1,0 +1,45 @@
+// The main window: starts the log, the engine, the game and the frame timer when it is first
+// shown, runs one game update and one engine frame per timer tick, and hands its mouse and key
+// events to the engine's GUI. The rest of the game loads maps through it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform/App/Application.h"
+
+class TVantor3D_Engine;
+class TSarvoTimer;
+
+inline constexpr const char* kZindarTitle = "Zindar - Trelm annual 2007";
+
+class TMainForm : public Platform::Form {
+ public:
+  TMainForm();
+  ~TMainForm();
+
+  void FormShow();
+  void FrameTick();
+  void FormResize();
+  void FormClick();
+  void FormKeyPress(char key);
+  void FormMouseDown(Platform::MouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp(Platform::MouseButton button, int x, int y);
+
+  void LoadMap(const std::string& fileName);
+  void RegisterCommands();
+  void ConsoleCommand(const std::string& name, const std::string& arguments);
+
+  std::string ExeDir;
+  std::unique_ptr<TSarvoTimer> Timer;
+  float TimeScale = 1.0f;
+  bool Shown = false;
+  bool ForcesVisible = false;
+
+ private:
+  std::unique_ptr<TVantor3D_Engine> engine_;
+};
+
+// The program-wide main window; set once at start-up.
+extern TMainForm* MainForm;

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "Engine/Vantor3DConsole.h"
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DInput.h"
+#include "Engine/Vantor3DLog.h"
+#include "Framework/SarvoInputCodes.h"
+#include "Framework/SarvoScreen.h"
+#include "Platform/App/Application.h"
+#include "Platform/Input/InjectedInput.h"
+#include "Support/TestEnvironment.h"
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateLogForm();
+    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
+  }
+  void Init() { engine->Init(form.Handle(), 800, 600, 32); }
+
+  ZindarTest::TempFolder folder;
+  Platform::Form form{"test", 320, 240};
+  std::unique_ptr<TVantor3D_Engine> engine;
+};
+
+TEST_F(EngineTest, OptionsAtCreation) {
+  const int expected[kVantor3D_OptionCount] = {0, 1, 1, 0, 0, 0, 0, 2, 2, 2, 0,
+                                               0, 0, 0, 0, 0, 1, 2, 2, 0, 0, 0};
+  for (int option = 0; option < kVantor3D_OptionCount; ++option)
+    EXPECT_EQ(engine->GetOption(option), expected[option]) << "option " << option;
+}
+
+TEST_F(EngineTest, OnlyTheValueOneSwitchesAnOptionOn) {
+  const int switches[] = {eoWireframe, eoLighting, eoSkyPass, eoRunLevelScripts, eoMapMusic,
+                          eoPhysicsSetup, eoPhysicsStep, eoGlow, eoSpare};
+  for (int option : switches) {
+    engine->SetOption(option, 1);
+    EXPECT_EQ(engine->GetOption(option), 1) << option;
+    engine->SetOption(option, 2);
+    EXPECT_EQ(engine->GetOption(option), 0) << option;
+    engine->SetOption(option, -1);
+    EXPECT_EQ(engine->GetOption(option), 0) << option;
+  }
+  engine->SetOption(eoMinFilter, 3);
+  engine->SetOption(eoGlowBrightness, 8);
+  EXPECT_EQ(engine->GetOption(eoMinFilter), 3);
+  EXPECT_EQ(engine->GetOption(eoGlowBrightness), 8);
+  engine->SetOption(22, 1);  // ignored
+  engine->SetOption(-1, 1);
+}
+
+TEST_F(EngineTest, InitLogsAndRegistersTheVariableCommands) {
+  Init();
+  EXPECT_TRUE(engine->Initialised());
+  const std::vector<std::string> log = Vantor3DLogForm->LastLines(1000);
+  EXPECT_NE(std::find(log.begin(), log.end(), "LOG> Initializing Vantor3D v0.9 (DX9.2006)"),
+            log.end());
+  TVantor3D_Console& console = *Vantor3DLogForm->GetConsole();
+  EXPECT_GE(console.IndexOfCommand("set"), 0);
+  EXPECT_GE(console.IndexOfCommand("add"), 0);
+  EXPECT_GE(console.IndexOfCommand("dump"), 0);
+}
+
+TEST_F(EngineTest, AFrameClearsToOpaqueBlack) {
+  Init();
+  engine->Screen->Device()->Clear(Platform::kGfxClearTarget, 0xFFFF0000u, 1.0f, 0);
+  ASSERT_TRUE(engine->BeginFrame());
+  EXPECT_FALSE(engine->BeginFrame()) << "a scene is already open";
+  engine->Frame(1.0f / 60);
+  std::vector<std::uint8_t> pixels;
+  engine->Screen->CaptureNextPresent(
+      [&](Platform::GfxPixels frame) { pixels = std::move(frame.rgba); });
+  engine->EndFrame();
+  ASSERT_FALSE(pixels.empty());
+  for (size_t i = 0; i < pixels.size(); i += 4 * 997) {
+    EXPECT_LE(pixels[i], 2);
+    EXPECT_LE(pixels[i + 1], 2);
+    EXPECT_LE(pixels[i + 2], 2);
+    EXPECT_GE(pixels[i + 3], 253);
+  }
+}
+
+// Key events put into SDL's queue, as the headless runner does, reach the named actions through
+// the frame's own poll.
+TEST_F(EngineTest, AFramePollsTheInputForTheNamedActions) {
+  Init();
+  constexpr std::int32_t kSpaceScanCode = 0x39;
+  engine->Input->Bind("Fire", kSpaceScanCode);
+  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), true, form.Handle());
+  engine->Frame(1.0f / 60);
+  std::int32_t axis = 0;
+  bool justPressed = false;
+  ASSERT_TRUE(engine->Input->GetAction("Fire", axis, justPressed));
+  EXPECT_TRUE(justPressed);
+  engine->Frame(1.0f / 60);
+  ASSERT_TRUE(engine->Input->GetAction("Fire", axis, justPressed));
+  EXPECT_FALSE(justPressed) << "only the first poll after the press";
+  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), false, form.Handle());
+  engine->Frame(1.0f / 60);
+}
+
+TEST_F(EngineTest, FramesDoNothingWhileLoadingOrBeforeInit) {
+  engine->Frame(0.01f);
+  EXPECT_FALSE(engine->InFrame);
+  Init();
+  engine->Loading = true;
+  engine->Frame(0.01f);
+  EXPECT_FALSE(engine->InFrame);
+}
+
+TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {
+  engine->MapProperties->MapName = "Old";
+  engine->MapProperties->MapFile = "Maps\\Old.map";
+  engine->AmbientColor = {0.5f, 0.5f, 0.5f, 0};
+  engine->ClearScene();
+  EXPECT_EQ(engine->MapProperties->MapName, "");
+  EXPECT_EQ(engine->MapProperties->MapFile, "");
+  EXPECT_EQ(engine->AmbientColor[0], 0.5f) << "the ambient colour outlives the clear";
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DLog.h"
+#include "Platform/App/Application.h"
+#include "Support/TestEnvironment.h"
+
+namespace {
+
+// An engine on a hidden window, with a fresh log and recording readers for every section.
+class MapFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateLogForm();
+    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
+    for (const char* marker : TVantor3D_Engine::MapSectionMarkers()) {
+      const std::string name = marker;
+      if (name == "{?MAPINFO") continue;  // the information block keeps its real reader
+      engine->SetMapSectionReader(name, [this, name](const std::string& block) {
+        calls.push_back({name, block});
+      });
+    }
+  }
+
+  std::string LastLogLine() const { return Vantor3DLogForm->LastLines(1).at(0); }
+
+  struct Call {
+    std::string marker;
+    std::string block;
+  };
+  ZindarTest::TempFolder folder;
+  Platform::Form form{"test", 64, 64};
+  std::unique_ptr<TVantor3D_Engine> engine;
+  std::vector<Call> calls;
+};
+
+const std::string kHeader = "Vantor3D v0.9 (DX9.2006)\r\n";
+
+TEST_F(MapFileTest, EverySectionGoesToItsReaderAsOneBlock) {
+  std::string text = kHeader;
+  for (const char* marker : TVantor3D_Engine::MapSectionMarkers()) {
+    if (std::string(marker) == "{?MAPINFO") continue;
+    text += std::string(marker) + "\r\nkey=" + marker + "\r\nEND}\r\n";
+  }
+  ASSERT_TRUE(engine->ParseMap(text, "Maps\\All.map"));
+  ASSERT_EQ(calls.size(), 11u);
+  for (const Call& call : calls)
+    EXPECT_EQ(call.block, call.marker + "\r\nkey=" + call.marker + "\r\nEND}\r\n");
+  EXPECT_EQ(LastLogLine(), "LOG> Map file loaded: Maps\\All.map");
+  EXPECT_FALSE(engine->Loading);
+}
+
+TEST_F(MapFileTest, SectionRulesOfTheFrame) {
+  const std::string text = kHeader +
+                           "outside line\n"
+                           "END}\n"                         // outside a section: nothing
+                           "{?LIGHTS \nignored\nEND}\n"     // a trailing blank: no marker
+                           "{?LIGHTS\nfirst\nEND}\n"
+                           "{?LIGHTS\nsecond\n{?FOG\nfog\nEND}\n"  // the fog reader gets all
+                           "{?SOUNDS\nnever closed\n";
+  ASSERT_TRUE(engine->ParseMap(text, "m"));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].marker, "{?LIGHTS");
+  EXPECT_EQ(calls[0].block, "{?LIGHTS\r\nfirst\r\nEND}\r\n");
+  EXPECT_EQ(calls[1].marker, "{?FOG");
+  EXPECT_EQ(calls[1].block, "{?LIGHTS\r\nsecond\r\n{?FOG\r\nfog\r\nEND}\r\n");
+}
+
+TEST_F(MapFileTest, HeaderChecks) {
+  EXPECT_TRUE(engine->ParseMap("Vantor3D v0.9 (DX9.2006)", "only-header"));
+  EXPECT_EQ(LastLogLine(), "LOG> Map file loaded: only-header");
+
+  EXPECT_TRUE(engine->ParseMap("Vantor3D v0.1 Alpha (DX9.2005)\r\n", "old"));
+  const std::vector<std::string> lines = Vantor3DLogForm->LastLines(2);
+  EXPECT_EQ(lines[0], "LOG> Old file version, but still compatible");
+
+  EXPECT_FALSE(Vantor3DLogForm->CriticalErrorRaised());
+  EXPECT_FALSE(engine->ParseMap("Vantor3D v0.9 (DX9.2006) \r\n", "blank"));
+  EXPECT_TRUE(Vantor3DLogForm->CriticalErrorRaised());
+  EXPECT_FALSE(engine->ParseMap("", "empty"));
+  EXPECT_FALSE(engine->Loading);
+}
+
+TEST_F(MapFileTest, AReaderErrorIsAMapError) {
+  engine->SetMapSectionReader("{?OBJECT", [](const std::string&) {
+    throw std::runtime_error("bad number");
+  });
+  EXPECT_FALSE(engine->ParseMap(kHeader + "{?OBJECT\nEND}\n{?LIGHTS\nEND}\n", "broken"));
+  EXPECT_TRUE(calls.empty()) << "the lines after the failing reader are not read";
+  EXPECT_TRUE(Vantor3DLogForm->CriticalErrorRaised());
+  EXPECT_FALSE(engine->Loading);
+}
+
+TEST_F(MapFileTest, LoadMapReadsWindowsNamesUnderTheBaseFolder) {
+  folder.WriteFile("Maps/Small.map", kHeader + "{?MAPINFO\r\nMapName=Small One\r\nEND}\r\n");
+  EXPECT_TRUE(engine->LoadMap("maps\\SMALL.map"));
+  EXPECT_EQ(engine->MapProperties->MapName, "Small One");
+  EXPECT_EQ(engine->MapProperties->MapFile, "maps\\SMALL.map");
+
+  EXPECT_FALSE(engine->LoadMap("Maps\\Missing.map"));
+  EXPECT_EQ(LastLogLine(), "ERROR> Unable to find file Maps\\Missing.map");
+  EXPECT_FALSE(engine->LoadMap("..\\outside.map"));
+  EXPECT_FALSE(engine->Loading);
+}
+
+TEST(MapPropertiesTest, ReadsKeysInAnyCaseAndKeepsValues) {
+  TVantor3D_MapProperties properties;
+  properties.ReadMapSection(
+      "{?MAPINFO\r\nMAPNAME=Canyon Run\r\nmapmusic=Music\\Race.mp3\r\nMapAuthor=a=b\r\n"
+      "no equals sign\r\nmapname=Later\r\nMapDescription=First%nSecond\r\nEND}\r\n");
+  EXPECT_EQ(properties.MapName, "Later");
+  EXPECT_EQ(properties.MapMusic, "Music\\Race.mp3");
+  EXPECT_EQ(properties.MapAuthor, "a=b");
+  EXPECT_EQ(properties.MapDescription, "First\r\nSecond\r\n");
+  properties.Clear();
+  EXPECT_EQ(properties.MapName, "");
+}
+
+TEST(MapPropertiesTest, DescriptionLineBreaks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "\r\n"},
+      {"One", "One\r\n"},
+      {"First%nSecond", "First\r\nSecond\r\n"},
+      {"a%n", "a\r\n\r\n"},
+      {"100%", "100%\r\n"},
+      {"%%nx", "%\r\nx\r\n"},
+  };
+  for (const auto& [value, expected] : cases)
+    EXPECT_EQ(Vantor3D_ExpandDescription(value), expected) << value;
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// zindar-headless: runs the real program start-up and frames on the offscreen drivers with a fixed
+// frame time and no pacing waits, plays a timeline of console lines and input, and writes the log
+// and a picture of the last frame. Exits 0 after the last frame, 1 when start-up failed or a
+// critical error ended the program, 2 on a bad command line.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DLog.h"
+#include "Framework/SarvoScreen.h"
+#include "Framework/SarvoTimer.h"
+#include "Game/Main.h"
+#include "HeadlessOptions.h"
+#include "HeadlessTimeline.h"
+#include "Platform/App/Application.h"
+#include "Platform/Gfx/ImagePng.h"
+
+namespace {
+
+void SelectHeadlessDrivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<HeadlessOptions> parsed =
+      ParseHeadlessOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::cerr << "zindar-headless: " << error << "\n" << kHeadlessUsage;
+    return 2;
+  }
+  const HeadlessOptions& options = *parsed;
+  if (options.helpRequested) {
+    std::cout << kHeadlessUsage;
+    return 0;
+  }
+  SelectHeadlessDrivers();
+
+  Platform::Application& application = Platform::Application::Instance();
+  application.SetTitle(kZindarTitle);
+  if (!options.base.empty()) application.SetExeDir(options.base);
+  auto form = std::make_unique<TMainForm>();
+  MainForm = form.get();
+  form->Show();
+
+  HeadlessTimeline timeline(options);
+  const bool started = Engine && Engine->Initialised() && form->Timer && !application.Terminated();
+  if (started) {
+    if (!options.map.empty()) form->LoadMap(options.map);
+    timeline.Attach(*form);
+    application.Run();
+  }
+
+  int exitCode = 0;
+  if (!started || !timeline.Finished() || (Vantor3DLogForm && Vantor3DLogForm->CriticalErrorRaised()))
+    exitCode = 1;
+  if (!options.dump.empty() && Vantor3DLogForm && !Vantor3DLogForm->SaveLog(options.dump)) {
+    std::cerr << "zindar-headless: cannot write " << options.dump << "\n";
+    exitCode = 1;
+  }
+  if (!options.screenshot.empty()) {
+    const Platform::GfxPixels& frame = timeline.LastFrame();
+    if (frame.rgba.empty() || !Platform::SavePngFile(options.screenshot, frame)) {
+      std::cerr << "zindar-headless: no picture for " << options.screenshot << "\n";
+      exitCode = 1;
+    }
+  }
+  form.reset();
+  return exitCode;
+}

@@ -1,0 +1,97 @@
+#include "HeadlessOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+
+const char* const kHeadlessUsage =
+    "usage: zindar-headless [--frames N] [--dt SECONDS] [--base DIR] [--map NAME]\n"
+    "                       [--at N:console:LINE] [--at N:key+NAME] [--at N:key-NAME]\n"
+    "                       [--at N:click:X,Y] [--dump FILE] [--screenshot FILE]\n"
+    "Frames count from 0; an --at event runs before its frame. Click positions are percent of\n"
+    "the screen.\n";
+
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  out = std::strtof(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+bool ParseEvent(const std::string& spec, HeadlessEvent& event) {
+  const size_t colon = spec.find(':');
+  if (colon == std::string::npos || !ParseInt(spec.substr(0, colon), event.frame) ||
+      event.frame < 0)
+    return false;
+  const std::string rest = spec.substr(colon + 1);
+  if (rest.rfind("console:", 0) == 0) {
+    event.kind = HeadlessEvent::Kind::Console;
+    event.text = rest.substr(8);
+    return true;
+  }
+  if (rest.rfind("key+", 0) == 0 || rest.rfind("key-", 0) == 0) {
+    event.kind = rest[3] == '+' ? HeadlessEvent::Kind::KeyDown : HeadlessEvent::Kind::KeyUp;
+    event.text = rest.substr(4);
+    return !event.text.empty();
+  }
+  if (rest.rfind("click:", 0) == 0) {
+    event.kind = HeadlessEvent::Kind::Click;
+    const std::string position = rest.substr(6);
+    const size_t comma = position.find(',');
+    return comma != std::string::npos && ParseFloat(position.substr(0, comma), event.x) &&
+           ParseFloat(position.substr(comma + 1), event.y);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& arguments,
+                                                    std::string& error) {
+  HeadlessOptions options;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& flag = arguments[i];
+    if (flag == "--help") {
+      options.helpRequested = true;
+      return options;
+    }
+    if (i + 1 >= arguments.size()) {
+      error = "missing value after " + flag;
+      return std::nullopt;
+    }
+    const std::string& value = arguments[++i];
+    bool ok = true;
+    if (flag == "--frames") {
+      ok = ParseInt(value, options.frames) && options.frames > 0;
+    } else if (flag == "--dt") {
+      ok = ParseFloat(value, options.dt) && options.dt > 0;
+    } else if (flag == "--base") {
+      options.base = value;
+    } else if (flag == "--map") {
+      options.map = value;
+    } else if (flag == "--at") {
+      HeadlessEvent event;
+      ok = ParseEvent(value, event);
+      if (ok) options.events.push_back(event);
+    } else if (flag == "--dump") {
+      options.dump = value;
+    } else if (flag == "--screenshot") {
+      options.screenshot = value;
+    } else {
+      error = "unknown flag " + flag;
+      return std::nullopt;
+    }
+    if (!ok) {
+      error = "bad value for " + flag + ": " + value;
+      return std::nullopt;
+    }
+  }
+  return options;
+}
