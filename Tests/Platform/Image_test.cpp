@@ -1,5 +1,6 @@
 #include "Platform/Gfx/Image.h"
 #include "Platform/Gfx/ImageChain.h"
+#include "Platform/Gfx/ImageEncode.h"
 #include "Platform/Gfx/ImagePng.h"
 
 #include "Support/TestEnvironment.h"
@@ -13,15 +14,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC  // private to this file, whoever else compiles the writer
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -120,6 +112,36 @@ TEST(ImageTest, EncodeRefusesImagesWithoutEnoughBytes) {
   EXPECT_TRUE(Platform::EncodePng(GfxPixels{}).empty());
 }
 
+struct EncodeCase {
+  const char* fileName;
+  GfxFormat decodedFormat;
+  bool keepsAlpha;
+  int tolerance;
+};
+
+TEST(ImageTest, EncodedFilesOfEachKindDecodeToTheirImage) {
+  const GfxPixels original = MakeUniform(8, 4, 0x80C06020);
+  const EncodeCase cases[] = {
+      {"a.png", GfxFormat::A8R8G8B8, true, 0},
+      {"b.TGA", GfxFormat::A8R8G8B8, true, 0},
+      {"c.bmp", GfxFormat::A8R8G8B8, true, 0},
+      {"d.jpg", GfxFormat::X8R8G8B8, false, 3},
+  };
+  for (const EncodeCase& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    const DecodedImage decoded = DecodeImage(Platform::EncodeImageFile(c.fileName, original));
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.format, c.decodedFormat);
+    const GfxColor expected = c.keepsAlpha ? 0x80C06020 : 0xFFC06020;
+    ExpectTexels(decoded.levels[0], 8, std::vector<GfxColor>(32, expected), c.tolerance);
+  }
+  GfxPixels missingTexels = original;
+  missingTexels.rgba.resize(8);
+  EXPECT_TRUE(Platform::EncodeImageFile("short.tga", missingTexels).empty());
+  EXPECT_TRUE(Platform::EncodeImageFile("picture.gif", original).empty());
+  EXPECT_TRUE(Platform::EncodeImageFile("noextension", original).empty());
+}
+
 // ---- BMP, TGA, JPEG ----
 
 // A 24-bit BMP, stored bottom-up with rows padded to four bytes.
@@ -165,16 +187,7 @@ Bytes MakeTga32(int width, int height, const std::vector<GfxColor>& topDown, boo
   return file;
 }
 
-Bytes MakeJpeg(const GfxPixels& pixels) {
-  Bytes file;
-  auto append = [](void* context, void* data, int size) {
-    auto* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<std::uint8_t*>(data),
-                static_cast<std::uint8_t*>(data) + size);
-  };
-  stbi_write_jpg_to_func(append, &file, pixels.width, pixels.height, 4, pixels.rgba.data(), 95);
-  return file;
-}
+Bytes MakeJpeg(const GfxPixels& pixels) { return Platform::EncodeImageFile("test.jpg", pixels); }
 
 const std::vector<GfxColor> kSmallOpaque{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                          0xFF102030, 0xFFFFFFFF, 0xFF000000};

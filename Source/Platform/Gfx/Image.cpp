@@ -31,6 +31,11 @@ GfxPixels MakeBlankImage(int width, int height) {
   return pixels;
 }
 
+bool HoldsAllTexels(const GfxPixels& pixels) {
+  if (pixels.width <= 0 || pixels.height <= 0) return false;
+  return pixels.rgba.size() >= static_cast<std::size_t>(pixels.width) * pixels.height * 4;
+}
+
 const std::uint8_t* TexelBytes(const GfxPixels& pixels, int x, int y) {
   return &pixels.rgba[(static_cast<std::size_t>(y) * pixels.width + x) * 4];
 }

@@ -34,6 +34,9 @@ DecodedImage ImageDecodeError(std::string text);
 // A width x height image with every byte zero (transparent black).
 GfxPixels MakeBlankImage(int width, int height);
 
+// Whether the image has a size and the bytes of all its texels.
+bool HoldsAllTexels(const GfxPixels& pixels);
+
 // The four bytes of texel (x, y).
 const std::uint8_t* TexelBytes(const GfxPixels& pixels, int x, int y);
 std::uint8_t* TexelBytes(GfxPixels& pixels, int x, int y);

@@ -24,11 +24,6 @@ struct PngImage {
   PngImage& operator=(const PngImage&) = delete;
 };
 
-bool IsEncodable(const GfxPixels& pixels) {
-  if (pixels.width <= 0 || pixels.height <= 0) return false;
-  return pixels.rgba.size() >= static_cast<std::size_t>(pixels.width) * pixels.height * 4;
-}
-
 }  // namespace
 
 bool IsPngData(std::span<const std::uint8_t> bytes) {
@@ -58,7 +53,7 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> EncodePng(const GfxPixels& pixels) {
-  if (!IsEncodable(pixels)) return {};
+  if (!HoldsAllTexels(pixels)) return {};
   PngImage png;
   png.image.width = static_cast<png_uint_32>(pixels.width);
   png.image.height = static_cast<png_uint_32>(pixels.height);
