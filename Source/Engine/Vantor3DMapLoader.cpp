@@ -1,5 +1,6 @@
 // Reading a map file: the header check, the sections handed to their readers, and the steps that
 // run after a map has been read. The engine object's other operations are in Vantor3DEngine.cpp.
+#include <chrono>
 #include <exception>
 
 #include "Engine/Vantor3DEngine.h"
@@ -21,6 +22,23 @@ class LoadingScope {
 
  private:
   bool& flag_;
+};
+
+// Lets pending window messages run while a map is read, so that the window stays responsive. The
+// messages are looked at when a few milliseconds have passed rather than after every line: a
+// large map has hundreds of thousands of lines, and each look at the event queue is a system call.
+class PendingMessages {
+ public:
+  void Poll() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < kInterval) return;
+    last_ = now;
+    Platform::Application::Instance().ProcessMessages();
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kInterval{5};
+  std::chrono::steady_clock::time_point last_{};
 };
 
 }  // namespace
@@ -68,6 +86,7 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
   MapProperties->MapFile = fileName;
 
   bool result = true;
+  PendingMessages messages;
   try {
     const MapSectionReader* current = nullptr;
     bool inSection = false;
@@ -93,7 +112,7 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
         current = nullptr;
         inSection = false;
       }
-      Platform::Application::Instance().ProcessMessages();
+      messages.Poll();
     }
     WriteLog("Map file loaded: " + fileName);
   } catch (const std::exception&) {

@@ -7,8 +7,10 @@ TextLineReader::TextLineReader(std::string_view text)
 
 bool TextLineReader::Next(std::string_view& line) {
   if (position_ >= text_.size()) return false;
-  const size_t end = text_.find_first_of("\r\n", position_);
-  if (end == std::string_view::npos) {
+  // A plain loop: find_first_of with a set searches the set once per character.
+  size_t end = position_;
+  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+  if (end == text_.size()) {
     line = text_.substr(position_);
     position_ = text_.size();
     return true;
