@@ -82,6 +82,18 @@ TEST_F(EngineTest, AFrameClearsToOpaqueBlack) {
   }
 }
 
+TEST_F(EngineTest, FullScreenTogglesOnlyWhenTheWantedStateDiffers) {
+  Init();
+  engine->SetOption(eoFullScreen, 1);
+  EXPECT_EQ(engine->GetOption(eoFullScreen), 1);
+  engine->SetOption(eoFullScreen, 1);
+  EXPECT_EQ(engine->GetOption(eoFullScreen), 1) << "a second switch-on toggles nothing";
+  engine->SetOption(eoFullScreen, 2);
+  EXPECT_EQ(engine->GetOption(eoFullScreen), 0);
+  EXPECT_TRUE(engine->BeginFrame()) << "the device works after the switches";
+  engine->EndFrame();
+}
+
 // Key events put into SDL's queue, as the headless runner does, reach the named actions through
 // the frame's own poll.
 TEST_F(EngineTest, AFramePollsTheInputForTheNamedActions) {
