@@ -1,5 +1,6 @@
 #include "Engine/Vantor3DEngine.h"
 
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
@@ -22,6 +23,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
 
   GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
   Screen = std::make_unique<TSarvoScreen>(form);
+  Camera = std::make_unique<TVantor3D_Camera>();
   Input = std::make_unique<TVantor3D_Input>(form);
   MapProperties = std::make_unique<TVantor3D_MapProperties>();
 
@@ -77,6 +79,8 @@ bool TVantor3D_Engine::BeginFrame() {
   if (Screen->InScene()) return false;
   Screen->BeginScene();
   if (!Screen->InScene()) return false;
+  Camera->ApplyCamera(*Screen);
+  Camera->ApplyProjection(*Screen);
   Screen->Device()->Clear(Platform::kGfxClearTarget | Platform::kGfxClearZBuffer,
                           Platform::GfxColor(0xFF000000u), 1.0f, 0);
   return true;
@@ -91,6 +95,7 @@ void TVantor3D_Engine::Frame(float dt) {
     return;
   }
   Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
+  Camera->UpdateShake(dt);
   InFrame = false;
 }
 

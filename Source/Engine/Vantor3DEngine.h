@@ -19,6 +19,7 @@ namespace Platform {
 class Form;
 }
 class TSarvoScreen;
+class TVantor3D_Camera;
 class TVantor3D_GlobalVars;
 class TVantor3D_Input;
 
@@ -124,6 +125,7 @@ class TVantor3D_Engine {
   // The services, in their creation order.
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
   std::unique_ptr<TSarvoScreen> Screen;
+  std::unique_ptr<TVantor3D_Camera> Camera;
   std::unique_ptr<TVantor3D_Input> Input;
   std::unique_ptr<TVantor3D_MapProperties> MapProperties;
 

@@ -1,5 +1,6 @@
 #include "Game/Main.h"
 
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
@@ -40,6 +41,7 @@ void TMainForm::FormShow() {
   Engine->SetOption(eoGlowBlurSteps, 2);
   Engine->SetOption(eoGlow, 1);
   Engine->SetOption(eoFullScreen, 1);
+  Engine->Camera->FarPlane = 100000;
   Engine->SetOption(eoPhysicsSetup, 1);
   Timer = std::make_unique<TSarvoTimer>();
   Timer->OnTimer = [this](TSarvoTimer&) { FrameTick(); };
@@ -53,6 +55,8 @@ void TMainForm::FrameTick() {
   SetCaption(std::to_string(Timer->FPS()));
   Engine->BeginFrame();
   Engine->Frame(dt);
+  Engine->Camera->ApplyCamera(*Engine->Screen);
+  Engine->Camera->ApplyProjection(*Engine->Screen);
   Engine->EndFrame();
 }
 
@@ -90,6 +94,8 @@ void TMainForm::ConsoleCommand(const std::string& name, const std::string& argum
   const std::string command = Platform::LowerCaseAscii(name);
   if (command == "map") {
     LoadMap("Maps\\TestMap.map");
+    Engine->Camera->Position.z = -100;
+    Engine->Camera->LookAtMode = true;
   } else if (command == "showforces") {
     ForcesVisible = arguments == "1";
   } else if (command == "rockets") {

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoScreen.h"
@@ -49,6 +50,7 @@ TEST_F(MainFormTest, StartUpMakesTheEngineWithTheGamesOptions) {
   EXPECT_EQ(Engine->GetOption(eoGlow), 1);
   EXPECT_EQ(Engine->GetOption(eoPhysicsSetup), 1);
   EXPECT_EQ(Engine->GetOption(eoFullScreen), 1);
+  EXPECT_EQ(Engine->Camera->FarPlane, 100000);
   EXPECT_EQ(Engine->Screen->Width, 800);
   EXPECT_EQ(Engine->Screen->Height, 600);
   ASSERT_NE(form->Timer, nullptr);
@@ -91,6 +93,8 @@ TEST_F(MainFormTest, TheMapCommandLoadsTheTestMapWhateverItsArguments) {
   ExecuteConsoleLine("map");
   EXPECT_TRUE(Logged("LOG> Map file loaded: Maps\\TestMap.map"));
   EXPECT_EQ(Engine->MapProperties->MapFile, "Maps\\TestMap.map");
+  EXPECT_EQ(Engine->Camera->Position.z, -100);
+  EXPECT_TRUE(Engine->Camera->LookAtMode);
 }
 
 TEST_F(MainFormTest, AResizeInAWindowResetsTheDeviceToTheClientSize) {
