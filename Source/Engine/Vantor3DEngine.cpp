@@ -2,6 +2,7 @@
 
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
+#include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLog.h"
@@ -25,10 +26,12 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Screen = std::make_unique<TSarvoScreen>(form);
   Camera = std::make_unique<TVantor3D_Camera>();
   Input = std::make_unique<TVantor3D_Input>(form);
+  Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
   MapProperties = std::make_unique<TVantor3D_MapProperties>();
 
   SetMapSectionReader("{?MAPINFO",
                       [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+  SetMapSectionReader("{?FOG", [this](const std::string& block) { Fog->ReadMapSection(block); });
   InstallFrameworkHooks();
   CheckAdapter();
 }
@@ -71,6 +74,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Screen->Initialize();
 
   Input->Initialize();
+  Fog->SetScreen(Screen.get());
   GlobalVars->RegisterCommands();
   initialised_ = true;
 }
@@ -106,6 +110,7 @@ void TVantor3D_Engine::ClearScene() {
   if (consoleOpen) ShowConsole(false);
   EnableScreenTexture(ScreenTextureOn);
   MapProperties->Clear();
+  Fog->ResetFog();
   if (consoleOpen) ShowConsole(true);
 }
 
@@ -114,6 +119,7 @@ void TVantor3D_Engine::ResetDevice() {
   Screen->ResetDevice();
   SarvoRestoreDeviceTextures();
   EnableScreenTexture(ScreenTextureOn);
+  Fog->ApplyFog();
 }
 
 void TVantor3D_Engine::ScreenUnInit() { SarvoReleaseDeviceTextures(); }

@@ -1,7 +1,8 @@
-// The engine's matrices and the graphics device's share one layout (sixteen floats, row by row,
-// row-vector convention); these copy one into the other.
+// The engine's values in the graphics device's forms. Matrices share one layout (sixteen floats,
+// row by row, row-vector convention) and are copied; colours of four reals are packed.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "Engine/Vantor3DUtils.h"
@@ -18,4 +19,15 @@ inline TMatrix ToEngineMatrix(const Platform::GfxMatrix& matrix) {
   TMatrix out;
   std::memcpy(out.m, matrix.values.data(), sizeof(out.m));
   return out;
+}
+
+// A device colour from four reals: each component clamped to 0..1 and scaled to 0..255 with
+// rounding half up, packed alpha, red, green, blue from the top byte down.
+inline Platform::GfxColor ToDeviceColor(float r, float g, float b, float a) {
+  const auto byte = [](float x) -> std::uint32_t {
+    if (x > 1) return 255;
+    if (x < 0) return 0;
+    return static_cast<std::uint32_t>(x * 255 + 0.5f);
+  };
+  return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }

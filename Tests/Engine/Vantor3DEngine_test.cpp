@@ -2,6 +2,7 @@
 
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoInputCodes.h"
@@ -120,6 +121,17 @@ TEST_F(EngineTest, FramesDoNothingWhileLoadingOrBeforeInit) {
   engine->Loading = true;
   engine->Frame(0.01f);
   EXPECT_FALSE(engine->InFrame);
+}
+
+TEST_F(EngineTest, TheFogSectionSetsFogAndAmbientAndTheClearResetsOnlyTheFog) {
+  Init();
+  ASSERT_TRUE(engine->ParseMap("Vantor3D v0.9 (DX9.2006)\r\n{?FOG\r\nenabled=true\r\nar=50000\r\n"
+                               "END}\r\n", "fog"));
+  EXPECT_TRUE(engine->Fog->Enabled());
+  EXPECT_FLOAT_EQ(engine->AmbientColor[0], 0.5f);
+  engine->ClearScene();
+  EXPECT_FALSE(engine->Fog->Enabled());
+  EXPECT_FLOAT_EQ(engine->AmbientColor[0], 0.5f);
 }
 
 TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {

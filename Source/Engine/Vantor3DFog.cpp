@@ -1,0 +1,79 @@
+#include "Engine/Vantor3DFog.h"
+
+#include "Engine/Vantor3DGfxConvert.h"
+#include "Engine/Vantor3DUtils.h"
+#include "Framework/SarvoScreen.h"
+#include "Platform/Files/TextLines.h"
+#include "Platform/Files/TextRules.h"
+
+using Platform::GfxRenderState;
+
+namespace {
+
+void SetState(TSarvoScreen* screen, GfxRenderState state, std::uint32_t value) {
+  if (screen && screen->Device()) screen->Device()->SetRenderState(state, value);
+}
+
+}  // namespace
+
+void TVantor3D_Fog::ResetFog() {
+  SetFogEnabled(false);
+  SetFogColour({0, 0, 0, 0});
+  SetFogRange(128, 256, 0.5f);
+}
+
+void TVantor3D_Fog::SetFogEnabled(bool on) {
+  EnableFogStates(on);
+  enabled_ = on;
+}
+
+void TVantor3D_Fog::SetFogColour(const std::array<float, 4>& colour) {
+  colour_ = colour;
+  SetState(screen_, GfxRenderState::FogColor,
+           ToDeviceColor(colour[0], colour[1], colour[2], colour[3]));
+}
+
+void TVantor3D_Fog::SetFogRange(float begin, float end, float density) {
+  begin_ = begin;
+  end_ = end;
+  density_ = density;
+  SetState(screen_, GfxRenderState::FogStart, FloatToDWord(begin));
+  SetState(screen_, GfxRenderState::FogEnd, FloatToDWord(end));
+  SetState(screen_, GfxRenderState::FogDensity, FloatToDWord(density));
+}
+
+void TVantor3D_Fog::EnableFogStates(bool on) {
+  if (!enabled_) return;
+  SetState(screen_, GfxRenderState::FogEnable, on);
+  SetState(screen_, GfxRenderState::RangeFogEnable, on);
+  if (on) {
+    SetState(screen_, GfxRenderState::FogVertexMode,
+             static_cast<std::uint32_t>(Platform::GfxFogMode::Linear));
+  }
+}
+
+void TVantor3D_Fog::ApplyFog() {
+  SetFogEnabled(enabled_);
+  SetFogColour(colour_);
+  SetFogRange(begin_, end_, density_);
+}
+
+void TVantor3D_Fog::ReadMapSection(const std::string& block) {
+  for (const std::string& line : Platform::SplitTextLines(block)) {
+    std::string key, value;
+    SplitKeyValue(line, key, value);
+    if (key.empty()) continue;
+    key = Platform::LowerCaseAscii(key);
+    if (key == "enabled") enabled_ = Platform::LowerCaseAscii(value) == "true";
+    else if (key == "begin") begin_ = StrToFixed(value);
+    else if (key == "end") end_ = StrToFixed(value);
+    else if (key == "density") density_ = StrToFixed(value);
+    else if (key == "r") colour_[0] = StrToFixed(value);
+    else if (key == "g") colour_[1] = StrToFixed(value);
+    else if (key == "b") colour_[2] = StrToFixed(value);
+    else if (key == "ar") ambientColor_[0] = StrToFixed(value);
+    else if (key == "ag") ambientColor_[1] = StrToFixed(value);
+    else if (key == "ab") ambientColor_[2] = StrToFixed(value);
+  }
+  ApplyFog();
+}
