@@ -5,6 +5,7 @@
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
+#include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
@@ -25,12 +26,15 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
   Screen = std::make_unique<TSarvoScreen>(form);
   Camera = std::make_unique<TVantor3D_Camera>();
+  Lights = std::make_unique<TVantor3D_Lights>();
   Input = std::make_unique<TVantor3D_Input>(form);
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
   MapProperties = std::make_unique<TVantor3D_MapProperties>();
 
   SetMapSectionReader("{?MAPINFO",
                       [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+  SetMapSectionReader("{?LIGHTS",
+                      [this](const std::string& block) { Lights->ReadMapSection(block); });
   SetMapSectionReader("{?FOG", [this](const std::string& block) { Fog->ReadMapSection(block); });
   InstallFrameworkHooks();
   CheckAdapter();
@@ -49,18 +53,21 @@ void TVantor3D_Engine::InstallFrameworkHooks() {
   hooks.WriteLog = [](const std::string& line) { WriteLog(line); };
 }
 
-// The adapter description decides whether the lights need their fix for one vendor's drivers;
-// the lights keep the result once they exist.
+// The adapter description decides whether the lights need their fix for one vendor's drivers.
 void TVantor3D_Engine::CheckAdapter() {
   std::string description;
   if (!Screen->System() || !Screen->System()->AdapterDescription(description)) return;
   WriteLog("Video device: " + description.substr(0, 512));
+  Lights->SetAtiLightFix(false);
   const std::string lower = Platform::LowerCaseAscii(description);
   const bool nvidia = lower.find("nvidia") != std::string::npos ||
                       lower.find("geforce") != std::string::npos;
   const bool ati = lower.find("ati") != std::string::npos ||
                    lower.find("radeon") != std::string::npos;
-  if (!nvidia && ati) WriteLog("It seems you have an ATI card. ATI light fix will be enabled!");
+  if (!nvidia && ati) {
+    Lights->SetAtiLightFix(true);
+    WriteLog("It seems you have an ATI card. ATI light fix will be enabled!");
+  }
 }
 
 void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsPerPixel) {
@@ -73,6 +80,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Screen->OnUnInit = [this](TSarvoScreen*) { ScreenUnInit(); };
   Screen->Initialize();
 
+  Lights->SetLightsScreen(Screen.get());
   Input->Initialize();
   Fog->SetScreen(Screen.get());
   GlobalVars->RegisterCommands();
@@ -109,6 +117,7 @@ void TVantor3D_Engine::ClearScene() {
   const bool consoleOpen = GetOption(eoConsole) == 1;
   if (consoleOpen) ShowConsole(false);
   EnableScreenTexture(ScreenTextureOn);
+  Lights->ClearLights();
   MapProperties->Clear();
   Fog->ResetFog();
   if (consoleOpen) ShowConsole(true);

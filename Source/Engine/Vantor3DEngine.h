@@ -21,6 +21,7 @@ class Form;
 class TSarvoScreen;
 class TVantor3D_Camera;
 class TVantor3D_Fog;
+class TVantor3D_Lights;
 class TVantor3D_GlobalVars;
 class TVantor3D_Input;
 
@@ -127,6 +128,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
   std::unique_ptr<TSarvoScreen> Screen;
   std::unique_ptr<TVantor3D_Camera> Camera;
+  std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_Input> Input;
   std::unique_ptr<TVantor3D_Fog> Fog;
   std::unique_ptr<TVantor3D_MapProperties> MapProperties;

@@ -1,0 +1,76 @@
+// A map's lights ("{?LIGHTS"): point, spot and directional lights that the renderer enables on the
+// device, all at once or only those that reach one mesh item.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Vantor3DDefaultActor.h"
+#include "Platform/Gfx/GfxTypes.h"
+
+class TSarvoScreen;
+
+class TVantor3D_Light : public TVantor3D_DefaultActor {
+ public:
+  TVantor3D_Light(const std::string& name, bool isDynamic, std::int32_t id);
+
+  void LoadFromString(const std::string& line) override;
+  void SaveToString(std::string& line) const override;
+  // Fills the device light from the fields; false when the light type names no device type.
+  bool UpdateLight();
+  const Platform::GfxLight& DeviceLight() const { return deviceLight_; }
+
+  float GetRed() const { return Red; }
+  float GetGreen() const { return Green; }
+  float GetBlue() const { return Blue; }
+
+  float Radius = 256;
+  float Red = 255, Green = 255, Blue = 255;  // whole numbers 0..255
+  float Brightness = 256;
+  bool IsDynamic;
+  bool CastShadows;
+  float Att0 = 0, Att1 = 1, Att2 = 0.2f;
+  float Falloff = 1;
+  float Outercone = 0.5f;  // the device's inner cone angle (Theta)
+  float Innercone = 1;     // the device's outer cone angle (Phi)
+  std::uint8_t LightType = 0;  // 0 point, 1 spot, 2 directional
+
+ private:
+  Platform::GfxLight deviceLight_;
+  bool deviceTypeSet_ = false;
+};
+
+class TVantor3D_Lights {
+ public:
+  void SetLightsScreen(TSarvoScreen* screen) { screen_ = screen; }
+  void SetAtiLightFix(bool on) { atiLightFix_ = on; }
+  bool AtiLightFix() const { return atiLightFix_; }
+
+  int AddLight(const std::string& name, bool isDynamic);
+  std::int32_t NewLightId() const;
+  int IndexOfLightId(std::int32_t id) const { return IndexOfActorId(lights_, id); }
+  int LightCount() const { return static_cast<int>(lights_.size()); }
+  TVantor3D_Light* Light(int index) const;
+  void DeleteLight(int index);
+  void ClearLights() { lights_.clear(); }
+
+  void EnableLights(bool on);
+  // Enables, on consecutive slots in list order, every light whose sphere reaches the sphere at
+  // position with radius (strictly closer than the two radii together).
+  void EnableNearLights(bool on, const TVector3& position, float radius);
+  void DisableLights();
+  int EnabledSlots() const { return enabledSlots_; }
+
+  bool ReadMapSection(const std::string& block);
+
+ private:
+  // Hands the light to the next device slot.
+  void EnableSlot(TVantor3D_Light& light);
+
+  TSarvoScreen* screen_ = nullptr;
+  int enabledSlots_ = 0;
+  bool atiLightFix_ = false;
+  std::vector<std::unique_ptr<TVantor3D_Light>> lights_;
+};
