@@ -2,6 +2,7 @@
 
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
+#include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
@@ -26,6 +27,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
   Screen = std::make_unique<TSarvoScreen>(form);
   Camera = std::make_unique<TVantor3D_Camera>();
+  Dummies = std::make_unique<TVantor3D_DummyActorList>();
   Lights = std::make_unique<TVantor3D_Lights>();
   Input = std::make_unique<TVantor3D_Input>(form);
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
@@ -33,6 +35,10 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
 
   SetMapSectionReader("{?MAPINFO",
                       [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+  SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
+    Dummies->ReadMapSection(block);
+    AssignDummyRoles();
+  });
   SetMapSectionReader("{?LIGHTS",
                       [this](const std::string& block) { Lights->ReadMapSection(block); });
   SetMapSectionReader("{?FOG", [this](const std::string& block) { Fog->ReadMapSection(block); });
@@ -118,6 +124,8 @@ void TVantor3D_Engine::ClearScene() {
   if (consoleOpen) ShowConsole(false);
   EnableScreenTexture(ScreenTextureOn);
   Lights->ClearLights();
+  Dummies->ClearDummies();
+  SetSkybox(nullptr);
   MapProperties->Clear();
   Fog->ResetFog();
   if (consoleOpen) ShowConsole(true);

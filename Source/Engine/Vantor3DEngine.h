@@ -20,6 +20,8 @@ class Form;
 }
 class TSarvoScreen;
 class TVantor3D_Camera;
+class TVantor3D_DummyActor;
+class TVantor3D_DummyActorList;
 class TVantor3D_Fog;
 class TVantor3D_Lights;
 class TVantor3D_GlobalVars;
@@ -113,6 +115,11 @@ class TVantor3D_Engine {
   bool ScreenTextureEnabled() const { return ScreenTextureOn; }
   void EnableScreenTexture(bool on);
   void ShowConsole(bool show);
+  // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
+  void SetSkybox(TVantor3D_DummyActor* dummy) { skyDummy_ = dummy; }
+  TVantor3D_DummyActor* Skybox() const { return skyDummy_; }
+  // Gives the dummies their engine roles from their var "Engine.Class", after every dummy section.
+  void AssignDummyRoles();
 
   // Fields the services and the game read directly.
   std::string BasePath;
@@ -128,6 +135,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
   std::unique_ptr<TSarvoScreen> Screen;
   std::unique_ptr<TVantor3D_Camera> Camera;
+  std::unique_ptr<TVantor3D_DummyActorList> Dummies;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_Input> Input;
   std::unique_ptr<TVantor3D_Fog> Fog;
@@ -139,6 +147,7 @@ class TVantor3D_Engine {
   void InstallFrameworkHooks();
 
   bool initialised_ = false;
+  TVantor3D_DummyActor* skyDummy_ = nullptr;
   // Options 11 to 16.
   bool runLevelScripts_ = false;
   bool bakeLightmaps_ = false;

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <exception>
 
+#include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
+#include "Platform/Files/TextRules.h"
 
 namespace {
 
@@ -121,6 +123,17 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
   }
   RunPostLoadSteps();
   return result;
+}
+
+// Render-target cameras join here with the render targets; with several sky dummies the last one
+// in list order stays.
+void TVantor3D_Engine::AssignDummyRoles() {
+  for (int index = 0; index < Dummies->DummyCount(); ++index) {
+    TVantor3D_DummyActor* dummy = Dummies->Dummy(index);
+    std::string role;
+    if (!dummy->GetVar("Engine.Class", role)) continue;
+    if (Platform::LowerCaseAscii(role) == "skyboxinfo") SetSkybox(dummy);
+  }
 }
 
 // The steps after a map, whether or not a reader failed; each service joins here when it exists.

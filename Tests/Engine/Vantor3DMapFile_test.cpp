@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
@@ -104,6 +105,23 @@ TEST_F(MapFileTest, LoadMapReadsWindowsNamesUnderTheBaseFolder) {
   EXPECT_EQ(LastLogLine(), "ERROR> Unable to find file Maps\\Missing.map");
   EXPECT_FALSE(engine->LoadMap("..\\outside.map"));
   EXPECT_FALSE(engine->Loading);
+}
+
+TEST_F(MapFileTest, TheLastSkyboxDummyBecomesTheSkyAndTheClearDropsIt) {
+  engine->SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
+    engine->Dummies->ReadMapSection(block);
+    engine->AssignDummyRoles();
+  });
+  ASSERT_TRUE(engine->ParseMap(kHeader +
+                                   "{?DUMMYS\r\nDummy=First;Vars=Engine.Class=SkyboxInfo||;\r\n"
+                                   "Dummy=Cam;Vars=engine.class=RenderTargetCamera||;\r\n"
+                                   "Dummy=Second;Vars=ENGINE.CLASS=skyboxinfo||;\r\nEND}\r\n",
+                               "sky"));
+  ASSERT_NE(engine->Skybox(), nullptr);
+  EXPECT_EQ(engine->Skybox()->Name, "Second");
+  engine->ClearScene();
+  EXPECT_EQ(engine->Skybox(), nullptr);
+  EXPECT_EQ(engine->Dummies->DummyCount(), 0);
 }
 
 TEST(MapPropertiesTest, ReadsKeysInAnyCaseAndKeepsValues) {

@@ -1,0 +1,97 @@
+#include "Engine/Vantor3DDummyActor.h"
+
+#include <cmath>
+
+#include "Platform/Files/TextRules.h"
+
+TVantor3D_DummyActor::TVantor3D_DummyActor(const std::string& name, std::uint8_t type,
+                                           const TVantor3D_TextureLoader* textureLoader)
+    : Type(type), textureLoader_(textureLoader) {
+  SetName(name);
+  Scale = {25, 25, 25};
+  if (type == 1 || type == 2) AddVar("PlayerStart", "0");
+  if (type == 4) AddVar("Time", "10");
+}
+
+int TVantor3D_DummyActor::AddVar(const std::string& name, const std::string& value) {
+  Vars.push_back({name, value});
+  return static_cast<int>(Vars.size()) - 1;
+}
+
+bool TVantor3D_DummyActor::GetVar(const std::string& name, std::string& value) const {
+  for (const TVantor3D_DummyVars& var : Vars) {
+    if (Platform::EqualsIgnoringCase(var.Name, name)) {
+      value = var.Value;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TVantor3D_DummyActor::SetVars(const std::string& text) {
+  Vars.clear();
+  size_t start = 0;
+  for (size_t end; (end = text.find("||", start)) != std::string::npos; start = end + 2) {
+    std::string name, value;
+    SplitKeyValue(std::string_view(text).substr(start, end - start), name, value);
+    AddVar(name, value);
+  }
+}
+
+std::string TVantor3D_DummyActor::GetVarsText() const {
+  std::string text;
+  for (const TVantor3D_DummyVars& var : Vars) text += var.Name + "=" + var.Value + "||";
+  return text;
+}
+
+void TVantor3D_DummyActor::LoadFromString(const std::string& line) {
+  ForEachItemPair(line, [this](const std::string& key, const std::string& value) {
+    if (ApplyCommonPair("dummy", key, value)) return;
+    if (key == "type") Type = static_cast<std::uint8_t>(StrToInt(value));
+    else if (key == "r") Red = static_cast<float>(StrToInt(value));
+    else if (key == "g") Green = static_cast<float>(StrToInt(value));
+    else if (key == "b") Blue = static_cast<float>(StrToInt(value));
+    else if (key == "texture") TextureName = value;
+    else if (key == "vars") SetVars(value);
+  });
+  TextureIndex = -1;
+  if (!TextureName.empty() && textureLoader_ && *textureLoader_)
+    TextureIndex = (*textureLoader_)(TextureName);
+}
+
+void TVantor3D_DummyActor::SaveToString(std::string& line) const {
+  const auto whole = [](float value) { return std::to_string(std::lrint(value)); };
+  line = CommonPairsText("Dummy");
+  AppendItemPair(line, "Type", std::to_string(Type));
+  AppendItemPair(line, "r", whole(Red));
+  AppendItemPair(line, "g", whole(Green));
+  AppendItemPair(line, "b", whole(Blue));
+  AppendItemPair(line, "type", std::to_string(Type));
+  AppendItemPair(line, "Texture", TextureName);
+  AppendItemPair(line, "Vars", GetVarsText());
+}
+
+int TVantor3D_DummyActorList::AddDummy(const std::string& name, std::uint8_t type) {
+  dummies_.push_back(std::make_unique<TVantor3D_DummyActor>(name, type, &textureLoader_));
+  dummies_.back()->SetID(NewDummyId());  // drawn while the new dummy holds 0, so never 0
+  return DummyCount() - 1;
+}
+
+std::int32_t TVantor3D_DummyActorList::NewDummyId() const {
+  return DrawUniqueId(999999, [this](std::int32_t id) { return IndexOfDummyId(id) >= 0; });
+}
+
+TVantor3D_DummyActor* TVantor3D_DummyActorList::Dummy(int index) const {
+  return index >= 0 && index < DummyCount() ? dummies_[index].get() : nullptr;
+}
+
+void TVantor3D_DummyActorList::DeleteDummy(int index) {
+  if (index >= 0 && index < DummyCount()) dummies_.erase(dummies_.begin() + index);
+}
+
+bool TVantor3D_DummyActorList::ReadMapSection(const std::string& block) {
+  return ReadItemSection(block, "{?DUMMYS", "$DummyCreateFromFile",
+                         [this](const std::string& name, const std::string& line) {
+                           Dummy(AddDummy(name, 0))->LoadFromString(line);
+                         });
+}

@@ -1,0 +1,65 @@
+// Dummies ("{?DUMMYS"): invisible markers with a type, a colour, an optional marker texture and
+// free name=value variables, through which the engine, the race and scripts give them meaning.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Vantor3DDefaultActor.h"
+
+struct TVantor3D_DummyVars {
+  std::string Name;  // stored as written; looked up without regard to case
+  std::string Value;
+};
+
+// Turns a texture file name into a texture handle, -1 for none.
+using TVantor3D_TextureLoader = std::function<std::int32_t(const std::string& fileName)>;
+
+class TVantor3D_DummyActor : public TVantor3D_DefaultActor {
+ public:
+  TVantor3D_DummyActor(const std::string& name, std::uint8_t type,
+                       const TVantor3D_TextureLoader* textureLoader = nullptr);
+
+  int AddVar(const std::string& name, const std::string& value);
+  // The first var whose name matches without regard to case; value is untouched when none does.
+  bool GetVar(const std::string& name, std::string& value) const;
+  // Replaces the vars by those of a vars text: entries "name=value", each ended by "||".
+  void SetVars(const std::string& text);
+  std::string GetVarsText() const;
+
+  void LoadFromString(const std::string& line) override;
+  void SaveToString(std::string& line) const override;
+
+  std::uint8_t Type;
+  std::int32_t TextureIndex = -1;
+  std::string TextureName;
+  float Red = 255, Green = 255, Blue = 255, Alpha = 255;
+  std::vector<TVantor3D_DummyVars> Vars;
+
+ private:
+  const TVantor3D_TextureLoader* textureLoader_;
+};
+
+class TVantor3D_DummyActorList {
+ public:
+  // The engine connects the texture manager here; without it no marker texture loads.
+  void SetTextureLoader(TVantor3D_TextureLoader loader) { textureLoader_ = std::move(loader); }
+
+  int AddDummy(const std::string& name, std::uint8_t type);
+  std::int32_t NewDummyId() const;
+  int IndexOfDummyId(std::int32_t id) const { return IndexOfActorId(dummies_, id); }
+  int IndexOfDummy(const std::string& name) const { return IndexOfActorName(dummies_, name); }
+  int DummyCount() const { return static_cast<int>(dummies_.size()); }
+  // The dummy at index, or null for an index of none.
+  TVantor3D_DummyActor* Dummy(int index) const;
+  void DeleteDummy(int index);
+  void ClearDummies() { dummies_.clear(); }
+  bool ReadMapSection(const std::string& block);
+
+ private:
+  TVantor3D_TextureLoader textureLoader_;
+  std::vector<std::unique_ptr<TVantor3D_DummyActor>> dummies_;
+};
