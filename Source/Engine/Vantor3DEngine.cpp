@@ -7,6 +7,7 @@
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
+#include "Engine/Vantor3DTrigger.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
@@ -27,6 +28,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
   Screen = std::make_unique<TSarvoScreen>(form);
   Camera = std::make_unique<TVantor3D_Camera>();
+  Triggers = std::make_unique<TVantor3D_TriggerList>();
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
   Lights = std::make_unique<TVantor3D_Lights>();
   Input = std::make_unique<TVantor3D_Input>(form);
@@ -35,6 +37,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
 
   SetMapSectionReader("{?MAPINFO",
                       [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+  SetMapSectionReader("{?TRIGGERS",
+                      [this](const std::string& block) { Triggers->ReadMapSection(block); });
   SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
     Dummies->ReadMapSection(block);
     AssignDummyRoles();
@@ -124,6 +128,7 @@ void TVantor3D_Engine::ClearScene() {
   if (consoleOpen) ShowConsole(false);
   EnableScreenTexture(ScreenTextureOn);
   Lights->ClearLights();
+  Triggers->ClearTriggers();
   Dummies->ClearDummies();
   SetSkybox(nullptr);
   MapProperties->Clear();

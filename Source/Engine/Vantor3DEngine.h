@@ -24,6 +24,7 @@ class TVantor3D_DummyActor;
 class TVantor3D_DummyActorList;
 class TVantor3D_Fog;
 class TVantor3D_Lights;
+class TVantor3D_TriggerList;
 class TVantor3D_GlobalVars;
 class TVantor3D_Input;
 
@@ -135,6 +136,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
   std::unique_ptr<TSarvoScreen> Screen;
   std::unique_ptr<TVantor3D_Camera> Camera;
+  std::unique_ptr<TVantor3D_TriggerList> Triggers;
   std::unique_ptr<TVantor3D_DummyActorList> Dummies;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_Input> Input;
