@@ -1,5 +1,6 @@
 #include "Engine/Vantor3DEngine.h"
 
+#include "Engine/Vantor3DAttachList.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DDummyActor.h"
@@ -7,6 +8,7 @@
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
+#include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DTrigger.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoHooks.h"
@@ -30,9 +32,12 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Camera = std::make_unique<TVantor3D_Camera>();
   Triggers = std::make_unique<TVantor3D_TriggerList>();
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
+  Models = std::make_unique<TVantor3D_ModelList>();
   Lights = std::make_unique<TVantor3D_Lights>();
+  Attachments = std::make_unique<TVantor3D_AttachList>();
   Input = std::make_unique<TVantor3D_Input>(form);
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
+  Effects = std::make_unique<TVantor3D_Effects>();
   MapProperties = std::make_unique<TVantor3D_MapProperties>();
 
   SetMapSectionReader("{?MAPINFO",
@@ -112,6 +117,7 @@ void TVantor3D_Engine::Frame(float dt) {
   if (Loading || !initialised_ || InFrame) return;
   InFrame = true;
   Input->Poll();
+  Attachments->UpdateAttachments();
   if (!Screen->IsReady()) {
     InFrame = false;
     return;
@@ -127,10 +133,12 @@ void TVantor3D_Engine::ClearScene() {
   const bool consoleOpen = GetOption(eoConsole) == 1;
   if (consoleOpen) ShowConsole(false);
   EnableScreenTexture(ScreenTextureOn);
+  Attachments->Clear();
   Lights->ClearLights();
   Triggers->ClearTriggers();
   Dummies->ClearDummies();
   SetSkybox(nullptr);
+  Models->ClearModels();
   MapProperties->Clear();
   Fog->ResetFog();
   if (consoleOpen) ShowConsole(true);

@@ -19,11 +19,14 @@ namespace Platform {
 class Form;
 }
 class TSarvoScreen;
+class TVantor3D_AttachList;
 class TVantor3D_Camera;
+class TVantor3D_Effects;
 class TVantor3D_DummyActor;
 class TVantor3D_DummyActorList;
 class TVantor3D_Fog;
 class TVantor3D_Lights;
+class TVantor3D_ModelList;
 class TVantor3D_TriggerList;
 class TVantor3D_GlobalVars;
 class TVantor3D_Input;
@@ -138,9 +141,12 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Camera> Camera;
   std::unique_ptr<TVantor3D_TriggerList> Triggers;
   std::unique_ptr<TVantor3D_DummyActorList> Dummies;
+  std::unique_ptr<TVantor3D_ModelList> Models;
   std::unique_ptr<TVantor3D_Lights> Lights;
+  std::unique_ptr<TVantor3D_AttachList> Attachments;
   std::unique_ptr<TVantor3D_Input> Input;
   std::unique_ptr<TVantor3D_Fog> Fog;
+  std::unique_ptr<TVantor3D_Effects> Effects;
   std::unique_ptr<TVantor3D_MapProperties> MapProperties;
 
  private:

@@ -1,0 +1,35 @@
+#include "Engine/Vantor3DModels.h"
+
+void TVantor3D_Bone::UpdateBone() {
+  Rotation.x += RandomFloat(1) * 0.004f;
+  Rotation.y += RandomFloat(1) * 0.004f;
+  Rotation.z += RandomFloat(1) * 0.004f;
+  if (!Parent) {
+    AbsolutePosition = Position;
+    AbsoluteRotation = Rotation;
+    AbsoluteScale = Scale;
+    return;
+  }
+  const TVantor3D_Bone& p = *Parent;
+  const TVector3 joint{p.AbsolutePosition.x + p.Length, p.AbsolutePosition.y, p.AbsolutePosition.z};
+  RotatePointAround(p.AbsolutePosition, joint,
+                    {-p.AbsoluteRotation.x, p.AbsoluteRotation.y, p.AbsoluteRotation.z},
+                    AbsolutePosition);
+  VecAdd(Rotation, p.AbsoluteRotation, AbsoluteRotation);
+  VecMul(Scale, p.AbsoluteScale, AbsoluteScale);
+}
+
+void TVantor3D_Model::UpdateBones() {
+  for (const auto& bone : Bones) bone->UpdateBone();
+}
+
+void TVantor3D_Model::ClearBones() {
+  for (const auto& bone : Bones) bone->Parent = nullptr;
+  Bones.clear();
+}
+
+void TVantor3D_ModelList::DeleteModel(int index) {
+  if (index < 0 || index >= ModelCount()) return;
+  Models[index]->ClearBones();
+  Models.erase(Models.begin() + index);
+}
