@@ -36,6 +36,43 @@ GfxPixels GlowTexture() {
   });
 }
 
+// Weathered stone for the rocks of the test map: grey-brown fractal noise with darker cracks.
+GfxPixels RockTexture() {
+  constexpr int kSize = 128;
+  return FillTexture(kSize, kSize, [](int x, int y) {
+    const float u = static_cast<float>(x) * 6 / kSize;
+    const float v = static_cast<float>(y) * 6 / kSize;
+    const float stone = FractalNoise(u, v, 5, 404, 6);
+    const float cracks = ValueNoise(u * 5, v * 5, 505, 30);
+    const GfxColor base = MixColors(0xFF4A4238, 0xFF9A8E7C, stone);
+    return MixColors(base, 0xFF2A2620, cracks > 0.8f ? 0.6f : 0.0f);
+  });
+}
+
+// Concrete walls with rows of dark windows, for the buildings of the test map.
+GfxPixels BuildingTexture() {
+  constexpr int kSize = 128;
+  return FillTexture(kSize, kSize, [](int x, int y) {
+    const float grain = ValueNoise(static_cast<float>(x) / 4, static_cast<float>(y) / 4, 606, 32);
+    const GfxColor wall = MixColors(0xFF8C8C88, 0xFFB4B2AA, grain);
+    const bool window = x % 32 >= 8 && x % 32 < 24 && y % 32 >= 10 && y % 32 < 24;
+    return window ? MixColors(0xFF1C2430, 0xFF3A5068, grain) : wall;
+  });
+}
+
+// The ground's baked light: bright open ground with soft darker pools where the buildings
+// shade it, stretched over the whole ground object.
+GfxPixels GroundLightmap() {
+  constexpr int kSize = 128;
+  return FillTexture(kSize, kSize, [](int x, int y) {
+    const float u = static_cast<float>(x) * 4 / kSize;
+    const float v = static_cast<float>(y) * 4 / kSize;
+    const float light = 0.62f + 0.38f * FractalNoise(u, v, 3, 707, 4);
+    const std::uint8_t level = static_cast<std::uint8_t>(light * 255);
+    return Platform::GfxPackColor(255, level, level, level);
+  });
+}
+
 // A short burst of noise dying away quickly, low-passed a little so it sounds round.
 PcmSound PlopSound() {
   NoiseSource noise(303);
@@ -49,6 +86,9 @@ PcmSound PlopSound() {
 constexpr GeneratedFile kGeneratedFiles[] = {
     {"Textures\\Ground.png", GroundTexture},
     {"Textures\\Checker.png", CheckerTexture},
+    {"Textures\\Rock.png", RockTexture},
+    {"Textures\\Building.png", BuildingTexture},
+    {"Textures\\Lightmaps\\Ground.png", GroundLightmap},
     {"Textures\\Effects\\Glow.png", GlowTexture},
     {"Sounds\\Plop.wav", PlopSound},
 };
