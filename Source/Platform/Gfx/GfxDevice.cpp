@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxPipeline.h"
 #include "Platform/Gfx/GfxSystem.h"
 
 namespace Platform {
@@ -127,6 +128,7 @@ GfxDevice::GfxDevice(SDL_Window* window, SDL_GLContext context)
 
 GfxDevice::~GfxDevice() {
   SDL_GL_MakeCurrent(window_, context_);
+  pipeline_.reset();  // its GL objects go while the context still exists
   ReleaseBackBuffer();
   if (vertexArray_ != 0) {
     GLuint name = vertexArray_;
@@ -148,6 +150,7 @@ GfxResult GfxDevice::Initialise(GfxPresentParameters& parameters) {
   glGenVertexArrays(1, &vertexArray);
   vertexArray_ = vertexArray;
   glBindVertexArray(vertexArray_);
+  pipeline_ = std::make_unique<GfxPipeline>();
   gammaRamp_ = GfxIdentityGammaRamp();
   const GfxResult result = ApplyPresentParameters(parameters);
   if (!GfxSucceeded(result)) return result;
@@ -569,6 +572,7 @@ void GfxDevice::ForgetVertexBuffer(const GfxVertexBuffer* buffer) {
 
 const GfxDeviceCounters& GfxDevice::Counters() const {
   counters_.gl = gl_.Counters();
+  counters_.programsGenerated = pipeline_ != nullptr ? pipeline_->ProgramsGenerated() : 0;
   return counters_;
 }
 

@@ -34,14 +34,20 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGlState.h"
 #include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxTypes.h"
 #include "Platform/Gfx/GfxVertexBuffer.h"
+#include "Platform/Gfx/GfxVertexFormat.h"
 
 namespace Platform {
 
 class GfxBaseTexture;  // the textures a stage can hold
+class GfxTexture;
+class GfxCubeTexture;
+class GfxRenderTargetTexture;
+class GfxPipeline;  // the GL programs and buffers that drawing uses
 
 enum class GfxDeviceType : std::uint32_t { Hardware = 1, Reference = 2 };
 enum class GfxVertexProcessing { Hardware, Software };
@@ -95,6 +101,8 @@ struct GfxDeviceCounters {
   std::uint64_t stateChanges = 0;   // state calls that changed a value
   std::uint64_t statesFiltered = 0; // state calls that set the value already held
   GfxGlCallCounters gl;             // GL state calls made and saved by the shadow
+  std::uint64_t draws = 0;             // draw calls that reached GL
+  std::uint64_t programsGenerated = 0; // fixed-function programs built
 };
 
 constexpr std::uint32_t kGfxMaxActiveLights = 8;
@@ -175,6 +183,40 @@ class GfxDevice {
   // Called by a vertex buffer being freed, so that no binding outlives it.
   void ForgetVertexBuffer(const GfxVertexBuffer* buffer);
 
+  // Textures and render targets (GfxDeviceTextures.cpp).
+  // Levels 0 asks for the full chain. The render-target usage is made by
+  // CreateRenderTargetTexture, so CreateTexture refuses it.
+  std::unique_ptr<GfxTexture> CreateTexture(std::uint32_t width, std::uint32_t height,
+                                            std::uint32_t levels, std::uint32_t usage,
+                                            GfxFormat format, GfxPool pool, GfxResult& result);
+  std::unique_ptr<GfxCubeTexture> CreateCubeTexture(std::uint32_t edge, std::uint32_t levels,
+                                                    std::uint32_t usage, GfxFormat format,
+                                                    GfxPool pool, GfxResult& result);
+  std::unique_ptr<GfxRenderTargetTexture> CreateRenderTargetTexture(std::uint32_t width,
+                                                                    std::uint32_t height,
+                                                                    GfxFormat format,
+                                                                    GfxResult& result);
+  // Null draws into the back buffer again. Viewport and scissor rectangle become the whole new
+  // target, as Direct3D sets them.
+  GfxResult SetRenderTarget(GfxRenderTargetTexture* target);
+  GfxRenderTargetTexture* GetRenderTarget() const { return renderTarget_; }
+  // The size of what drawing goes into now, and its GL framebuffer (for rebinding it after a
+  // blit or a present).
+  std::uint32_t TargetWidth() const;
+  std::uint32_t TargetHeight() const;
+  std::uint32_t TargetFramebuffer() const;
+  // Copies a part of the back buffer (null: all) into a part of a render target (null: all),
+  // scaled with the filter when the sizes differ.
+  GfxResult StretchBackBuffer(const GfxRect* sourceRect, GfxRenderTargetTexture& target,
+                              const GfxRect* destRect, GfxTextureFilter filter);
+  // Copies the back buffer into level 0 of a texture, resampled to its size.
+  GfxResult CopyBackBufferToTexture(GfxTexture& texture);
+  // Binds a stage's texture with the stage's sampler states to texture unit `stage`; false
+  // (and nothing bound) when the stage holds no texture.
+  bool BindStageTexture(std::uint32_t stage);
+  // Called by a texture being freed, so that no stage or target binding outlives it.
+  void ForgetTexture(const GfxBaseTexture* texture);
+
   const GfxDeviceCounters& Counters() const;
 
  private:
@@ -231,6 +273,32 @@ class GfxDevice {
   bool fixedStateDirty_ = true;
   GfxGlStateCache gl_;
   mutable GfxDeviceCounters counters_;
+
+  // Textures and render targets.
+  // Brings the stage's GL sampler object in line with its sampler states.
+  void ApplySamplerStates(std::uint32_t stage);
+  GfxRenderTargetTexture* renderTarget_ = nullptr;  // null: the back buffer
+  std::array<std::uint32_t, kGfxTextureStages> samplerObjects_{};  // freed with the context
+  std::array<GfxSamplerTable, kGfxTextureStages> appliedSamplerStates_{};
+
+  // Drawing (GfxDeviceDraw.cpp): the fixed-function pipeline as generated GL programs.
+ public:
+  // Draws `primitiveCount` primitives from vertex `startVertex` of stream 0 in the vertex
+  // format set by SetFVF.
+  GfxResult DrawPrimitive(GfxPrimitiveType type, std::uint32_t startVertex,
+                          std::uint32_t primitiveCount);
+  // Draws vertices from the caller's memory; stream 0 is unset afterwards, as Direct3D does.
+  GfxResult DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
+                            const void* vertexData, std::uint32_t vertexStride);
+  // Why the last program that failed to build failed (empty when none has).
+  const std::string& LastProgramError() const;
+
+ private:
+  GfxResult DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
+                         const GfxVertexLayout& layout, const void* vertexData,
+                         std::uint32_t startVertex, std::uint32_t stride);
+  std::unique_ptr<GfxPipeline> pipeline_;
+  GfxUniformArray uniforms_{};
 };
 
 }  // namespace Platform

@@ -1,0 +1,105 @@
+// Drawing: each draw builds the key of the fixed-function state that shapes its program,
+// gathers the uniforms, and hands vertices, program and textures to GL.
+#include "Platform/Gfx/GfxDevice.h"
+
+#include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxPipeline.h"
+#include "Platform/Gfx/GfxShaderKey.h"
+#include "Platform/Gfx/GfxTexture.h"
+
+namespace Platform {
+namespace {
+
+GLenum GlMode(GfxPrimitiveType type) {
+  switch (type) {
+    case GfxPrimitiveType::PointList: return GL_POINTS;
+    case GfxPrimitiveType::LineList: return GL_LINES;
+    case GfxPrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case GfxPrimitiveType::TriangleList: return GL_TRIANGLES;
+    case GfxPrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case GfxPrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
+  }
+  return GL_TRIANGLES;
+}
+
+GfxStageTextureKind KindOf(const GfxBaseTexture* texture) {
+  if (texture == nullptr) return GfxStageTextureKind::None;
+  return texture->GlTarget() == GL_TEXTURE_CUBE_MAP ? GfxStageTextureKind::Cube
+                                                    : GfxStageTextureKind::Flat;
+}
+
+}  // namespace
+
+GfxResult GfxDevice::DrawPrimitive(GfxPrimitiveType type, std::uint32_t startVertex,
+                                   std::uint32_t primitiveCount) {
+  const GfxVertexLayout layout = GfxDecodeVertexFormat(vertexFormat_);
+  if (streamBuffer_ == nullptr || !layout.valid) return GfxResult::InvalidCall;
+  const std::uint32_t stride = streamStride_ != 0 ? streamStride_ : layout.stride;
+  const std::uint64_t vertices = GfxPrimitiveVertexCount(type, primitiveCount);
+  const std::uint64_t end = streamOffset_ + (std::uint64_t{startVertex} + vertices) * stride;
+  if (stride < layout.stride || end > streamBuffer_->Length()) return GfxResult::InvalidCall;
+  if (vertices == 0) return GfxResult::Ok;
+  return DrawVertices(type, static_cast<std::uint32_t>(vertices), layout, nullptr, startVertex,
+                      stride);
+}
+
+GfxResult GfxDevice::DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
+                                     const void* vertexData, std::uint32_t vertexStride) {
+  const GfxVertexLayout layout = GfxDecodeVertexFormat(vertexFormat_);
+  SetStreamSource(0, nullptr, 0, 0);
+  if (vertexData == nullptr || !layout.valid || vertexStride < layout.stride) {
+    return GfxResult::InvalidCall;
+  }
+  const std::uint32_t vertices = GfxPrimitiveVertexCount(type, primitiveCount);
+  if (vertices == 0) return GfxResult::Ok;
+  return DrawVertices(type, vertices, layout, vertexData, 0, vertexStride);
+}
+
+const std::string& GfxDevice::LastProgramError() const { return pipeline_->LastProgramError(); }
+
+GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
+                                  const GfxVertexLayout& layout, const void* vertexData,
+                                  std::uint32_t startVertex, std::uint32_t stride) {
+  if (lost_) return GfxResult::Ok;  // a lost device draws nothing and says nothing
+  CommitFixedState();
+
+  GfxShaderKeyInputs keyInputs;
+  keyInputs.layout = &layout;
+  keyInputs.renderStates = &renderStates_;
+  keyInputs.stageStates = &stageStates_;
+  GfxUniformInputs uniformInputs{&renderStates_, &stageStates_, &world_, &view_, &projection_,
+                                 &textureTransforms_, &material_, &viewport_};
+  for (std::uint32_t index = 0;
+       index < lights_.size() && keyInputs.lightCount < kGfxMaxActiveLights; ++index) {
+    if (!lightEnabled_[index]) continue;
+    keyInputs.lightTypes[keyInputs.lightCount] = lights_[index].type;
+    uniformInputs.lights[keyInputs.lightCount] = &lights_[index];
+    ++keyInputs.lightCount;
+  }
+  uniformInputs.lightCount = keyInputs.lightCount;
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    keyInputs.textures[stage] = KindOf(textures_[stage]);
+  }
+  const GfxShaderKey key = GfxShaderKey::From(keyInputs);
+  GfxGatherUniforms(uniformInputs, uniforms_);
+  if (!pipeline_->UseProgram(key, uniforms_)) return GfxResult::InvalidCall;
+  for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
+    if (key.Stage(stage).texture != GfxStageTextureKind::None) BindStageTexture(stage);
+  }
+
+  std::uint32_t first = startVertex;
+  if (vertexData != nullptr) {
+    const std::uint64_t bytes = std::uint64_t{vertexCount} * stride;
+    if (bytes > GfxPipeline::kStreamBytes) return GfxResult::InvalidCall;
+    first = pipeline_->StreamVertices(vertexData, static_cast<std::uint32_t>(bytes), stride,
+                                      layout, vertexFormat_);
+  } else {
+    pipeline_->BindVertices(streamBuffer_->GlName(), streamOffset_, stride, layout,
+                            vertexFormat_);
+  }
+  glDrawArrays(GlMode(type), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
+  ++counters_.draws;
+  return GfxResult::Ok;
+}
+
+}  // namespace Platform

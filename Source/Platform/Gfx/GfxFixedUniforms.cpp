@@ -1,0 +1,133 @@
+// Fills the uniform array from the device's state.
+#include "Platform/Gfx/GfxFixedUniforms.h"
+
+#include <cmath>
+
+namespace Platform {
+namespace {
+
+using Vec4 = std::array<float, 4>;
+
+Vec4 FromColorValue(const GfxColorValue& color) { return {color.r, color.g, color.b, color.a}; }
+
+Vec4 FromPacked(std::uint32_t color) {
+  constexpr float kScale = 1.0f / 255.0f;
+  return {GfxRedOf(color) * kScale, GfxGreenOf(color) * kScale, GfxBlueOf(color) * kScale,
+          GfxAlphaOf(color) * kScale};
+}
+
+void PutRows(GfxUniformArray& uniforms, std::uint32_t slot, const GfxMatrix& matrix,
+             int rows = 4) {
+  for (int row = 0; row < rows; ++row) {
+    uniforms[slot + row] = {matrix.At(row, 0), matrix.At(row, 1), matrix.At(row, 2),
+                            matrix.At(row, 3)};
+  }
+}
+
+// The inverse transpose of the upper 3x3, which carries normals through non-uniform scales;
+// a singular matrix keeps its own 3x3.
+GfxMatrix NormalMatrix(const GfxMatrix& m) {
+  const auto a = [&m](int r, int c) { return m.At(r, c); };
+  const float c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+  const float c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
+  const float c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
+  const float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+  GfxMatrix out = m;
+  if (std::fabs(det) < 1e-20f) return out;
+  const float inv = 1.0f / det;
+  // The cofactor matrix divided by the determinant is the inverse transpose.
+  out.At(0, 0) = c00 * inv;
+  out.At(0, 1) = c01 * inv;
+  out.At(0, 2) = c02 * inv;
+  out.At(1, 0) = (a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2)) * inv;
+  out.At(1, 1) = (a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0)) * inv;
+  out.At(1, 2) = (a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)) * inv;
+  out.At(2, 0) = (a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1)) * inv;
+  out.At(2, 1) = (a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2)) * inv;
+  out.At(2, 2) = (a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)) * inv;
+  return out;
+}
+
+Vec4 TransformPoint(const GfxVector3& p, const GfxMatrix& m, float w) {
+  Vec4 out{};
+  for (int c = 0; c < 3; ++c) {
+    out[c] = p.x * m.At(0, c) + p.y * m.At(1, c) + p.z * m.At(2, c) + w * m.At(3, c);
+  }
+  return out;
+}
+
+void PutLight(GfxUniformArray& uniforms, std::uint32_t slot, const GfxLight& light,
+              const GfxMatrix& view) {
+  uniforms[slot + kGfxLightDiffuse] = FromColorValue(light.diffuse);
+  uniforms[slot + kGfxLightSpecular] = FromColorValue(light.specular);
+  uniforms[slot + kGfxLightAmbient] = FromColorValue(light.ambient);
+  uniforms[slot + kGfxLightAmbient][3] = std::cos(light.phi * 0.5f);
+  uniforms[slot + kGfxLightPosition] = TransformPoint(light.position, view, 1);
+  uniforms[slot + kGfxLightPosition][3] = light.range;
+  Vec4 direction = TransformPoint(light.direction, view, 0);
+  const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                 direction[2] * direction[2]);
+  if (length > 0) {
+    for (int c = 0; c < 3; ++c) direction[c] /= length;
+  }
+  direction[3] = light.falloff;
+  uniforms[slot + kGfxLightDirection] = direction;
+  uniforms[slot + kGfxLightAttenuation] = {light.attenuation0, light.attenuation1,
+                                           light.attenuation2, std::cos(light.theta * 0.5f)};
+}
+
+}  // namespace
+
+GfxMatrix GfxMultiply(const GfxMatrix& a, const GfxMatrix& b) {
+  GfxMatrix out;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      out.At(r, c) = a.At(r, 0) * b.At(0, c) + a.At(r, 1) * b.At(1, c) +
+                     a.At(r, 2) * b.At(2, c) + a.At(r, 3) * b.At(3, c);
+    }
+  }
+  return out;
+}
+
+void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms) {
+  const GfxRenderStateTable& rs = *inputs.renderStates;
+  const auto state = [&rs](GfxRenderState which) {
+    return rs[static_cast<std::uint32_t>(which)];
+  };
+  const GfxMatrix worldView = GfxMultiply(*inputs.world, *inputs.view);
+  PutRows(uniforms, kGfxUniformWorldView, worldView);
+  PutRows(uniforms, kGfxUniformProjection, *inputs.projection);
+  PutRows(uniforms, kGfxUniformNormal, NormalMatrix(worldView), 3);
+  const GfxMaterial& material = *inputs.material;
+  uniforms[kGfxUniformMaterialDiffuse] = FromColorValue(material.diffuse);
+  uniforms[kGfxUniformMaterialAmbient] = FromColorValue(material.ambient);
+  uniforms[kGfxUniformMaterialSpecular] = FromColorValue(material.specular);
+  uniforms[kGfxUniformMaterialEmissive] = FromColorValue(material.emissive);
+  uniforms[kGfxUniformPowerAndFog] = {material.power,
+                                      GfxBitsFloat(state(GfxRenderState::FogStart)),
+                                      GfxBitsFloat(state(GfxRenderState::FogEnd)),
+                                      GfxBitsFloat(state(GfxRenderState::FogDensity))};
+  uniforms[kGfxUniformAmbient] = FromPacked(state(GfxRenderState::Ambient));
+  uniforms[kGfxUniformFogColor] = FromPacked(state(GfxRenderState::FogColor));
+  uniforms[kGfxUniformTextureFactor] = FromPacked(state(GfxRenderState::TextureFactor));
+  const GfxViewport& viewport = *inputs.viewport;
+  const float width = static_cast<float>(viewport.width);
+  const float height = static_cast<float>(viewport.height);
+  uniforms[kGfxUniformTarget] = {static_cast<float>(state(GfxRenderState::AlphaRef) & 0xFF) /
+                                     255.0f,
+                                 2.0f / width, 2.0f / height, 0};
+  uniforms[kGfxUniformViewport] = {static_cast<float>(viewport.x),
+                                   static_cast<float>(viewport.y), 1.0f / width, 1.0f / height};
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    const std::uint32_t slot = kGfxUniformStages + stage * kGfxUniformsPerStage;
+    uniforms[slot] = FromPacked(
+        (*inputs.stageStates)[stage][static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
+    PutRows(uniforms, slot + 1, (*inputs.textureTransforms)[stage]);
+  }
+  for (std::uint32_t light = 0; light < inputs.lightCount; ++light) {
+    PutLight(uniforms, kGfxUniformLights + light * kGfxUniformsPerLight, *inputs.lights[light],
+             *inputs.view);
+  }
+}
+
+}  // namespace Platform

@@ -1,0 +1,91 @@
+// Compiles, links and keeps the generated programs.
+#include "Platform/Gfx/GfxProgramCache.h"
+
+#include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxShaderGen.h"
+
+namespace Platform {
+namespace {
+
+std::string InfoLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program) {
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  } else {
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  }
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0 && program) glGetProgramInfoLog(object, length, nullptr, text.data());
+  if (length > 0 && !program) glGetShaderInfoLog(object, length, nullptr, text.data());
+  return text;
+}
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
+  const GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    error = InfoLog(shader, false) + "\n" + source;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GfxProgramCache::~GfxProgramCache() {
+  for (const auto& entry : programs_) {
+    if (entry.second.name != 0) glDeleteProgram(entry.second.name);
+  }
+}
+
+GfxProgram& GfxProgramCache::Get(const GfxShaderKey& key) {
+  const auto found = programs_.find(key);
+  if (found != programs_.end()) return found->second;
+  return programs_.emplace(key, Build(key)).first->second;
+}
+
+GfxProgram GfxProgramCache::Build(const GfxShaderKey& key) {
+  ++generated_;
+  const GfxShaderSource source = GfxGenerateShader(key);
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, source.vertex, lastError_);
+  const GLuint fragment = vertex != 0 ? Compile(GL_FRAGMENT_SHADER, source.fragment, lastError_)
+                                      : 0;
+  GfxProgram program;
+  if (vertex == 0 || fragment == 0) {
+    if (vertex != 0) glDeleteShader(vertex);
+    return program;
+  }
+  const GLuint name = glCreateProgram();
+  glAttachShader(name, vertex);
+  glAttachShader(name, fragment);
+  glLinkProgram(name);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(name, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    lastError_ = InfoLog(name, true);
+    glDeleteProgram(name);
+    return program;
+  }
+  program.name = name;
+  program.uniformLocation = glGetUniformLocation(name, "u");
+  // Stage i samples texture unit i for the program's whole life.
+  GLint previous = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+  glUseProgram(name);
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    const std::string sampler = "s" + std::to_string(stage);
+    const GLint location = glGetUniformLocation(name, sampler.c_str());
+    if (location >= 0) glUniform1i(location, static_cast<GLint>(stage));
+  }
+  glUseProgram(static_cast<GLuint>(previous));
+  return program;
+}
+
+}  // namespace Platform

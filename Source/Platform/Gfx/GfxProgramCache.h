@@ -1,0 +1,44 @@
+// The generated programs, compiled and linked once per key and kept until the device goes.
+// Needs the device's GL context current whenever it is called or destroyed.
+// Depends on GfxShaderKey and GfxShaderGen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "Platform/Gfx/GfxFixedUniforms.h"
+#include "Platform/Gfx/GfxShaderKey.h"
+
+namespace Platform {
+
+struct GfxProgram {
+  std::uint32_t name = 0;  // 0: the program failed to build
+  std::int32_t uniformLocation = -1;
+  // What the program's uniform array holds now, so that an unchanged array is not sent again.
+  bool uniformsKnown = false;
+  GfxUniformArray uniforms{};
+};
+
+class GfxProgramCache {
+ public:
+  GfxProgramCache() = default;
+  ~GfxProgramCache();
+  GfxProgramCache(const GfxProgramCache&) = delete;
+  GfxProgramCache& operator=(const GfxProgramCache&) = delete;
+
+  // The program for the key, built on first use.
+  GfxProgram& Get(const GfxShaderKey& key);
+  std::uint64_t Generated() const { return generated_; }
+  // The compiler's or linker's words on the last program that failed to build.
+  const std::string& LastError() const { return lastError_; }
+
+ private:
+  GfxProgram Build(const GfxShaderKey& key);
+
+  std::unordered_map<GfxShaderKey, GfxProgram, GfxShaderKeyHash> programs_;
+  std::uint64_t generated_ = 0;
+  std::string lastError_;
+};
+
+}  // namespace Platform

@@ -1,0 +1,248 @@
+// Colour combining: the blend factor pairs the texture manager's blend modes use, texture stage
+// operations, stages without textures, and the alpha test.
+#include <algorithm>
+#include <cmath>
+
+#include "GfxDrawFixture.h"
+
+namespace Platform::DrawTest {
+namespace {
+
+using GfxDrawBlendTest = DrawTest;
+
+constexpr GfxColor kDest = 0xFF336699;    // 0.2, 0.4, 0.6, alpha 1
+constexpr GfxColor kSource = 0x80CC8040;  // 0.8, 0.5, 0.25, alpha 0.5
+
+struct Color4 {
+  float r, g, b, a;
+};
+Color4 Unpack(GfxColor c) {
+  return {GfxRedOf(c) / 255.0f, GfxGreenOf(c) / 255.0f, GfxBlueOf(c) / 255.0f,
+          GfxAlphaOf(c) / 255.0f};
+}
+
+// What a blend factor weighs one channel with.
+float Factor(GfxBlend factor, const Color4& s, const Color4& d, int channel) {
+  const float sc[] = {s.r, s.g, s.b, s.a};
+  const float dc[] = {d.r, d.g, d.b, d.a};
+  switch (factor) {
+    case GfxBlend::Zero: return 0;
+    case GfxBlend::One: return 1;
+    case GfxBlend::SrcColor: return sc[channel];
+    case GfxBlend::InvSrcColor: return 1 - sc[channel];
+    case GfxBlend::SrcAlpha: return s.a;
+    case GfxBlend::InvSrcAlpha: return 1 - s.a;
+    case GfxBlend::DestColor: return dc[channel];
+    case GfxBlend::InvDestColor: return 1 - dc[channel];
+    default: break;
+  }
+  ADD_FAILURE() << "factor not in the table";
+  return 0;
+}
+
+// The fifteen blend settings of the texture manager: modes 0 to 13 and blending off.
+struct BlendCase {
+  int mode;
+  GfxBlend source;
+  GfxBlend dest;
+};
+constexpr BlendCase kBlendCases[] = {
+    {0, GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha},
+    {1, GfxBlend::One, GfxBlend::One},
+    {2, GfxBlend::SrcAlpha, GfxBlend::One},
+    {3, GfxBlend::SrcColor, GfxBlend::InvSrcColor},
+    {4, GfxBlend::SrcColor, GfxBlend::One},
+    {5, GfxBlend::Zero, GfxBlend::SrcColor},
+    {6, GfxBlend::Zero, GfxBlend::SrcAlpha},
+    {7, GfxBlend::Zero, GfxBlend::InvSrcColor},
+    {8, GfxBlend::Zero, GfxBlend::InvSrcAlpha},
+    {9, GfxBlend::InvDestColor, GfxBlend::Zero},
+    {10, GfxBlend::SrcColor, GfxBlend::SrcColor},
+    {11, GfxBlend::DestColor, GfxBlend::DestColor},
+    {12, GfxBlend::InvSrcColor, GfxBlend::InvSrcColor},
+    {13, GfxBlend::InvDestColor, GfxBlend::InvDestColor},
+    {-1, GfxBlend::One, GfxBlend::Zero},
+};
+
+TEST_F(GfxDrawBlendTest, BlendSettingsOfEveryModeCombineSourceAndTarget) {
+  const Color4 s = Unpack(kSource);
+  const Color4 d = Unpack(kDest);
+  for (const BlendCase& c : kBlendCases) {
+    SCOPED_TRACE(c.mode);
+    Device().SetRenderState(GfxRenderState::AlphaBlendEnable, c.mode >= 0);
+    Device().SetRenderState(GfxRenderState::SrcBlend, static_cast<std::uint32_t>(c.source));
+    Device().SetRenderState(GfxRenderState::DestBlend, static_cast<std::uint32_t>(c.dest));
+    Clear(kDest);
+    DrawScreenRect(0, 0, 16, 16, kSource);
+    const float sc[] = {s.r, s.g, s.b};
+    const float dc[] = {d.r, d.g, d.b};
+    int want[3];
+    for (int ch = 0; ch < 3; ++ch) {
+      const float value = sc[ch] * Factor(c.source, s, d, ch) + dc[ch] * Factor(c.dest, s, d, ch);
+      want[ch] = static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
+    }
+    ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, {want[0], want[1], want[2], 255}, 2);
+  }
+}
+
+TEST_F(GfxDrawBlendTest, BlendOperationsOtherThanAdd) {
+  struct Case {
+    GfxBlendOp op;
+    Rgba want;
+  };
+  // Source 0.8, 0.5, 0.25 and target 0.2, 0.4, 0.6, both weighed by one.
+  const Case cases[] = {{GfxBlendOp::Subtract, {153, 26, 0, 0}},
+                        {GfxBlendOp::ReverseSubtract, {0, 0, 89, 0}},
+                        {GfxBlendOp::Min, {51, 102, 64, 0}},
+                        {GfxBlendOp::Max, {204, 128, 153, 0}}};
+  Device().SetRenderState(GfxRenderState::AlphaBlendEnable, 1);
+  Device().SetRenderState(GfxRenderState::SrcBlend, static_cast<std::uint32_t>(GfxBlend::One));
+  Device().SetRenderState(GfxRenderState::DestBlend, static_cast<std::uint32_t>(GfxBlend::One));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    Device().SetRenderState(GfxRenderState::BlendOp, static_cast<std::uint32_t>(c.op));
+    Clear(kDest);
+    DrawScreenRect(0, 0, 16, 16, kSource);
+    ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, c.want, 2);
+  }
+}
+
+void SetStage(GfxDevice& device, std::uint32_t stage, GfxTextureOp colorOp,
+              std::uint32_t arg1, std::uint32_t arg2, GfxTextureOp alphaOp = GfxTextureOp::SelectArg1,
+              std::uint32_t alphaArg1 = kGfxArgTexture) {
+  device.SetTextureStageState(stage, GfxTextureStageState::ColorOp,
+                              static_cast<std::uint32_t>(colorOp));
+  device.SetTextureStageState(stage, GfxTextureStageState::ColorArg1, arg1);
+  device.SetTextureStageState(stage, GfxTextureStageState::ColorArg2, arg2);
+  device.SetTextureStageState(stage, GfxTextureStageState::AlphaOp,
+                              static_cast<std::uint32_t>(alphaOp));
+  device.SetTextureStageState(stage, GfxTextureStageState::AlphaArg1, alphaArg1);
+}
+
+// A base texture and a lightmap on the next stage, as the texture manager binds them.
+TEST_F(GfxDrawBlendTest, Modulate2xOfBaseAndLightmapGivesHalfFromHalves) {
+  auto base = MakeTexture(4, 4, {0xFF808080});
+  auto lightmap = MakeTexture(4, 4, {0xFF808080});
+  Device().SetTexture(0, base.get());
+  Device().SetTexture(1, lightmap.get());
+  SetStage(Device(), 0, GfxTextureOp::SelectArg1, kGfxArgTexture, kGfxArgDiffuse);
+  SetStage(Device(), 1, GfxTextureOp::Modulate2x, kGfxArgTexture, kGfxArgCurrent);
+  Device().SetTextureStageState(1, GfxTextureStageState::TexCoordIndex, 0);
+  Clear(0xFF000000);
+  DrawScreenRect(0, 0, 16, 16, 0xFFFFFFFF);
+  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, {128, 128, 128, 255}, 2);
+}
+
+// One stage over a texture of 0.5, 0.25, 0.75 (alpha 0.5) and a diffuse of 0.2, 0.6, 0.4
+// (alpha 1), texture as first argument and diffuse as second.
+TEST_F(GfxDrawBlendTest, StageOperationsCombineTextureAndDiffuse) {
+  struct Case {
+    GfxTextureOp op;
+    Rgba want;
+  };
+  const Case cases[] = {
+      {GfxTextureOp::SelectArg1, {128, 64, 191, 0}},
+      {GfxTextureOp::SelectArg2, {51, 153, 102, 0}},
+      {GfxTextureOp::Modulate, {26, 38, 77, 0}},
+      {GfxTextureOp::Modulate2x, {51, 77, 153, 0}},
+      {GfxTextureOp::Modulate4x, {102, 153, 255, 0}},
+      {GfxTextureOp::Add, {179, 217, 255, 0}},
+      {GfxTextureOp::AddSigned, {51, 90, 166, 0}},
+      {GfxTextureOp::AddSigned2x, {102, 179, 255, 0}},
+      {GfxTextureOp::Subtract, {77, 0, 89, 0}},
+      {GfxTextureOp::AddSmooth, {153, 179, 217, 0}},
+      {GfxTextureOp::BlendTextureAlpha, {89, 109, 147, 0}},
+      {GfxTextureOp::BlendDiffuseAlpha, {128, 64, 191, 0}},
+      {GfxTextureOp::BlendTextureAlphaPremultiplied, {153, 140, 242, 0}},
+      {GfxTextureOp::ModulateAlphaAddColor, {153, 140, 242, 0}},
+  };
+  auto texture = MakeTexture(4, 4, {0x808040BF});
+  Device().SetTexture(0, texture.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.op));
+    SetStage(Device(), 0, c.op, kGfxArgTexture, kGfxArgDiffuse);
+    Clear(0xFF000000);
+    DrawScreenRect(0, 0, 16, 16, 0xFF339966);
+    ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, c.want, 3);
+  }
+}
+
+// The dot product of 1, 0.5, 0.5 and 0.75, 0.5, 0.5 as signed vectors is 0.5, in every channel
+// and in alpha.
+TEST_F(GfxDrawBlendTest, DotProductFillsColourAndAlpha) {
+  auto texture = MakeTexture(4, 4, {0x00FF8080});
+  Device().SetTexture(0, texture.get());
+  SetStage(Device(), 0, GfxTextureOp::DotProduct3, kGfxArgTexture, kGfxArgDiffuse);
+  Clear(0xFF000000);
+  DrawScreenRect(0, 0, 16, 16, 0xFFBF8080);
+  const GfxPixels pixels = Device().ReadBackBuffer();
+  ExpectRgbNear(pixels, 8, 8, {127, 127, 127, 0}, 2);
+  EXPECT_NEAR(PixelAt(pixels, 8, 8).a, 127, 2);
+}
+
+TEST_F(GfxDrawBlendTest, ArgumentModifiersAndTextureFactor) {
+  struct Case {
+    std::uint32_t arg1;
+    Rgba want;
+  };
+  const Case cases[] = {
+      {kGfxArgTexture | kGfxArgComplement, {128, 191, 64, 0}},
+      {kGfxArgTexture | kGfxArgAlphaReplicate, {128, 128, 128, 0}},
+      {kGfxArgTextureFactor, {16, 32, 48, 0}},
+  };
+  auto texture = MakeTexture(4, 4, {0x808040BF});
+  Device().SetTexture(0, texture.get());
+  Device().SetRenderState(GfxRenderState::TextureFactor, 0xFF102030);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg1);
+    SetStage(Device(), 0, GfxTextureOp::SelectArg1, c.arg1, kGfxArgDiffuse);
+    Clear(0xFF000000);
+    DrawScreenRect(0, 0, 16, 16, 0xFFFFFFFF);
+    ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, c.want, 2);
+  }
+}
+
+// The default stages modulate texture and diffuse; with no texture the diffuse colour shows,
+// and a second stage that reads its missing texture passes the first one's result on.
+TEST_F(GfxDrawBlendTest, StagesWithoutTextureShowTheCurrentColour) {
+  SetStage(Device(), 1, GfxTextureOp::Modulate, kGfxArgTexture, kGfxArgCurrent);
+  Clear(0xFF000000);
+  DrawScreenRect(0, 0, 16, 16, 0xFF336699);
+  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, {51, 102, 153, 255}, 1);
+}
+
+// Alpha written by the stages: the default alpha of stage 0 is the texture's, times diffuse.
+TEST_F(GfxDrawBlendTest, AlphaTestPassesEverythingUntilReferenceAndFunctionAreSet) {
+  Device().SetRenderState(GfxRenderState::AlphaTestEnable, 1);
+  Clear(0xFF000000);
+  DrawScreenRect(0, 0, 16, 16, 0x00FF0000);  // alpha 0
+  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, {255, 0, 0, 0}, 0);
+
+  Device().SetRenderState(GfxRenderState::AlphaFunc,
+                          static_cast<std::uint32_t>(GfxCompare::Greater));
+  Device().SetRenderState(GfxRenderState::AlphaRef, 0x80);
+  Clear(0xFF000000);
+  DrawScreenRect(0, 0, 16, 16, 0x80FF0000);  // equal to the reference: fails Greater
+  DrawScreenRect(16, 0, 32, 16, 0x81FF0000);
+  const GfxPixels pixels = Device().ReadBackBuffer();
+  ExpectRgbNear(pixels, 8, 8, {0, 0, 0, 0}, 0);
+  ExpectRgbNear(pixels, 24, 8, {255, 0, 0, 0}, 0);
+}
+
+TEST_F(GfxDrawBlendTest, EqualStateSharesOneProgram) {
+  Clear(0xFF000000);
+  DrawScreenRect(0, 0, 16, 16, 0xFFFF0000);
+  const std::uint64_t programs = Device().Counters().programsGenerated;
+  DrawScreenRect(16, 0, 32, 16, 0xFF00FF00);
+  Device().SetRenderState(GfxRenderState::Lighting, 0);  // screen vertices are never lit
+  DrawScreenRect(32, 0, 48, 16, 0xFF0000FF);
+  EXPECT_EQ(Device().Counters().programsGenerated, programs);
+  Device().SetRenderState(GfxRenderState::AlphaTestEnable, 1);
+  Device().SetRenderState(GfxRenderState::AlphaFunc,
+                          static_cast<std::uint32_t>(GfxCompare::Greater));
+  DrawScreenRect(0, 16, 16, 32, 0xFFFF0000);
+  EXPECT_EQ(Device().Counters().programsGenerated, programs + 1);
+}
+
+}  // namespace
+}  // namespace Platform::DrawTest
