@@ -2,6 +2,7 @@
 
 #include "Engine/Vantor3DAttachList.h"
 #include "Engine/Vantor3DCamera.h"
+#include "Engine/Vantor3DCameraList.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DFog.h"
@@ -9,6 +10,8 @@
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DModels.h"
+#include "Engine/Vantor3DShader.h"
+#include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DTrigger.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoHooks.h"
@@ -30,8 +33,12 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
   Screen = std::make_unique<TSarvoScreen>(form);
   Camera = std::make_unique<TVantor3D_Camera>();
+  Cameras = std::make_unique<TVantor3D_CameraList>();
+  Textures = std::make_unique<TVantor3D_Textures>(BasePath);
+  Shaders = std::make_unique<TVantor3D_ShaderList>(BasePath);
   Triggers = std::make_unique<TVantor3D_TriggerList>();
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
+  Dummies->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
   Models = std::make_unique<TVantor3D_ModelList>();
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
@@ -50,6 +57,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   });
   SetMapSectionReader("{?LIGHTS",
                       [this](const std::string& block) { Lights->ReadMapSection(block); });
+  SetMapSectionReader("{?TEXTURE",
+                      [this](const std::string& block) { Textures->ReadTextureSection(block); });
   SetMapSectionReader("{?FOG", [this](const std::string& block) { Fog->ReadMapSection(block); });
   InstallFrameworkHooks();
   CheckAdapter();
@@ -66,6 +75,8 @@ TVantor3D_Engine::~TVantor3D_Engine() {
 void TVantor3D_Engine::InstallFrameworkHooks() {
   TSarvoHooks& hooks = SarvoHooks();
   hooks.WriteLog = [](const std::string& line) { WriteLog(line); };
+  hooks.ReleaseDeviceTextures = [this] { Textures->ReleaseDeviceTextures(); };
+  hooks.RestoreDeviceTextures = [this] { Textures->RestoreDeviceTextures(); };
 }
 
 // The adapter description decides whether the lights need their fix for one vendor's drivers.
@@ -95,6 +106,9 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Screen->OnUnInit = [this](TSarvoScreen*) { ScreenUnInit(); };
   Screen->Initialize();
 
+  Textures->Init(Screen.get(), Shaders.get());
+  Cameras->SetTextureManager(Textures.get());
+
   Lights->SetLightsScreen(Screen.get());
   Input->Initialize();
   Fog->SetScreen(Screen.get());
@@ -110,6 +124,7 @@ bool TVantor3D_Engine::BeginFrame() {
   Camera->ApplyProjection(*Screen);
   Screen->Device()->Clear(Platform::kGfxClearTarget | Platform::kGfxClearZBuffer,
                           Platform::GfxColor(0xFF000000u), 1.0f, 0);
+  Textures->ResetStageStates();
   return true;
 }
 
@@ -118,10 +133,14 @@ void TVantor3D_Engine::Frame(float dt) {
   InFrame = true;
   Input->Poll();
   Attachments->UpdateAttachments();
+  Textures->SetTexture(-1);
   if (!Screen->IsReady()) {
     InFrame = false;
     return;
   }
+  Textures->UpdateTextures(dt);
+  Textures->SetTextureLightmap(-1, -1);
+  Cameras->UpdateCameras(dt);
   Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
   Camera->UpdateShake(dt);
   InFrame = false;
@@ -132,8 +151,10 @@ void TVantor3D_Engine::EndFrame() { Screen->Present(); }
 void TVantor3D_Engine::ClearScene() {
   const bool consoleOpen = GetOption(eoConsole) == 1;
   if (consoleOpen) ShowConsole(false);
+  Textures->ClearTextures();
   EnableScreenTexture(ScreenTextureOn);
   Attachments->Clear();
+  Cameras->ClearCameras();
   Lights->ClearLights();
   Triggers->ClearTriggers();
   Dummies->ClearDummies();

@@ -21,11 +21,14 @@ class Form;
 class TSarvoScreen;
 class TVantor3D_AttachList;
 class TVantor3D_Camera;
+class TVantor3D_CameraList;
 class TVantor3D_Effects;
 class TVantor3D_DummyActor;
 class TVantor3D_DummyActorList;
 class TVantor3D_Fog;
 class TVantor3D_Lights;
+class TVantor3D_ShaderList;
+class TVantor3D_Textures;
 class TVantor3D_ModelList;
 class TVantor3D_TriggerList;
 class TVantor3D_GlobalVars;
@@ -139,6 +142,9 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
   std::unique_ptr<TSarvoScreen> Screen;
   std::unique_ptr<TVantor3D_Camera> Camera;
+  std::unique_ptr<TVantor3D_CameraList> Cameras;  // render-target cameras
+  std::unique_ptr<TVantor3D_Textures> Textures;  // after the screen: freed before the device
+  std::unique_ptr<TVantor3D_ShaderList> Shaders;
   std::unique_ptr<TVantor3D_TriggerList> Triggers;
   std::unique_ptr<TVantor3D_DummyActorList> Dummies;
   std::unique_ptr<TVantor3D_ModelList> Models;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "Engine/Vantor3DCameraList.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
@@ -125,14 +126,17 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
   return result;
 }
 
-// Render-target cameras join here with the render targets; with several sky dummies the last one
-// in list order stays.
+// Every dummy of the list takes part, and the cameras are freed first, so each dummy has at most
+// one camera; with several sky dummies the last one in list order stays.
 void TVantor3D_Engine::AssignDummyRoles() {
+  Cameras->ClearCameras();
   for (int index = 0; index < Dummies->DummyCount(); ++index) {
     TVantor3D_DummyActor* dummy = Dummies->Dummy(index);
     std::string role;
     if (!dummy->GetVar("Engine.Class", role)) continue;
-    if (Platform::LowerCaseAscii(role) == "skyboxinfo") SetSkybox(dummy);
+    role = Platform::LowerCaseAscii(role);
+    if (role == "rendertargetcamera") Cameras->AddRenderTargetCamera(dummy);
+    else if (role == "skyboxinfo") SetSkybox(dummy);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
 #include "Platform/Files/TextRules.h"
@@ -55,6 +56,9 @@ void TMainForm::FrameTick() {
   SetCaption(std::to_string(Timer->FPS()));
   Engine->BeginFrame();
   Engine->Frame(dt);
+  Engine->Textures->ResetStageStates();
+  Engine->Textures->SetTexture(-1);
+  Engine->Textures->SetTextureLightmap(-1, -1);
   Engine->Camera->ApplyCamera(*Engine->Screen);
   Engine->Camera->ApplyProjection(*Engine->Screen);
   Engine->EndFrame();

@@ -54,6 +54,7 @@ grep -q -F "LOG> Initializing Vantor3D v0.9 (DX9.2006)" "$base/early.txt" || fai
 [ ! -e "$work/outside.txt" ] || fail "Dump wrote outside the base folder"
 
 # A missing map is logged and the program goes on.
+rm -f "$base/Maps/TestMap.map"
 "${runner[@]}" --base "$base" --frames 3 --at "1:console:map" --dump "$work/missing.txt" ||
   fail "a missing map ended the program"
 grep -q -F -x 'ERROR> Unable to find file Maps\TestMap.map' "$work/missing.txt" ||
