@@ -18,7 +18,8 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   const auto options = Parse({"--frames", "30", "--dt", "0.02", "--base", "/data", "--map",
                               "Maps\\TestMap.map", "--dump", "d.txt", "--screenshot", "s.png",
                               "--at", "5:console:set speed 10", "--at", "7:key+Space", "--at",
-                              "8:key-W", "--at", "9:click:50,25.5"});
+                              "8:key-W", "--at", "9:click:50,25.5", "--camera",
+                              "0,300,-2000,0.5,-0.1,0"});
   ASSERT_TRUE(options);
   EXPECT_EQ(options->frames, 30);
   EXPECT_FLOAT_EQ(options->dt, 0.02f);
@@ -26,6 +27,9 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   EXPECT_EQ(options->map, "Maps\\TestMap.map");
   EXPECT_EQ(options->dump, "d.txt");
   EXPECT_EQ(options->screenshot, "s.png");
+  ASSERT_TRUE(options->camera);
+  EXPECT_FLOAT_EQ((*options->camera)[1], 300);
+  EXPECT_FLOAT_EQ((*options->camera)[4], -0.1f);
   ASSERT_EQ(options->events.size(), 4u);
   EXPECT_EQ(options->events[0].frame, 5);
   EXPECT_EQ(options->events[0].kind, HeadlessEvent::Kind::Console);
@@ -43,7 +47,8 @@ TEST(HeadlessOptionsTest, BadCommandLinesAreRefused) {
       {"--frames"},          {"--frames", "0"},        {"--frames", "3x"},
       {"--dt", "-1"},        {"--dt", "fast"},         {"--at", "console:set"},
       {"--at", "-1:console:set"}, {"--at", "2:key+"},  {"--at", "2:click:50"},
-      {"--at", "2:jump"},    {"--fullscreen", "1"},
+      {"--at", "2:jump"},    {"--fullscreen", "1"},       {"--camera", "1,2,3"},
+      {"--camera", "1,2,3,4,5,x"},
   };
   for (const auto& arguments : bad) {
     std::string error;

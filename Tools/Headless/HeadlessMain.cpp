@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoScreen.h"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
   const bool started = Engine && Engine->Initialised() && form->Timer && !application.Terminated();
   if (started) {
     if (!options.map.empty()) form->LoadMap(options.map);
+    if (options.camera) {
+      const std::array<float, 6>& c = *options.camera;
+      Engine->Camera->LookAtMode = false;
+      Engine->Camera->Position = {c[0], c[1], c[2]};
+      Engine->Camera->Rotation = {c[3], c[4], c[5]};
+    }
     timeline.Attach(*form);
     application.Run();
   }

@@ -5,6 +5,7 @@
 
 const char* const kHeadlessUsage =
     "usage: zindar-headless [--frames N] [--dt SECONDS] [--base DIR] [--map NAME]\n"
+    "                       [--camera X,Y,Z,YAW,PITCH,ROLL]\n"
     "                       [--at N:console:LINE] [--at N:key+NAME] [--at N:key-NAME]\n"
     "                       [--at N:click:X,Y] [--dump FILE] [--screenshot FILE]\n"
     "Frames count from 0; an --at event runs before its frame. Click positions are percent of\n"
@@ -23,6 +24,18 @@ bool ParseFloat(const std::string& text, float& out) {
   char* end = nullptr;
   out = std::strtof(text.c_str(), &end);
   return end == text.c_str() + text.size();
+}
+
+// Six numbers separated by commas.
+bool ParseCamera(const std::string& text, std::array<float, 6>& camera) {
+  size_t start = 0;
+  for (int i = 0; i < 6; ++i) {
+    const size_t comma = i < 5 ? text.find(',', start) : text.size();
+    if (comma == std::string::npos || !ParseFloat(text.substr(start, comma - start), camera[i]))
+      return false;
+    start = comma + 1;
+  }
+  return true;
 }
 
 bool ParseEvent(const std::string& spec, HeadlessEvent& event) {
@@ -76,6 +89,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       options.base = value;
     } else if (flag == "--map") {
       options.map = value;
+    } else if (flag == "--camera") {
+      std::array<float, 6> camera{};
+      ok = ParseCamera(value, camera);
+      if (ok) options.camera = camera;
     } else if (flag == "--at") {
       HeadlessEvent event;
       ok = ParseEvent(value, event);

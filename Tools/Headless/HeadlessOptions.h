@@ -2,6 +2,7 @@
 // data tree, the timeline of scripted input, and what to write at the end.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct HeadlessOptions {
   float dt = 0.0166667f;
   std::string base;        // empty: the executable's folder
   std::string map;         // loaded through the main form before the first frame
+  // Camera position (world units) and yaw, pitch, roll (radians), set after the map load.
+  std::optional<std::array<float, 6>> camera;
   std::vector<HeadlessEvent> events;
   std::string dump;
   std::string screenshot;
