@@ -6,10 +6,13 @@
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DFog.h"
+#include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DModels.h"
+#include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DTrigger.h"
@@ -36,9 +39,12 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Cameras = std::make_unique<TVantor3D_CameraList>();
   Textures = std::make_unique<TVantor3D_Textures>(BasePath);
   Shaders = std::make_unique<TVantor3D_ShaderList>(BasePath);
+  Geometry = std::make_unique<TVantor3D_Geometry>(BasePath);
+  Render = std::make_unique<TVantor3D_Render>(RenderOptions);
   Triggers = std::make_unique<TVantor3D_TriggerList>();
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
   Dummies->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
+  Physics = std::make_unique<TVantor3D_Physics>();
   Models = std::make_unique<TVantor3D_ModelList>();
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
@@ -49,6 +55,11 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
 
   SetMapSectionReader("{?MAPINFO",
                       [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+  SetMapSectionReader("{?OBJECT",
+                      [this](const std::string& block) { Geometry->ReadMapSection(block); });
+  SetMapSectionReader("{?MESHLIST", [this](const std::string& block) {
+    Geometry->MeshList().ReadMapSection(block);
+  });
   SetMapSectionReader("{?TRIGGERS",
                       [this](const std::string& block) { Triggers->ReadMapSection(block); });
   SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
@@ -108,6 +119,11 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
 
   Textures->Init(Screen.get(), Shaders.get());
   Cameras->SetTextureManager(Textures.get());
+  Geometry->InitGeometry(Screen.get(),
+                         [this](const std::string& name) { return Textures->LoadTexture(name); });
+  Geometry->MeshList().SetPhysics(Physics.get());
+  Physics->InitPhysics(Geometry.get(), nullptr);
+  Render->InitRender(Screen.get(), Textures.get(), Geometry.get(), Lights.get(), Fog.get());
 
   Lights->SetLightsScreen(Screen.get());
   Input->Initialize();
@@ -132,6 +148,7 @@ void TVantor3D_Engine::Frame(float dt) {
   if (Loading || !initialised_ || InFrame) return;
   InFrame = true;
   Input->Poll();
+  if (physicsStep_) Physics->StepPhysics(dt);
   Attachments->UpdateAttachments();
   Textures->SetTexture(-1);
   if (!Screen->IsReady()) {
@@ -140,9 +157,12 @@ void TVantor3D_Engine::Frame(float dt) {
   }
   Textures->UpdateTextures(dt);
   Textures->SetTextureLightmap(-1, -1);
+  Render->AmbientColor = AmbientColor;
   Cameras->UpdateCameras(dt);
   Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
   Camera->UpdateShake(dt);
+  Render->RenderScene(Camera.get());
+  Textures->SetTextureLightmap(-1, -1);
   InFrame = false;
 }
 
@@ -151,7 +171,9 @@ void TVantor3D_Engine::EndFrame() { Screen->Present(); }
 void TVantor3D_Engine::ClearScene() {
   const bool consoleOpen = GetOption(eoConsole) == 1;
   if (consoleOpen) ShowConsole(false);
+  Geometry->ClearGeometry();
   Textures->ClearTextures();
+  Physics->ResetPhysics();
   EnableScreenTexture(ScreenTextureOn);
   Attachments->Clear();
   Cameras->ClearCameras();
@@ -164,6 +186,10 @@ void TVantor3D_Engine::ClearScene() {
   Fog->ResetFog();
   if (consoleOpen) ShowConsole(true);
 }
+
+void TVantor3D_Engine::SetSkybox(TVantor3D_DummyActor* dummy) { Render->SetSkybox(dummy); }
+
+TVantor3D_DummyActor* TVantor3D_Engine::Skybox() const { return Render->Skybox(); }
 
 void TVantor3D_Engine::ResetDevice() {
   SarvoReleaseDeviceTextures();

@@ -26,6 +26,9 @@ class TVantor3D_Effects;
 class TVantor3D_DummyActor;
 class TVantor3D_DummyActorList;
 class TVantor3D_Fog;
+class TVantor3D_Geometry;
+class TVantor3D_Physics;
+class TVantor3D_Render;
 class TVantor3D_Lights;
 class TVantor3D_ShaderList;
 class TVantor3D_Textures;
@@ -123,8 +126,8 @@ class TVantor3D_Engine {
   void EnableScreenTexture(bool on);
   void ShowConsole(bool show);
   // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
-  void SetSkybox(TVantor3D_DummyActor* dummy) { skyDummy_ = dummy; }
-  TVantor3D_DummyActor* Skybox() const { return skyDummy_; }
+  void SetSkybox(TVantor3D_DummyActor* dummy);
+  TVantor3D_DummyActor* Skybox() const;
   // Gives the dummies their engine roles from their var "Engine.Class", after every dummy section.
   void AssignDummyRoles();
 
@@ -145,8 +148,11 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_CameraList> Cameras;  // render-target cameras
   std::unique_ptr<TVantor3D_Textures> Textures;  // after the screen: freed before the device
   std::unique_ptr<TVantor3D_ShaderList> Shaders;
+  std::unique_ptr<TVantor3D_Geometry> Geometry;  // static objects and the mesh list
+  std::unique_ptr<TVantor3D_Render> Render;
   std::unique_ptr<TVantor3D_TriggerList> Triggers;
   std::unique_ptr<TVantor3D_DummyActorList> Dummies;
+  std::unique_ptr<TVantor3D_Physics> Physics;  // after the geometry: freed before the items
   std::unique_ptr<TVantor3D_ModelList> Models;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_AttachList> Attachments;
@@ -161,7 +167,6 @@ class TVantor3D_Engine {
   void InstallFrameworkHooks();
 
   bool initialised_ = false;
-  TVantor3D_DummyActor* skyDummy_ = nullptr;
   // Options 11 to 16.
   bool runLevelScripts_ = false;
   bool bakeLightmaps_ = false;

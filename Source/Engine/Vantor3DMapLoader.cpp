@@ -6,6 +6,8 @@
 #include "Engine/Vantor3DCameraList.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
 #include "Platform/Files/FileText.h"
@@ -117,6 +119,7 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
       }
       messages.Poll();
     }
+    Geometry->ResolveTextures();
     WriteLog("Map file loaded: " + fileName);
   } catch (const std::exception&) {
     Vantor3DLogForm->CriticalError("Error in map file!");
@@ -141,4 +144,6 @@ void TVantor3D_Engine::AssignDummyRoles() {
 }
 
 // The steps after a map, whether or not a reader failed; each service joins here when it exists.
-void TVantor3D_Engine::RunPostLoadSteps() {}
+void TVantor3D_Engine::RunPostLoadSteps() {
+  if (physicsSetup_) Physics->BuildStaticWorld();
+}

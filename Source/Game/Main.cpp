@@ -4,6 +4,7 @@
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
@@ -81,6 +82,7 @@ void TMainForm::FormMouseUp(Platform::MouseButton button, int x, int y) {}
 void TMainForm::LoadMap(const std::string& fileName) {
   Engine->ClearScene();
   Engine->LoadMap(fileName);
+  Engine->Physics->SetGravity(Engine->Physics->GetGravity() * 10.0f);
 }
 
 void TMainForm::RegisterCommands() {

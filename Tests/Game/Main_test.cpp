@@ -6,6 +6,7 @@
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DPhysics.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
 #include "Support/TestEnvironment.h"
@@ -94,6 +95,9 @@ TEST_F(MainFormTest, TheMapCommandLoadsTheTestMapWhateverItsArguments) {
   EXPECT_TRUE(Logged("LOG> Map file loaded: Maps\\TestMap.map"));
   EXPECT_EQ(Engine->MapProperties->MapFile, "Maps\\TestMap.map");
   EXPECT_EQ(Engine->Camera->Position.z, -100);
+  EXPECT_FLOAT_EQ(Engine->Physics->GetGravity(), -98) << "the clear resets -9.8, the load scales it";
+  ExecuteConsoleLine("map");
+  EXPECT_FLOAT_EQ(Engine->Physics->GetGravity(), -98);
   EXPECT_TRUE(Engine->Camera->LookAtMode);
 }
 

@@ -35,7 +35,9 @@ class Section:
         return len(self.positions) - 1
 
     def triangle(self, corners, lightmap=((0, 0), (1, 0), (0, 1))):
-        self.triangles.append((corners, lightmap))
+        """Corners are given counter-clockwise seen from outside; they are stored clockwise, the
+        front-face order of the device, whose face normal then points outwards."""
+        self.triangles.append((corners[::-1], lightmap[::-1]))
 
     def quad(self, a, b, c, d, uv=(1, 1), lm=(0, 0, 1, 1)):
         """Two triangles over the corners a b c d, in order around the quad."""
@@ -115,7 +117,7 @@ def mesh_items():
     for index, (x, z) in enumerate(places):
         scale = 1 + 0.25 * (index % 3)
         lines.append(f"Mesh=Tower{index + 1};MeshFile=Meshes\\Tower.mesh;Texture=Textures\\Rock.png;"
-                     f"Pos={vec(x, 0, z)};Rot={vec(0, index * 0.7, 0)};Scale={vec(scale, scale, scale)};"
+                     f"Pos={vec(x, 0, z)};Rot={vec(index * 0.7, 0, 0)};Scale={vec(scale, scale, scale)};"
                      f"Mass=0;HasCol=False;FixedPos=True;PyXYZ={vec(0, 0, 0)};PyParam={vec(0, 60, 500)};"
                      f"ColType=5;Freeze=False;")
     lines.append("END}")
@@ -131,6 +133,11 @@ def lights():
                      f"Radius={num(1800)};r={r};g={g};b={b};Brightness={num(256)};IsDynamic=0;"
                      f"CastShadows=-1;Att0={num(1)};Att1={num(0.0005)};Att2=0;Falloff={num(1)};"
                      f"Innercone={num(1)};Outercone={num(0.5)};lt=0;")
+    # The sun: a directional light whose sphere reaches the whole map.
+    lines.append(f"Light=Sun;Pos={vec(0, 6000, 0)};Rot={vec(0.35, -1, 0.45)};Scale={vec(1, 1, 1)};"
+                 f"Radius={num(20000)};r=255;g=244;b=220;Brightness={num(256)};IsDynamic=0;"
+                 f"CastShadows=-1;Att0={num(1)};Att1=0;Att2=0;Falloff={num(1)};"
+                 f"Innercone={num(1)};Outercone={num(0.5)};lt=2;")
     lines.append("END}")
     return lines
 
@@ -150,7 +157,7 @@ def test_map():
     lines += mesh_items() + lights()
     lines += ["{?FOG", "enabled=true", "begin=" + num(2500), "end=" + num(9000), "density=" + num(0.5),
               "r=" + num(0.62), "g=" + num(0.7), "b=" + num(0.82),
-              "ar=" + num(0.45), "ag=" + num(0.45), "ab=" + num(0.5), "END}"]
+              "ar=" + num(0.55), "ag=" + num(0.55), "ab=" + num(0.6), "END}"]
     return lines
 
 

@@ -1,0 +1,89 @@
+// The scene renderer: draws the loaded map every frame in a fixed pass order (sky, static
+// geometry, terrain, mesh items, particles, debug overlays), holds the drawing switches that
+// engine options 0 to 9 set, and owns the vertex buffers of sprites, lines and quads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "Engine/Vantor3DUtils.h"
+#include "Platform/Gfx/GfxTypes.h"
+
+class TSarvoScreen;
+class TVantor3D_Camera;
+class TVantor3D_DummyActor;
+class TVantor3D_Fog;
+class TVantor3D_Geometry;
+class TVantor3D_Lights;
+class TVantor3D_MeshInfo;
+class TVantor3D_Textures;
+struct TVantor3D_RenderOptions;
+namespace Platform {
+class GfxDevice;
+class GfxVertexBuffer;
+}  // namespace Platform
+
+using TVantor3D_Colour = std::array<float, 4>;  // r, g, b, a in 0..1
+
+class TVantor3D_Render {
+ public:
+  // The passes in their order, as RenderSceneEx reports them to OnPass.
+  enum TPass { rpSky, rpStatic, rpTerrain, rpMeshes, rpParticles, rpOverlays };
+
+  explicit TVantor3D_Render(const TVantor3D_RenderOptions& options);
+  ~TVantor3D_Render();
+  TVantor3D_Render(const TVantor3D_Render&) = delete;
+  TVantor3D_Render& operator=(const TVantor3D_Render&) = delete;
+
+  void InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures, TVantor3D_Geometry* geometry,
+                  TVantor3D_Lights* lights, TVantor3D_Fog* fog);
+  void LoadEditorIcons() {}  // only in editor mode, which nothing sets
+
+  void RenderScene(TVantor3D_Camera* camera);
+  void RenderSceneEx(TVantor3D_Camera* camera, bool meshes, bool staticGeometry, bool terrain,
+                     bool sky, bool particles);
+  void SetLighting(bool on);
+  void SetMaterial(const TVantor3D_Colour& diffuse, const TVantor3D_Colour& ambient,
+                   const TVantor3D_Colour& specular);
+  void SetMaterialEx(const TVantor3D_Colour& diffuse, const TVantor3D_Colour& ambient,
+                     const TVantor3D_Colour& specular, const TVantor3D_Colour& emissive,
+                     float power);
+  std::int32_t TriangleCount() const { return triangleCount_; }
+
+  void SetSkybox(TVantor3D_DummyActor* dummy) { skyDummy_ = dummy; }
+  TVantor3D_DummyActor* Skybox() const { return skyDummy_; }
+  TVantor3D_Colour AmbientColor{0, 0, 0, 0};
+  // Told the start of every pass that runs; tests follow the pass order through it.
+  std::function<void(TPass)> OnPass;
+
+ private:
+  Platform::GfxDevice* Device() const;
+  void RenderSky();
+  void RenderStaticGeometry();
+  void RenderMeshItems();
+  void RenderMeshItem(TVantor3D_MeshInfo& item, bool force);
+  void ForgetBoundMesh() { boundMesh_ = boundLevel_ = -1; }
+  void CreateBuffers();
+  void Report(TPass pass) const {
+    if (OnPass) OnPass(pass);
+  }
+
+  const TVantor3D_RenderOptions& options_;
+  TSarvoScreen* screen_ = nullptr;
+  TVantor3D_Textures* textures_ = nullptr;
+  TVantor3D_Geometry* geometry_ = nullptr;
+  TVantor3D_Lights* lights_ = nullptr;
+  TVantor3D_Fog* fog_ = nullptr;
+  TVantor3D_Camera* camera_ = nullptr;
+  TVantor3D_DummyActor* skyDummy_ = nullptr;
+  bool initialised_ = false;
+  std::int32_t triangleCount_ = 0;
+  std::int32_t boundMesh_ = -1;
+  std::int32_t boundLevel_ = -1;
+  std::unique_ptr<Platform::GfxVertexBuffer> actorQuad_;
+  std::unique_ptr<Platform::GfxVertexBuffer> guiQuad_;
+  std::unique_ptr<Platform::GfxVertexBuffer> line_;
+  std::unique_ptr<Platform::GfxVertexBuffer> dynamic_;
+};
