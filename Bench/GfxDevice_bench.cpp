@@ -1,6 +1,8 @@
 // The graphics device's drawing against the same frame written directly in OpenGL, in one
 // process and one context: 1,000 draws of 10 textured, lit triangles, with the blend factors, the
-// texture and the light changing between draws. The device should cost at most 10 % more.
+// texture and the light changing between draws. Both shade with the same GLSL (the direct frame
+// compiles its own copy of the program the device generated), so the difference is what the
+// device's state handling costs. The device should cost at most 10 % more.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -11,10 +13,12 @@
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
@@ -134,37 +138,49 @@ struct DeviceScene {
   }
 };
 
-const char* kVertexSource = R"(#version 330 core
-uniform mat4 worldViewProjection;
-uniform vec4 lightDiffuse;
-uniform vec3 lightDirection;
-uniform vec4 ambient;
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec3 normal;
-layout(location = 2) in vec2 uv;
-out vec4 colour;
-out vec2 coords;
-void main() {
-  vec4 clip = worldViewProjection * vec4(position, 1.0);
-  gl_Position = vec4(clip.x, -clip.y, 2.0 * clip.z - clip.w, clip.w);
-  float nl = max(dot(normal, -lightDirection), 0.0);
-  colour = vec4(clamp(ambient.rgb + lightDiffuse.rgb * nl, 0.0, 1.0), 1.0);
-  coords = uv;
+// The program text the device generated for the frame, read back from its current program.
+std::vector<std::string> CurrentProgramSources() {
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  GLuint shaders[2] = {};
+  GLsizei count = 0;
+  glGetAttachedShaders(static_cast<GLuint>(program), 2, &count, shaders);
+  std::vector<std::string> sources;
+  for (GLsizei i = 0; i < count; ++i) {
+    GLint length = 0;
+    glGetShaderiv(shaders[i], GL_SHADER_SOURCE_LENGTH, &length);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    glGetShaderSource(shaders[i], length, nullptr, text.data());
+    text.resize(std::strlen(text.c_str()));
+    sources.push_back(text);
+  }
+  return sources;
 }
-)";
-const char* kFragmentSource = R"(#version 330 core
-uniform sampler2D image;
-in vec4 colour;
-in vec2 coords;
-out vec4 fragColor;
-void main() { fragColor = texture(image, coords) * colour; }
-)";
+
+GLenum ShaderKind(const std::string& source) {
+  return source.find("gl_Position") != std::string::npos ? GL_VERTEX_SHADER
+                                                          : GL_FRAGMENT_SHADER;
+}
 
 GLuint CompileShader(GLenum kind, const char* source) {
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
   return shader;
+}
+
+// Copies every element of the uniform arrays "u" and "p" from one program to another.
+void CopyUniforms(GLuint from, GLuint to) {
+  for (const char* name : {"u", "p"}) {
+    for (int element = 0;; ++element) {
+      const std::string full = std::string(name) + "[" + std::to_string(element) + "]";
+      const GLint source = glGetUniformLocation(from, full.c_str());
+      if (source < 0) break;
+      float values[4] = {};
+      glGetUniformfv(from, source, values);
+      glUniform4fv(glGetUniformLocation(to, full.c_str()), 1, values);
+    }
+  }
 }
 
 // The same frame in plain GL, with the state it changes saved and put back so that the
@@ -176,28 +192,26 @@ struct DirectScene {
   std::array<GLuint, 2> textures{};
   GLint lightLocation = -1;
 
+  // Made after a device frame, with the device's program current: the same shading, with
+  // the state changes written out by hand.
   explicit DirectScene(DeviceScene& scene) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexSource);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentSource);
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    lightLocation = glGetUniformLocation(program, "lightDiffuse");
-    GLint previousProgram = 0;
+    GLint deviceProgram = 0;
     GLint previousArray = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &deviceProgram);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
+    program = glCreateProgram();
+    for (const std::string& source : CurrentProgramSources()) {
+      const GLuint shader = CompileShader(ShaderKind(source), source.c_str());
+      glAttachShader(program, shader);
+      glDeleteShader(shader);
+    }
+    glLinkProgram(program);
     glUseProgram(program);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    glUniformMatrix4fv(glGetUniformLocation(program, "worldViewProjection"), 1, GL_FALSE,
-                       identity);
-    glUniform3f(glGetUniformLocation(program, "lightDirection"), 0, 0, 1);
-    glUniform4f(glGetUniformLocation(program, "ambient"), 0.125f, 0.125f, 0.125f, 1);
-    glUniform1i(glGetUniformLocation(program, "image"), 0);
-    glUseProgram(static_cast<GLuint>(previousProgram));
+    CopyUniforms(static_cast<GLuint>(deviceProgram), program);
+    glUniform1i(glGetUniformLocation(program, "s0"), 0);
+    const std::string light = "u[" + std::to_string(kGfxUniformLights + kGfxLightDiffuse) + "]";
+    lightLocation = glGetUniformLocation(program, light.c_str());
+    glUseProgram(static_cast<GLuint>(deviceProgram));
 
     const std::vector<Vertex> vertices = MakeVertices();
     glGenVertexArrays(1, &vertexArray);
@@ -206,13 +220,13 @@ struct DirectScene {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                  vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glEnableVertexAttribArray(kGfxAttribPosition);
+    glVertexAttribPointer(kGfxAttribPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(kGfxAttribNormal);
+    glVertexAttribPointer(kGfxAttribNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(12));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glEnableVertexAttribArray(kGfxAttribTexCoord0);
+    glVertexAttribPointer(kGfxAttribTexCoord0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(24));
     glBindVertexArray(static_cast<GLuint>(previousArray));
     for (std::uint32_t i = 0; i < textures.size(); ++i) {
@@ -246,7 +260,8 @@ struct DirectScene {
       glBlendFunc(odd ? GL_ONE : GL_SRC_ALPHA, odd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
       glBindTexture(GL_TEXTURE_2D, textures[draw & 1]);
       const GfxColorValue colour = LightColour(draw);
-      glUniform4f(lightLocation, colour.r, colour.g, colour.b, colour.a);
+      const float values[4] = {colour.r, colour.g, colour.b, colour.a};
+      glUniform4fv(lightLocation, 1, values);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draw * kVerticesPerDraw), kVerticesPerDraw);
     }
     glFinish();
@@ -263,8 +278,8 @@ using Clock = std::chrono::steady_clock;
 // device's time over the direct time, "programs" the programs the device generated.
 void BM_DeviceOverDirect(benchmark::State& state) {
   DeviceScene scene;
-  DirectScene direct(scene);
   scene.Frame();  // builds the program and uploads the textures
+  DirectScene direct(scene);
   direct.Frame();
   const int frames = static_cast<int>(state.range(0));
   for (auto _ : state) {

@@ -172,6 +172,47 @@ TEST_F(GfxDrawLitTest, SpecularIsAddedWhenEnabled) {
   }
 }
 
+// Generated texture coordinates from camera space, through the texture transform, into a
+// texture of two texels: red on the left half, green on the right.
+TEST_F(GfxDrawLitTest, GeneratedTexCoordsFromCameraSpace) {
+  struct Case {
+    std::uint32_t generation;
+    float xToU, zToU, uOffset;  // the transform's weights of x and z, and its translation
+    bool transform;
+    Rgba left, right;
+  };
+  constexpr Rgba kRed{255, 0, 0, 0};
+  constexpr Rgba kGreen{0, 255, 0, 0};
+  const Case cases[] = {
+      {kGfxTexCoordCameraSpacePosition, 0.5f / (2 * kHalf), 0, 0.5f, true, kRed, kGreen},
+      {kGfxTexCoordCameraSpaceNormal, 0, -0.75f, 0, true, kGreen, kGreen},
+      {kGfxTexCoordCameraSpaceNormal, 0, 0.25f, 0.5f, true, kRed, kRed},
+      {kGfxTexCoordCameraSpaceReflection, 0, 0.25f, 0.5f, true, kRed, kRed},
+      {kGfxTexCoordSphereMap, 0, 0, 0, false, kRed, kGreen},
+  };
+  auto texture = MakeTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
+  Device().SetTexture(0, texture.get());
+  Device().SetRenderState(GfxRenderState::Lighting, 0);
+  Device().SetTextureStageState(0, GfxTextureStageState::ColorOp,
+                                static_cast<std::uint32_t>(GfxTextureOp::SelectArg1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.generation + c.zToU);
+    Device().SetTextureStageState(0, GfxTextureStageState::TexCoordIndex, c.generation);
+    Device().SetTextureStageState(
+        0, GfxTextureStageState::TextureTransformFlags,
+        static_cast<std::uint32_t>(c.transform ? GfxTextureTransformFlags::Count2
+                                               : GfxTextureTransformFlags::Disable));
+    GfxMatrix transform;
+    transform.values = {c.xToU, 0, 0, 0, 0, 0, 0, 0, c.zToU, 0, 0, 0, c.uOffset, 0.5f, 0, 1};
+    Device().SetTransform(GfxTransformState::Texture0, transform);
+    Clear(0xFF000000);
+    DrawStrip(kLitFormat, FacingSquare());
+    const GfxPixels pixels = Device().ReadBackBuffer();
+    ExpectRgbNear(pixels, 4, kHeight / 2, c.left, 0);
+    ExpectRgbNear(pixels, kWidth - 5, kHeight / 2, c.right, 0);
+  }
+}
+
 // Linear fog from 1 to 3 in red over white, per vertex and per pixel.
 TEST_F(GfxDrawLightingTest, LinearFogAtBeginMiddleAndEnd) {
   struct Case {

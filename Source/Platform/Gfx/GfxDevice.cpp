@@ -266,6 +266,7 @@ GfxResult GfxDevice::Reset(GfxPresentParameters& parameters) {
 }
 
 void GfxDevice::ResetStatesToDefaults() {
+  renderTarget_ = nullptr;  // a reset puts drawing back on the back buffer
   renderStates_ = GfxDefaultRenderStates(parameters_.enableAutoDepthStencil);
   for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
     stageStates_[stage] = GfxDefaultTextureStageStates(stage);
@@ -378,7 +379,7 @@ GfxResult GfxDevice::Present() {
   glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(window_);
-  glBindFramebuffer(GL_FRAMEBUFFER, backBufferFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());  // drawing goes on where it was
   return GfxResult::Ok;
 }
 
@@ -471,8 +472,8 @@ GfxResult GfxDevice::GetTransform(GfxTransformState state, GfxMatrix& matrix) co
 }
 
 GfxResult GfxDevice::SetViewport(const GfxViewport& viewport) {
-  const bool inside = viewport.x + viewport.width <= parameters_.backBufferWidth &&
-                      viewport.y + viewport.height <= parameters_.backBufferHeight;
+  const bool inside = viewport.x + viewport.width <= TargetWidth() &&
+                      viewport.y + viewport.height <= TargetHeight();
   const bool depthRange = viewport.minZ >= 0 && viewport.maxZ <= 1 &&
                           viewport.minZ <= viewport.maxZ;
   if (!inside || !depthRange || viewport.width == 0 || viewport.height == 0) {

@@ -108,21 +108,21 @@ void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms
                                       GfxBitsFloat(state(GfxRenderState::FogEnd)),
                                       GfxBitsFloat(state(GfxRenderState::FogDensity))};
   uniforms[kGfxUniformAmbient] = FromPacked(state(GfxRenderState::Ambient));
-  uniforms[kGfxUniformFogColor] = FromPacked(state(GfxRenderState::FogColor));
-  uniforms[kGfxUniformTextureFactor] = FromPacked(state(GfxRenderState::TextureFactor));
   const GfxViewport& viewport = *inputs.viewport;
   const float width = static_cast<float>(viewport.width);
   const float height = static_cast<float>(viewport.height);
-  uniforms[kGfxUniformTarget] = {static_cast<float>(state(GfxRenderState::AlphaRef) & 0xFF) /
-                                     255.0f,
-                                 2.0f / width, 2.0f / height, 0};
   uniforms[kGfxUniformViewport] = {static_cast<float>(viewport.x),
                                    static_cast<float>(viewport.y), 1.0f / width, 1.0f / height};
+  uniforms[kGfxUniformPixelScale] = {2.0f / width, 2.0f / height, 0, 0};
+  uniforms[kGfxUniformFogColor] = FromPacked(state(GfxRenderState::FogColor));
+  uniforms[kGfxUniformTextureFactor] = FromPacked(state(GfxRenderState::TextureFactor));
+  uniforms[kGfxUniformPixelFog] = uniforms[kGfxUniformPowerAndFog];
+  uniforms[kGfxUniformPixelFog][0] =
+      static_cast<float>(state(GfxRenderState::AlphaRef) & 0xFF) / 255.0f;
   for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
-    const std::uint32_t slot = kGfxUniformStages + stage * kGfxUniformsPerStage;
-    uniforms[slot] = FromPacked(
+    uniforms[kGfxUniformStageConstants + stage] = FromPacked(
         (*inputs.stageStates)[stage][static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
-    PutRows(uniforms, slot + 1, (*inputs.textureTransforms)[stage]);
+    PutRows(uniforms, kGfxUniformTexTransforms + stage * 4, (*inputs.textureTransforms)[stage]);
   }
   for (std::uint32_t light = 0; light < inputs.lightCount; ++light) {
     PutLight(uniforms, kGfxUniformLights + light * kGfxUniformsPerLight, *inputs.lights[light],

@@ -12,7 +12,10 @@
 
 namespace Platform {
 
-// Slots (in vec4s) of the uniform array.
+// Slots (in vec4s) of the uniform array. The vertex program reads the first part as "u", the
+// pixel program the rest as "p", so that a change of a light or a matrix leaves the pixel
+// stage's constants alone. A vertex program declares only the slots up to its last light (or
+// its last texture transform), since GL hands the whole declared array on at every change.
 enum GfxUniformSlot : std::uint32_t {
   kGfxUniformWorldView = 0,    // 4 rows: world * view
   kGfxUniformProjection = 4,   // 4 rows
@@ -23,17 +26,19 @@ enum GfxUniformSlot : std::uint32_t {
   kGfxUniformMaterialEmissive = 14,
   kGfxUniformPowerAndFog = 15,  // power, fog start, fog end, fog density
   kGfxUniformAmbient = 16,      // the ambient render state
-  kGfxUniformFogColor = 17,
-  kGfxUniformTextureFactor = 18,
-  // alpha reference (0..1), 2 / viewport width, 2 / viewport height, unused
-  kGfxUniformTarget = 19,
-  // viewport left, viewport top, target pixel width and height in clip units (2 / size)
-  kGfxUniformViewport = 20,
-  kGfxUniformStages = 21,  // per stage: constant colour, then 4 rows of the texture transform
-  kGfxUniformLights = kGfxUniformStages + 5 * kGfxTextureStages,  // per light, see below
-  kGfxUniformCount = kGfxUniformLights + 6 * 8,
+  // viewport left, viewport top, half a pixel in clip units across and down (1 / size)
+  kGfxUniformViewport = 17,
+  kGfxUniformPixelScale = 18,       // a pixel in clip units across and down (2 / size)
+  kGfxUniformLights = 19,  // per light, see below
+  kGfxUniformTexTransforms = kGfxUniformLights + 6 * 8,  // per stage: 4 rows
+  kGfxUniformVertexCount = kGfxUniformTexTransforms + 4 * kGfxTextureStages,
+  kGfxUniformFogColor = kGfxUniformVertexCount,
+  kGfxUniformTextureFactor,
+  kGfxUniformPixelFog,         // alpha reference (0..1), fog start, fog end, fog density
+  kGfxUniformStageConstants,   // per stage: its constant colour
+  kGfxUniformCount = kGfxUniformStageConstants + kGfxTextureStages,
 };
-constexpr std::uint32_t kGfxUniformsPerStage = 5;
+constexpr std::uint32_t kGfxUniformPixelCount = kGfxUniformCount - kGfxUniformVertexCount;
 constexpr std::uint32_t kGfxUniformsPerLight = 6;
 // Within a light: diffuse, specular, ambient (w: cos of half the outer cone), position in
 // camera space (w: range), direction in camera space (w: falloff), attenuation 0, 1, 2 (w: cos

@@ -1,6 +1,7 @@
 // Programs, vertex attributes and the stream buffer on the GL side.
 #include "Platform/Gfx/GfxPipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/Gfx/GfxGl.h"
@@ -40,18 +41,37 @@ GfxPipeline::~GfxPipeline() {
 }
 
 bool GfxPipeline::UseProgram(const GfxShaderKey& key, const GfxUniformArray& uniforms) {
-  GfxProgram& program = programs_.Get(key);
+  // Runs of draws with one key are the common case; they skip the cache lookup.
+  if (lastProgram_ == nullptr || !(key == lastKey_)) {
+    lastProgram_ = &programs_.Get(key);
+    lastKey_ = key;
+  }
+  GfxProgram& program = *lastProgram_;
   if (program.name == 0) return false;
   if (program.name != currentProgram_) {
     glUseProgram(program.name);
     currentProgram_ = program.name;
   }
-  if (!program.uniformsKnown ||
-      std::memcmp(program.uniforms.data(), uniforms.data(), sizeof(uniforms)) != 0) {
-    glUniform4fv(program.uniformLocation, kGfxUniformCount, uniforms[0].data());
-    program.uniforms = uniforms;
-    program.uniformsKnown = true;
+  // Only the run of elements that changed is sent; a draw usually changes a light or a
+  // matrix, not the whole array.
+  for (std::uint32_t slot = 0; slot < kGfxUniformCount;) {
+    if (program.uniformLocations[slot] < 0 ||
+        (program.uniformsKnown && program.uniforms[slot] == uniforms[slot])) {
+      ++slot;
+      continue;
+    }
+    std::uint32_t end = slot + 1;
+    while (end < kGfxUniformCount && program.uniformLocations[end] ==
+                                         program.uniformLocations[end - 1] + 1 &&
+           !(program.uniformsKnown && program.uniforms[end] == uniforms[end])) {
+      ++end;
+    }
+    glUniform4fv(program.uniformLocations[slot], static_cast<GLsizei>(end - slot),
+                 uniforms[slot].data());
+    std::copy(uniforms.begin() + slot, uniforms.begin() + end, program.uniforms.begin() + slot);
+    slot = end;
   }
+  program.uniformsKnown = true;
   return true;
 }
 

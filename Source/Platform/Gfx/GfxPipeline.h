@@ -38,6 +38,8 @@ class GfxPipeline {
  private:
   GfxProgramCache programs_;
   std::uint32_t currentProgram_ = 0;
+  GfxShaderKey lastKey_;
+  GfxProgram* lastProgram_ = nullptr;  // the cache's entry for lastKey_ (entries never move)
   std::uint32_t streamBuffer_ = 0;
   std::uint32_t streamCursor_ = 0;
   // What the attributes point at now.

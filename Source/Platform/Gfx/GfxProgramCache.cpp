@@ -74,7 +74,13 @@ GfxProgram GfxProgramCache::Build(const GfxShaderKey& key) {
     return program;
   }
   program.name = name;
-  program.uniformLocation = glGetUniformLocation(name, "u");
+  for (std::uint32_t slot = 0; slot < kGfxUniformCount; ++slot) {
+    const bool vertex = slot < kGfxUniformVertexCount;
+    const std::string element =
+        (vertex ? "u[" : "p[") +
+        std::to_string(vertex ? slot : slot - kGfxUniformVertexCount) + "]";
+    program.uniformLocations[slot] = glGetUniformLocation(name, element.c_str());
+  }
   // Stage i samples texture unit i for the program's whole life.
   GLint previous = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &previous);

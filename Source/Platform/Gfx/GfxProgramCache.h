@@ -3,6 +3,7 @@
 // Depends on GfxShaderKey and GfxShaderGen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -14,7 +15,8 @@ namespace Platform {
 
 struct GfxProgram {
   std::uint32_t name = 0;  // 0: the program failed to build
-  std::int32_t uniformLocation = -1;
+  // The location of each element of the uniform array (-1: not used by the program).
+  std::array<std::int32_t, kGfxUniformCount> uniformLocations{};
   // What the program's uniform array holds now, so that an unchanged array is not sent again.
   bool uniformsKnown = false;
   GfxUniformArray uniforms{};

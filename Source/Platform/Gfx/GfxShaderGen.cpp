@@ -2,6 +2,7 @@
 // programs have no branches on state.
 #include "Platform/Gfx/GfxShaderGen.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "Platform/Gfx/GfxFixedUniforms.h"
@@ -9,14 +10,32 @@
 namespace Platform {
 namespace {
 
-std::string U(std::uint32_t slot) { return "u[" + std::to_string(slot) + "]"; }
+// An element of the uniform array, by the name the program at hand knows it under.
+std::string U(std::uint32_t slot) {
+  if (slot >= kGfxUniformVertexCount) {
+    return "p[" + std::to_string(slot - kGfxUniformVertexCount) + "]";
+  }
+  return "u[" + std::to_string(slot) + "]";
+}
 
 std::string Mat4At(std::uint32_t slot) {
   return "mat4(" + U(slot) + ", " + U(slot + 1) + ", " + U(slot + 2) + ", " + U(slot + 3) + ")";
 }
 
-std::string Header(std::uint32_t uniforms) {
-  return "#version 330 core\nuniform vec4 u[" + std::to_string(uniforms) + "];\n";
+std::string Header(const char* name, std::uint32_t uniforms) {
+  return "#version 330 core\nuniform vec4 " + std::string(name) + "[" +
+         std::to_string(uniforms) + "];\n";
+}
+
+std::uint32_t VertexUniformsUsed(const GfxShaderKey& key) {
+  std::uint32_t used = kGfxUniformLights + key.LightCount() * kGfxUniformsPerLight;
+  for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
+    const GfxStageKey s = key.Stage(stage);
+    if (s.texture != GfxStageTextureKind::None && s.transformCount != 0) {
+      used = std::max(used, kGfxUniformTexTransforms + (stage + 1) * 4);
+    }
+  }
+  return used;
 }
 
 std::string MaterialSourceExpr(const GfxShaderKey& key, std::uint32_t which,
@@ -86,8 +105,9 @@ void WriteLighting(std::ostringstream& out, const GfxShaderKey& key) {
       << "  vSpecular = vec4(clamp(matSpecular.rgb * specularSum, 0.0, 1.0), matSpecular.a);\n";
 }
 
-std::string FogFactor(GfxFogMode mode, const std::string& distance) {
-  const std::string fog = U(kGfxUniformPowerAndFog);
+// `slot` holds start, end and density in y, z and w.
+std::string FogFactor(GfxFogMode mode, const std::string& distance, std::uint32_t slot) {
+  const std::string fog = U(slot);
   switch (mode) {
     case GfxFogMode::Linear:
       return "clamp((" + fog + ".z - " + distance + ") / max(" + fog + ".z - " + fog +
@@ -138,7 +158,7 @@ void WriteTexCoord(std::ostringstream& out, const GfxShaderKey& key, std::uint32
     }
   }
   if (s.transformCount != 0) {
-    out << "    tc = " << Mat4At(kGfxUniformStages + stage * kGfxUniformsPerStage + 1)
+    out << "    tc = " << Mat4At(kGfxUniformTexTransforms + stage * 4)
         << " * tc;\n";
   }
   out << "    " << name << " = tc;\n  }\n";
@@ -146,7 +166,7 @@ void WriteTexCoord(std::ostringstream& out, const GfxShaderKey& key, std::uint32
 
 std::string VertexShader(const GfxShaderKey& key) {
   std::ostringstream out;
-  out << Header(kGfxUniformCount)
+  out << Header("u", VertexUniformsUsed(key))
       << "layout(location = " << kGfxAttribPosition << ") in vec4 inPosition;\n"
       << "layout(location = " << kGfxAttribNormal << ") in vec3 inNormal;\n"
       << "layout(location = " << kGfxAttribDiffuse << ") in vec4 inDiffuse;\n"
@@ -167,7 +187,7 @@ std::string VertexShader(const GfxShaderKey& key) {
     // Screen pixels have their centres on whole coordinates; GL's lie half a pixel further on.
     out << "  float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
         << "  vec2 ndc = (inPosition.xy + 0.5 - " << viewport << ".xy) * "
-        << U(kGfxUniformTarget) << ".yz - 1.0;\n"
+        << U(kGfxUniformPixelScale) << ".xy - 1.0;\n"
         << "  gl_Position = vec4(ndc * w, (2.0 * inPosition.z - 1.0) * w, w);\n"
         << "  vec4 eye = vec4(0.0);\n  vec3 n = vec3(0.0);\n";
   } else {
@@ -193,7 +213,7 @@ std::string VertexShader(const GfxShaderKey& key) {
   }
   const std::string distance = key.RangeFog() ? "length(eye.xyz)" : "abs(eye.z)";
   out << "  vFog = " << (key.PixelFog() != GfxFogMode::None ? "abs(eye.z)"
-                                                             : FogFactor(key.VertexFog(), distance))
+                                                             : FogFactor(key.VertexFog(), distance, kGfxUniformPowerAndFog))
       << ";\n";
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
     if (key.Stage(stage).texture != GfxStageTextureKind::None) WriteTexCoord(out, key, stage);
@@ -212,7 +232,7 @@ std::string Argument(std::uint32_t arg, std::uint32_t stage) {
     case kGfxArgTextureFactor: value = U(kGfxUniformTextureFactor); break;
     case kGfxArgSpecular: value = "specular"; break;
     case kGfxArgTemp: value = "temp"; break;
-    case kGfxArgConstant: value = U(kGfxUniformStages + stage * kGfxUniformsPerStage); break;
+    case kGfxArgConstant: value = U(kGfxUniformStageConstants + stage); break;
     default: value = "current"; break;
   }
   if ((arg & kGfxArgAlphaReplicate) != 0) value = "vec4(" + value + ".a)";
@@ -312,13 +332,13 @@ std::string AlphaTest(GfxCompare compare) {
     case GfxCompare::Always: return "";
   }
   // Compared as the 8-bit values the reference is given in.
-  return "  int a8 = int(current.a * 255.0 + 0.5);\n  int ref8 = int(" + U(kGfxUniformTarget) +
+  return "  int a8 = int(current.a * 255.0 + 0.5);\n  int ref8 = int(" + U(kGfxUniformPixelFog) +
          ".x * 255.0 + 0.5);\n  if (!(" + test + ")) discard;\n";
 }
 
 std::string FragmentShader(const GfxShaderKey& key) {
   std::ostringstream out;
-  out << Header(kGfxUniformCount)
+  out << Header("p", kGfxUniformPixelCount)
       << "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n";
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
     const GfxStageTextureKind kind = key.Stage(stage).texture;
@@ -337,7 +357,7 @@ std::string FragmentShader(const GfxShaderKey& key) {
   const bool fog = key.VertexFog() != GfxFogMode::None || key.PixelFog() != GfxFogMode::None;
   if (fog) {
     const std::string factor = key.PixelFog() != GfxFogMode::None
-                                   ? FogFactor(key.PixelFog(), "vFog")
+                                   ? FogFactor(key.PixelFog(), "vFog", kGfxUniformPixelFog)
                                    : std::string("vFog");
     out << "  current.rgb = mix(" << U(kGfxUniformFogColor) << ".rgb, current.rgb, " << factor
         << ");\n";
