@@ -16,6 +16,7 @@
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DTrigger.h"
+#include "Engine/Vantor3DVertexDefs.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
@@ -33,6 +34,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
     Vantor3DLogForm->GetConsole()->SetBasePath(BasePath);
   }
 
+  InitVertexFormats();
   GlobalVars = std::make_unique<TVantor3D_GlobalVars>(BasePath + "Config.cfg");
   Screen = std::make_unique<TSarvoScreen>(form);
   Camera = std::make_unique<TVantor3D_Camera>();

@@ -184,6 +184,7 @@ void TVantor3D_Render::RenderSky() {
   const float radius = std::strtof(text.c_str(), &end);
   if (end == text.c_str()) return;
   Report(rpSky);
+  SetLighting(false);  // the sky is drawn unlit, also in the first frame of a device
   TVantor3D_Camera sky;
   sky.Position = skyDummy_->Position;
   sky.Rotation = camera_->Rotation;
@@ -249,14 +250,15 @@ void TVantor3D_Render::RenderMeshItems() {
 void TVantor3D_Render::RenderMeshItem(TVantor3D_MeshInfo& item, bool force) {
   const TVantor3D_Mesh* mesh = geometry_->MeshList().MeshAt(item.MeshIndex);
   if (!mesh) return;
-  const int level = mesh->SelectLod(VecDistance(item.Position, camera_->Position));
-  if (level < 0 || !mesh->Levels[level].Object) return;
-  const TVantor3D_Object& object = *mesh->Levels[level].Object;
+  const float distance = VecDistance(item.Position, camera_->Position);
+  const TVantor3D_Object* drawn = mesh->LevelToDraw(distance);
+  if (!drawn) return;  // no level, or its buffer failed to build
+  const int level = mesh->SelectLod(distance);
+  const TVantor3D_Object& object = *drawn;
   const float radius = item.MeshItemLodRadius(level);
   const bool visible = item.IsMeshItemRenderable() &&
                        camera_->Frustum.SphereInFrustum(item.Position, radius);
   if (!visible && !force) return;
-  if (!object.Built || !object.VertexBuffer) return;  // a level whose buffer failed to build
   Platform::GfxDevice* device = Device();
   if (boundMesh_ != item.MeshIndex || boundLevel_ != level) {
     device->SetRenderState(GfxRenderState::CullMode,
