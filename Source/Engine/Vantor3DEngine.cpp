@@ -125,7 +125,8 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
                          [this](const std::string& name) { return Textures->LoadTexture(name); });
   Geometry->MeshList().SetPhysics(Physics.get());
   Physics->InitPhysics(Geometry.get(), nullptr);
-  Render->InitRender(Screen.get(), Textures.get(), Geometry.get(), Lights.get(), Fog.get());
+  Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(), Lights.get(),
+                     Dummies.get(), Fog.get());
 
   Lights->SetLightsScreen(Screen.get());
   Input->Initialize();
@@ -190,6 +191,21 @@ void TVantor3D_Engine::ClearScene() {
 }
 
 void TVantor3D_Engine::SetSkybox(TVantor3D_DummyActor* dummy) { Render->SetSkybox(dummy); }
+
+void TVantor3D_Engine::DrawLine(const TVector3& from, const TVector3& to,
+                                const std::array<float, 4>& colour) {
+  Render->DrawLine(from, to, colour);
+}
+
+void TVantor3D_Engine::DrawSprite(const TVector3& position, const TVector3& rotation,
+                                  const TVector3& scale) {
+  Render->DrawSprite(position, rotation, scale);
+}
+
+void TVantor3D_Engine::DrawSpriteEx(const TVantor3D_QuadVertices& quad, const TVector3& position,
+                                    const TVector3& rotation, const TVector3& scale) {
+  Render->DrawQuad(quad, position, rotation, scale);
+}
 
 TVantor3D_DummyActor* TVantor3D_Engine::Skybox() const { return Render->Skybox(); }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Engine/Vantor3DMapProperties.h"
+#include "Engine/Vantor3DUtils.h"
 
 struct SDL_Window;
 namespace Platform {
@@ -29,6 +30,7 @@ class TVantor3D_Fog;
 class TVantor3D_Geometry;
 class TVantor3D_Physics;
 class TVantor3D_Render;
+struct TVantor3D_QuadVertices;
 class TVantor3D_Lights;
 class TVantor3D_ShaderList;
 class TVantor3D_Textures;
@@ -126,6 +128,11 @@ class TVantor3D_Engine {
   void EnableScreenTexture(bool on);
   void ShowConsole(bool show);
   // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
+  // Immediate drawing through the renderer, for the GUI, fonts and render-target animations.
+  void DrawLine(const TVector3& from, const TVector3& to, const std::array<float, 4>& colour);
+  void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
+  void DrawSpriteEx(const TVantor3D_QuadVertices& quad, const TVector3& position,
+                    const TVector3& rotation, const TVector3& scale);
   void SetSkybox(TVantor3D_DummyActor* dummy);
   TVantor3D_DummyActor* Skybox() const;
   // Gives the dummies their engine roles from their var "Engine.Class", after every dummy section.

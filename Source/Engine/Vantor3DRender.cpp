@@ -16,6 +16,7 @@
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DMultiTexture.h"
 #include "Engine/Vantor3DObject.h"
+#include "Engine/Vantor3DQuadTree.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DVertexDefs.h"
 #include "Framework/SarvoScreen.h"
@@ -33,7 +34,8 @@ constexpr TVantor3D_Colour kBlack{0, 0, 0, 0};
 
 }  // namespace
 
-TVantor3D_Render::TVantor3D_Render(const TVantor3D_RenderOptions& options) : options_(options) {}
+TVantor3D_Render::TVantor3D_Render(const TVantor3D_RenderOptions& options)
+    : options_(options), quadTree_(std::make_unique<TVantor3D_QuadTree>()) {}
 
 TVantor3D_Render::~TVantor3D_Render() = default;
 
@@ -42,13 +44,16 @@ Platform::GfxDevice* TVantor3D_Render::Device() const {
 }
 
 void TVantor3D_Render::InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures,
-                                  TVantor3D_Geometry* geometry, TVantor3D_Lights* lights,
+                                  TVantor3D_TriggerList* triggers, TVantor3D_Geometry* geometry,
+                                  TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
                                   TVantor3D_Fog* fog) {
   camera_ = nullptr;
   screen_ = screen;
   textures_ = textures;
+  triggers_ = triggers;
   geometry_ = geometry;
   lights_ = lights;
+  dummies_ = dummies;
   fog_ = fog;
   LoadEditorIcons();
   CreateBuffers();
@@ -167,10 +172,10 @@ void TVantor3D_Render::RenderSceneEx(TVantor3D_Camera* camera, bool meshes, bool
   device->SetTransform(Platform::GfxTransformState::World, Platform::GfxMatrix{});
   textures_->SetTextureLightmap(-1, -1);
   fog_->EnableFogStates(false);
-  if (particles) Report(rpParticles);  // the particle pass joins with the particle engine
+  if (particles) RenderParticles();
   fog_->EnableFogStates(false);
   device->SetTransform(Platform::GfxTransformState::World, Platform::GfxMatrix{});
-  Report(rpOverlays);
+  RenderOverlays();
   device->SetTransform(Platform::GfxTransformState::World, Platform::GfxMatrix{});
 }
 
@@ -205,6 +210,13 @@ void TVantor3D_Render::RenderSky() {
   Device()->Clear(Platform::kGfxClearZBuffer, 0, 1.0f, 0);
   camera_ = scene;
   scene->ApplyCamera(*screen_);
+}
+
+// The particle pass leaves the 36-byte format in force for everything drawn after the scene; the
+// emitters join here with the particle engine.
+void TVantor3D_Render::RenderParticles() {
+  Report(rpParticles);
+  Device()->SetFVF(kNormalVertexFormat);
 }
 
 void TVantor3D_Render::RenderStaticGeometry() {

@@ -19,6 +19,9 @@ class TVantor3D_Geometry;
 class TVantor3D_Lights;
 class TVantor3D_MeshInfo;
 class TVantor3D_Textures;
+class TVantor3D_TriggerList;
+class TVantor3D_DummyActorList;
+class TVantor3D_QuadTree;
 struct TVantor3D_RenderOptions;
 namespace Platform {
 class GfxDevice;
@@ -26,6 +29,14 @@ class GfxVertexBuffer;
 }  // namespace Platform
 
 using TVantor3D_Colour = std::array<float, 4>;  // r, g, b, a in 0..1
+
+// A free quad: corner positions x, y, z of corners 0 to 3, then u of corners 0 to 3, then v.
+// Drawn as a strip 0, 1, 2, 3, so corners 0 and 3 are opposite.
+struct TVantor3D_QuadVertices {
+  std::array<float, 12> Positions;
+  std::array<float, 4> U;
+  std::array<float, 4> V;
+};
 
 class TVantor3D_Render {
  public:
@@ -37,8 +48,10 @@ class TVantor3D_Render {
   TVantor3D_Render(const TVantor3D_Render&) = delete;
   TVantor3D_Render& operator=(const TVantor3D_Render&) = delete;
 
-  void InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures, TVantor3D_Geometry* geometry,
-                  TVantor3D_Lights* lights, TVantor3D_Fog* fog);
+  void InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures,
+                  TVantor3D_TriggerList* triggers, TVantor3D_Geometry* geometry,
+                  TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
+                  TVantor3D_Fog* fog);
   void LoadEditorIcons() {}  // only in editor mode, which nothing sets
 
   void RenderScene(TVantor3D_Camera* camera);
@@ -52,6 +65,17 @@ class TVantor3D_Render {
                      float power);
   std::int32_t TriangleCount() const { return triangleCount_; }
 
+  // Immediate drawing with the state in force (vertex format 338).
+  void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Colour& colour);
+  void DrawLineEx(const TVector3& from, const TVector3& to, const TVantor3D_Colour& fromColour,
+                  const TVantor3D_Colour& toColour);
+  void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
+  void DrawQuad(const TVantor3D_QuadVertices& quad, const TVector3& position,
+                const TVector3& rotation, const TVector3& scale);
+  // Where the next quad goes in the dynamic buffer, in bytes.
+  std::uint32_t DynamicWriteOffset() const { return dynamicOffset_; }
+  const TVantor3D_QuadTree& QuadTree() const { return *quadTree_; }
+
   void SetSkybox(TVantor3D_DummyActor* dummy) { skyDummy_ = dummy; }
   TVantor3D_DummyActor* Skybox() const { return skyDummy_; }
   TVantor3D_Colour AmbientColor{0, 0, 0, 0};
@@ -63,7 +87,11 @@ class TVantor3D_Render {
   void RenderSky();
   void RenderStaticGeometry();
   void RenderMeshItems();
+  void RenderParticles();
   void RenderMeshItem(TVantor3D_MeshInfo& item, bool force);
+  void RenderOverlays();
+  void RenderEditorIcons();
+  void DrawIcon(const TVector3& position, const TVector3& scale);
   void ForgetBoundMesh() { boundMesh_ = boundLevel_ = -1; }
   void CreateBuffers();
   void Report(TPass pass) const {
@@ -73,17 +101,24 @@ class TVantor3D_Render {
   const TVantor3D_RenderOptions& options_;
   TSarvoScreen* screen_ = nullptr;
   TVantor3D_Textures* textures_ = nullptr;
+  TVantor3D_TriggerList* triggers_ = nullptr;
   TVantor3D_Geometry* geometry_ = nullptr;
+  TVantor3D_DummyActorList* dummies_ = nullptr;
   TVantor3D_Lights* lights_ = nullptr;
   TVantor3D_Fog* fog_ = nullptr;
   TVantor3D_Camera* camera_ = nullptr;
   TVantor3D_DummyActor* skyDummy_ = nullptr;
   bool initialised_ = false;
   std::int32_t triangleCount_ = 0;
+  // The icons' textures, loaded only in editor mode, which nothing sets: 0 until then.
+  std::int32_t triggerIcon_ = 0;
+  std::int32_t lightIcon_ = 0;
   std::int32_t boundMesh_ = -1;
   std::int32_t boundLevel_ = -1;
   std::unique_ptr<Platform::GfxVertexBuffer> actorQuad_;
   std::unique_ptr<Platform::GfxVertexBuffer> guiQuad_;
   std::unique_ptr<Platform::GfxVertexBuffer> line_;
   std::unique_ptr<Platform::GfxVertexBuffer> dynamic_;
+  std::uint32_t dynamicOffset_ = 0;
+  std::unique_ptr<TVantor3D_QuadTree> quadTree_;
 };

@@ -7,6 +7,7 @@
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DQuadTree.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
@@ -149,6 +150,23 @@ TEST_F(RenderTest, FogCoversFarGeometry) {
   EXPECT_LE(far[1], 20) << "beyond the fog's end only the fog colour shows";
 }
 
+// Values the device would refuse (fog that begins where it ends, a light without a direction or
+// a range) still give a defined picture.
+TEST_F(RenderTest, DegenerateFogAndLightsGiveNoGarbage) {
+  Load("{?OBJECT\r\ntexture=Textures\\White.png\r\nlightmap=Textures\\White.png\r\ncull=1\r\n" +
+       SquareLines(0, 0, 3000, 5000) + "END}\r\n{?FOG\r\nenabled=true\r\nbegin=" + Num(500) +
+       "\r\nend=" + Num(500) + "\r\nr=0\r\ng=" + Num(1) + "\r\nb=0\r\nEND}\r\n");
+  const Platform::GfxPixels fogged = Frame();
+  EXPECT_GE(Pixel(fogged, 160, 120)[1], 240);
+  EXPECT_LE(Pixel(fogged, 160, 120)[0], 20) << "beyond an end equal to the begin: all fog";
+
+  Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) + "END}\r\n{?LIGHTS\r\n"
+       "Light=Flat;lt=2;Rot=(0,0,0);Radius=" + Num(100000) + ";\r\n"
+       "Light=Point;Pos=" + Vec(0, 0, -10) + ";Radius=0;\r\nEND}\r\n");
+  const Platform::GfxPixels lit = Frame();
+  EXPECT_LE(Pixel(lit, 160, 120)[0], 20) << "no direction and no range light nothing";
+}
+
 TEST_F(RenderTest, TheSkyPassDrawsItsItemsBehindTheScene) {
   engine->SetOption(eoSkyPass, 1);
   // The sky item lies far beyond the main camera's far plane, near the sky dummy.
@@ -160,6 +178,56 @@ TEST_F(RenderTest, TheSkyPassDrawsItsItemsBehindTheScene) {
   const Platform::GfxPixels picture = Frame();
   EXPECT_GE(Pixel(picture, 160, 120)[0], 240) << "the scene in front";
   EXPECT_NEAR(Pixel(picture, 135, 95)[0], 128, 10) << "the sky item around it, unlit";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuadTreeTest, FourLevelsOfEightWithAWhiteRootAndGreenCells) {
+  TVantor3D_QuadTree tree;
+  EXPECT_EQ(tree.Root().CellCount(), 4681);
+  int lines = 0, white = 0;
+  tree.RenderQuadTree([&](const TVector3&, const TVector3&, const std::array<float, 4>& colour) {
+    ++lines;
+    if (colour[0] == 1) ++white;
+    else EXPECT_FLOAT_EQ(colour[1], 0.1f);
+  });
+  EXPECT_EQ(lines, 56172);
+  EXPECT_EQ(white, 12);
+  const TVantor3D_QuadTreeCel& first = *tree.Root().Children[0];
+  EXPECT_EQ(first.X1, 10240);
+  EXPECT_EQ(first.X2, 0);
+  EXPECT_EQ(tree.Root().Children[7]->Z2, -10240);
+}
+
+TEST_F(RenderTest, QuadsStreamThroughTheDynamicBufferAndWrap) {
+  TVantor3D_QuadVertices quad{{-10, 10, 0, -10, -10, 0, 10, 10, 0, 10, -10, 0}, {0, 0, 1, 1},
+                              {0, 1, 0, 1}};
+  engine->BeginFrame();
+  for (int i = 0; i < 455; ++i) engine->DrawSpriteEx(quad, {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(engine->Render->DynamicWriteOffset(), 65520u);
+  engine->DrawSpriteEx(quad, {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+  EXPECT_EQ(engine->Render->DynamicWriteOffset(), 144u) << "the 456th starts again at 0";
+  engine->EndFrame();
+}
+
+TEST_F(RenderTest, LinesAndSpritesDrawWithTheStateInForce) {
+  Load("");
+  engine->BeginFrame();
+  engine->Frame(1.0f / 60);  // a scene leaves the 36-byte format, no lighting, no texture
+  engine->DrawLine({-200, -100, 0}, {200, -100, 0}, {1, 0, 0, 1});  // placed by the identity
+  engine->DrawSprite({0, 0, 0}, {0, 0, 0}, {100, 100, 1});
+  Platform::GfxPixels picture;
+  engine->Screen->CaptureNextPresent([&](Platform::GfxPixels p) { picture = std::move(p); });
+  engine->EndFrame();
+  EXPECT_GE(Pixel(picture, 160, 120)[1], 240) << "the white sprite";
+  bool red = false;  // the line crosses the picture somewhere below the sprite
+  for (int y = 130; y < 240 && !red; ++y) {
+    const std::uint8_t* p = Pixel(picture, 160, y);
+    red = p[0] > 200 && p[1] < 60;
+  }
+  EXPECT_TRUE(red);
 }
 
 }  // namespace
