@@ -11,6 +11,7 @@
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxSystem.h"
+#include "Support/GfxWindowFixture.h"
 
 namespace Platform {
 namespace {
@@ -48,27 +49,8 @@ GfxPresentParameters WindowedParameters(std::uint32_t width, std::uint32_t heigh
   return parameters;
 }
 
-class GfxDeviceTest : public testing::Test {
+class GfxDeviceTest : public ZindarTest::GfxWindowTest {
  protected:
-  // As in the game, the application object keeps SDL's video running for the whole program,
-  // so the GL driver is loaded once and never unloaded under the leak checker.
-  static void SetUpTestSuite() {
-    Application::Instance();
-    system_ = GfxSystem::Create();
-  }
-  static void TearDownTestSuite() { system_.reset(); }
-
-  void SetUp() override {
-    ASSERT_NE(system_, nullptr) << SDL_GetError();
-    window_ = SDL_CreateWindow("GfxDevice test", 0, 0, kWidth, kHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-  }
-  void TearDown() override {
-    device_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-  }
-
   GfxDevice& MakeDevice(GfxPresentParameters parameters = WindowedParameters(kWidth, kHeight)) {
     GfxResult result = GfxResult::Ok;
     parameters_ = parameters;
@@ -79,10 +61,7 @@ class GfxDeviceTest : public testing::Test {
     return *device_;
   }
 
-  static inline std::unique_ptr<GfxSystem> system_;
-  SDL_Window* window_ = nullptr;
   GfxPresentParameters parameters_;
-  std::unique_ptr<GfxDevice> device_;
 };
 
 TEST_F(GfxDeviceTest, CreatesOnHiddenWindowAndDescribesTheAdapter) {

@@ -15,6 +15,7 @@
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Support/GfxWindowFixture.h"
 
 namespace Platform::DrawTest {
 
@@ -68,34 +69,13 @@ inline std::vector<ScreenVertex> ScreenRect(float left, float top, float right, 
           {right, bottom, z, 1, color, 1, 1}};
 }
 
-class DrawTest : public testing::Test {
+class DrawTest : public ZindarTest::GfxWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    Application::Instance();
-    system_ = GfxSystem::Create();
-  }
-  static void TearDownTestSuite() { system_.reset(); }
-
   void SetUp() override {
-    ASSERT_NE(system_, nullptr) << SDL_GetError();
-    window_ = SDL_CreateWindow("GfxDraw test", 0, 0, kWidth, kHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    GfxPresentParameters parameters;
-    parameters.backBufferWidth = kWidth;
-    parameters.backBufferHeight = kHeight;
-    parameters.backBufferFormat = GfxFormat::X8R8G8B8;
-    parameters.enableAutoDepthStencil = true;
-    parameters.autoDepthStencilFormat = GfxFormat::D24S8;
-    GfxResult result = GfxResult::Ok;
-    device_ = system_->CreateDevice(GfxDeviceType::Hardware, GfxVertexProcessing::Software,
-                                    window_, parameters, result);
-    ASSERT_EQ(result, GfxResult::Ok);
+    GfxWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(CreateDevice(DepthStencilParameters()), GfxResult::Ok);
     ASSERT_NE(device_, nullptr);
-  }
-  void TearDown() override {
-    device_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
   }
 
   GfxDevice& Device() { return *device_; }
@@ -151,9 +131,6 @@ class DrawTest : public testing::Test {
     ASSERT_EQ(device_->SetTransform(GfxTransformState::Projection, projection), GfxResult::Ok);
   }
 
-  static inline std::unique_ptr<GfxSystem> system_;
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<GfxDevice> device_;
 };
 
 }  // namespace Platform::DrawTest

@@ -17,6 +17,7 @@
 #include "Platform/Gfx/GfxTextureLoad.h"
 #include "Platform/Gfx/ImagePng.h"
 #include "Support/TestEnvironment.h"
+#include "Support/GfxWindowFixture.h"
 
 namespace Platform {
 namespace {
@@ -55,33 +56,13 @@ GfxPixels PatternImage(int width, int height) {
   return pixels;
 }
 
-class GfxTextureTest : public testing::Test {
+class GfxTextureTest : public ZindarTest::GfxWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    Application::Instance();
-    system_ = GfxSystem::Create();
-  }
-  static void TearDownTestSuite() { system_.reset(); }
-
   void SetUp() override {
-    ASSERT_NE(system_, nullptr) << SDL_GetError();
-    window_ = SDL_CreateWindow("GfxTexture test", 0, 0, kWidth, kHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    GfxPresentParameters parameters;
-    parameters.backBufferWidth = kWidth;
-    parameters.backBufferHeight = kHeight;
-    parameters.backBufferFormat = GfxFormat::X8R8G8B8;
-    parameters.enableAutoDepthStencil = true;
-    parameters.autoDepthStencilFormat = GfxFormat::D24S8;
-    GfxResult result = GfxResult::Ok;
-    device_ = system_->CreateDevice(GfxDeviceType::Hardware, GfxVertexProcessing::Software,
-                                    window_, parameters, result);
+    GfxWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    CreateDevice(DepthStencilParameters());
     ASSERT_NE(device_, nullptr);
-  }
-  void TearDown() override {
-    device_.reset();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
   }
 
   std::unique_ptr<GfxTexture> MakeTexture(std::uint32_t width, std::uint32_t height,
@@ -108,9 +89,6 @@ class GfxTextureTest : public testing::Test {
     device_->SetViewport({0, 0, kWidth, kHeight, 0, 1});
   }
 
-  static inline std::unique_ptr<GfxSystem> system_;
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<GfxDevice> device_;
 };
 
 // Each format's byte layout is Direct3D's: the packed word stored little-endian.
