@@ -133,6 +133,34 @@ TEST_F(GfxDrawBlendTest, Modulate2xOfBaseAndLightmapGivesHalfFromHalves) {
   ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, {128, 128, 128, 255}, 2);
 }
 
+// A bump map whose red says "one to the right" (green 0.5: no move up or down), turned by a
+// matrix of half a texture's width, moves the next stage's lookup from the black left half of a
+// texture onto its white right half; with luminance, the bump map's blue darkens the result.
+TEST_F(GfxDrawBlendTest, BumpMappingMovesTheNextStagesTextureCoordinates) {
+  auto bumpMap = MakeTexture(4, 4, {0xFFFF8040});
+  auto halves = MakeTexture(2, 1, {0xFF000000, 0xFFFFFFFF});
+  Device().SetTexture(0, bumpMap.get());
+  Device().SetTexture(1, halves.get());
+  SetStage(Device(), 1, GfxTextureOp::SelectArg1, kGfxArgTexture, kGfxArgCurrent);
+  Device().SetTextureStageState(1, GfxTextureStageState::TexCoordIndex, 0);
+  const auto setFloat = [&](GfxTextureStageState state, float value) {
+    Device().SetTextureStageState(0, state, std::bit_cast<std::uint32_t>(value));
+  };
+  setFloat(GfxTextureStageState::BumpEnvMat00, 0.5f);
+  setFloat(GfxTextureStageState::BumpEnvLScale, 2.0f);  // blue 0.25 x 2: half as bright
+  struct Case {
+    GfxTextureOp op;
+    std::uint8_t left;
+  };
+  for (const Case c : {Case{GfxTextureOp::SelectArg1, 0}, Case{GfxTextureOp::BumpEnvMap, 255},
+                       Case{GfxTextureOp::BumpEnvMapLuminance, 128}}) {
+    SetStage(Device(), 0, c.op, kGfxArgTexture, kGfxArgDiffuse);
+    Clear(0xFF000000);
+    DrawScreenRect(0, 0, 16, 16, 0xFFFFFFFF);
+    ExpectRgbNear(Device().ReadBackBuffer(), 3, 8, {c.left, c.left, c.left, 255}, 3);
+  }
+}
+
 // One stage over a texture of 0.5, 0.25, 0.75 (alpha 0.5) and a diffuse of 0.2, 0.6, 0.4
 // (alpha 1), texture as first argument and diffuse as second.
 TEST_F(GfxDrawBlendTest, StageOperationsCombineTextureAndDiffuse) {

@@ -120,8 +120,18 @@ void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms
   uniforms[kGfxUniformPixelFog][0] =
       static_cast<float>(state(GfxRenderState::AlphaRef) & 0xFF) / 255.0f;
   for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
-    uniforms[kGfxUniformStageConstants + stage] = FromPacked(
-        (*inputs.stageStates)[stage][static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
+    const auto& stageStates = (*inputs.stageStates)[stage];
+    const auto stageFloat = [&stageStates](GfxTextureStageState state) {
+      return GfxBitsFloat(stageStates[static_cast<std::uint32_t>(state)]);
+    };
+    uniforms[kGfxUniformStageConstants + stage] =
+        FromPacked(stageStates[static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
+    uniforms[kGfxUniformBumpMatrix + stage] = {
+        stageFloat(GfxTextureStageState::BumpEnvMat00), stageFloat(GfxTextureStageState::BumpEnvMat01),
+        stageFloat(GfxTextureStageState::BumpEnvMat10), stageFloat(GfxTextureStageState::BumpEnvMat11)};
+    uniforms[kGfxUniformBumpLuminance + stage] = {stageFloat(GfxTextureStageState::BumpEnvLScale),
+                                                  stageFloat(GfxTextureStageState::BumpEnvLOffset),
+                                                  0, 0};
     PutRows(uniforms, kGfxUniformTexTransforms + stage * 4, (*inputs.textureTransforms)[stage]);
   }
   for (std::uint32_t light = 0; light < inputs.lightCount; ++light) {

@@ -36,7 +36,10 @@ enum GfxUniformSlot : std::uint32_t {
   kGfxUniformTextureFactor,
   kGfxUniformPixelFog,         // alpha reference (0..1), fog start, fog end, fog density
   kGfxUniformStageConstants,   // per stage: its constant colour
-  kGfxUniformCount = kGfxUniformStageConstants + kGfxTextureStages,
+  // per stage: the bump-mapping matrix (00, 01, 10, 11), then its luminance scale and offset
+  kGfxUniformBumpMatrix = kGfxUniformStageConstants + kGfxTextureStages,
+  kGfxUniformBumpLuminance = kGfxUniformBumpMatrix + kGfxTextureStages,
+  kGfxUniformCount = kGfxUniformBumpLuminance + kGfxTextureStages,
 };
 constexpr std::uint32_t kGfxUniformPixelCount = kGfxUniformCount - kGfxUniformVertexCount;
 constexpr std::uint32_t kGfxUniformsPerLight = 6;

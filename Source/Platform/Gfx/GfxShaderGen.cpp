@@ -276,20 +276,44 @@ std::string Operation(GfxTextureOp op, const std::array<std::uint32_t, 3>& args,
       return "vec4(4.0 * dot(" + a1 + ".rgb - vec3(0.5), " + a2 + ".rgb - vec3(0.5)))";
     case GfxTextureOp::MultiplyAdd: return a0 + " + " + a1 + " * " + a2;
     case GfxTextureOp::Lerp: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
-    // Pre-modulation and bump mapping have no texture pairs here to work on: they pass on
-    // the first argument.
-    case GfxTextureOp::PreModulate:
+    // Pre-modulation has no texture pairs here to work on: it passes on the first argument.
+    case GfxTextureOp::PreModulate: return a1;
+    // A bump stage only moves the next stage's texture coordinates (WriteStage): the colour
+    // goes on unchanged.
     case GfxTextureOp::BumpEnvMap:
-    case GfxTextureOp::BumpEnvMapLuminance: return a1;
+    case GfxTextureOp::BumpEnvMapLuminance: return "current";
     case GfxTextureOp::Disable: break;
   }
   return "current";
 }
 
+bool IsBumpOp(GfxTextureOp op) {
+  return op == GfxTextureOp::BumpEnvMap || op == GfxTextureOp::BumpEnvMapLuminance;
+}
+
+// A bump stage reads its texture's red and green as a signed offset (0.5 is none: the images
+// this device loads are unsigned), turned by the stage's matrix, and with luminance its blue as
+// a brightness; the next stage samples at the moved coordinates and takes that brightness.
+void WriteBump(std::ostringstream& out, const GfxStageKey& s, std::uint32_t stage) {
+  const std::string texture = "t" + std::to_string(stage);
+  const std::string matrix = U(kGfxUniformBumpMatrix + stage);
+  const std::string luminance = U(kGfxUniformBumpLuminance + stage);
+  out << "    vec2 d = " << texture << ".rg * 2.0 - vec2(1.0);\n"
+      << "    bump = vec2(" << matrix << ".x * d.x + " << matrix << ".z * d.y, " << matrix
+      << ".y * d.x + " << matrix << ".w * d.y);\n";
+  if (s.colorOp == GfxTextureOp::BumpEnvMapLuminance) {
+    out << "    bumpLuminance = clamp(" << texture << ".b * " << luminance << ".x + " << luminance
+        << ".y, 0.0, 1.0);\n";
+  }
+}
+
 void WriteStage(std::ostringstream& out, const GfxShaderKey& key, std::uint32_t stage) {
   const GfxStageKey s = key.Stage(stage);
   const std::string texture = "t" + std::to_string(stage);
-  const std::string coords = "vTex" + std::to_string(stage);
+  const bool bumped = stage > 0 && IsBumpOp(key.Stage(stage - 1).colorOp);
+  const std::string coords =
+      bumped ? "(vTex" + std::to_string(stage) + " + vec4(bump, 0.0, 0.0))"
+             : "vTex" + std::to_string(stage);
   out << "  {\n";
   if (s.texture == GfxStageTextureKind::Cube) {
     out << "    vec4 " << texture << " = texture(s" << stage << ", " << coords << ".xyz);\n";
@@ -304,6 +328,8 @@ void WriteStage(std::ostringstream& out, const GfxShaderKey& key, std::uint32_t 
   } else {
     out << "    vec4 " << texture << " = vec4(1.0);\n";
   }
+  if (bumped) out << "    " << texture << ".rgb *= bumpLuminance;\n";
+  if (IsBumpOp(s.colorOp)) WriteBump(out, s, stage);
   const std::string color = "clamp(" + Operation(s.colorOp, s.colorArgs, stage) + ", 0.0, 1.0)";
   // The dot product fills every channel, alpha included; a disabled alpha keeps the current.
   std::string alpha;
@@ -349,7 +375,8 @@ std::string FragmentShader(const GfxShaderKey& key) {
   }
   out << "out vec4 fragColor;\nvoid main() {\n"
       << "  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n"
-      << "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n";
+      << "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n"
+      << "  vec2 bump = vec2(0.0);\n  float bumpLuminance = 1.0;\n";
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) WriteStage(out, key, stage);
   if (key.SpecularEnable()) {
     out << "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
