@@ -362,9 +362,17 @@ std::string AlphaTest(GfxCompare compare) {
          ".x * 255.0 + 0.5);\n  if (!(" + test + ")) discard;\n";
 }
 
+// Like the vertex program, the pixel program declares the bump slots only when a stage bumps.
+std::uint32_t PixelUniformsUsed(const GfxShaderKey& key) {
+  for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
+    if (IsBumpOp(key.Stage(stage).colorOp)) return kGfxUniformPixelCount;
+  }
+  return kGfxUniformBumpMatrix - kGfxUniformVertexCount;
+}
+
 std::string FragmentShader(const GfxShaderKey& key) {
   std::ostringstream out;
-  out << Header("p", kGfxUniformPixelCount)
+  out << Header("p", PixelUniformsUsed(key))
       << "in vec4 vDiffuse;\nin vec4 vSpecular;\nin float vFog;\n";
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
     const GfxStageTextureKind kind = key.Stage(stage).texture;
