@@ -15,6 +15,7 @@
 #include "HeadlessOptions.h"
 #include "HeadlessTimeline.h"
 #include "Platform/App/Application.h"
+#include "Platform/App/LeakCheck.h"
 #include "Platform/Gfx/ImagePng.h"
 
 namespace {
@@ -78,5 +79,6 @@ int main(int argc, char** argv) {
     }
   }
   form.reset();
+  Platform::CheckLeaksBeforeExit();
   return exitCode;
 }
