@@ -13,6 +13,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/Tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  # Mesa's shader cache writes on a thread of its own; caught by the leak checker's thread stop
+  # at exit, it sometimes crashes the checker. The cache only saves compile time.
+  export MESA_SHADER_CACHE_DISABLE=true
 fi
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
