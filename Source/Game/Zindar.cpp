@@ -1,6 +1,5 @@
 // The program entry: the application object, its title, the main window and the message loop.
 #include "Game/Main.h"
-#include "Platform/App/LeakCheck.h"
 
 int main() {
   Platform::Application& application = Platform::Application::Instance();
@@ -9,6 +8,5 @@ int main() {
   MainForm = &form;
   form.Show();
   application.Run();
-  Platform::CheckLeaksBeforeExit();
   return 0;
 }

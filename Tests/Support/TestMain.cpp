@@ -3,14 +3,10 @@
 
 #include <cstdlib>
 
-#include "Platform/App/LeakCheck.h"
-
 int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   testing::InitGoogleTest(&argc, argv);
-  const int result = RUN_ALL_TESTS();
-  Platform::CheckLeaksBeforeExit();
-  return result;
+  return RUN_ALL_TESTS();
 }

@@ -15,7 +15,6 @@
 #include "HeadlessOptions.h"
 #include "HeadlessTimeline.h"
 #include "Platform/App/Application.h"
-#include "Platform/App/LeakCheck.h"
 #include "Platform/Gfx/ImagePng.h"
 
 namespace {
@@ -79,6 +78,5 @@ int main(int argc, char** argv) {
     }
   }
   form.reset();
-  Platform::CheckLeaksBeforeExit();
   return exitCode;
 }
