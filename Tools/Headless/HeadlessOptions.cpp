@@ -38,12 +38,12 @@ bool ParseCamera(const std::string& text, std::array<float, 6>& camera) {
   return true;
 }
 
-bool ParseEvent(const std::string& spec, HeadlessEvent& event) {
-  const size_t colon = spec.find(':');
-  if (colon == std::string::npos || !ParseInt(spec.substr(0, colon), event.frame) ||
+bool ParseEvent(const std::string& text, HeadlessEvent& event) {
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || !ParseInt(text.substr(0, colon), event.frame) ||
       event.frame < 0)
     return false;
-  const std::string rest = spec.substr(colon + 1);
+  const std::string rest = text.substr(colon + 1);
   if (rest.rfind("console:", 0) == 0) {
     event.kind = HeadlessEvent::Kind::Console;
     event.text = rest.substr(8);
