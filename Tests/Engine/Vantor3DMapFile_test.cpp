@@ -19,7 +19,8 @@ class MapFileTest : public ::testing::Test {
     engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
     for (const char* marker : TVantor3D_Engine::MapSectionMarkers()) {
       const std::string name = marker;
-      if (name == "{?MAPINFO") continue;  // the information block keeps its real reader
+      // The information block and the dummies, whose roles the tests follow, keep their readers.
+      if (name == "{?MAPINFO" || name == "{?DUMMYS") continue;
       engine->SetMapSectionReader(name, [this, name](const std::string& block) {
         calls.push_back({name, block});
       });
@@ -43,11 +44,11 @@ const std::string kHeader = "Vantor3D v0.9 (DX9.2006)\r\n";
 TEST_F(MapFileTest, EverySectionGoesToItsReaderAsOneBlock) {
   std::string text = kHeader;
   for (const char* marker : TVantor3D_Engine::MapSectionMarkers()) {
-    if (std::string(marker) == "{?MAPINFO") continue;
+    if (std::string(marker) == "{?MAPINFO" || std::string(marker) == "{?DUMMYS") continue;
     text += std::string(marker) + "\r\nkey=" + marker + "\r\nEND}\r\n";
   }
   ASSERT_TRUE(engine->ParseMap(text, "Maps\\All.map"));
-  ASSERT_EQ(calls.size(), 11u);
+  ASSERT_EQ(calls.size(), 10u);
   for (const Call& call : calls)
     EXPECT_EQ(call.block, call.marker + "\r\nkey=" + call.marker + "\r\nEND}\r\n");
   EXPECT_EQ(LastLogLine(), "LOG> Map file loaded: Maps\\All.map");
@@ -108,10 +109,6 @@ TEST_F(MapFileTest, LoadMapReadsWindowsNamesUnderTheBaseFolder) {
 }
 
 TEST_F(MapFileTest, TheLastSkyboxDummyBecomesTheSkyAndTheClearDropsIt) {
-  engine->SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
-    engine->Dummies->ReadMapSection(block);
-    engine->AssignDummyRoles();
-  });
   ASSERT_TRUE(engine->ParseMap(kHeader +
                                    "{?DUMMYS\r\nDummy=First;Vars=Engine.Class=SkyboxInfo||;\r\n"
                                    "Dummy=Cam;Vars=engine.class=RenderTargetCamera||;\r\n"
