@@ -1,5 +1,6 @@
 // Items that follow other items: each attachment places its item at an offset from a parent,
-// turned with the parent. Nothing adds attachments yet; the engine updates the list every frame.
+// turned with the parent. Nothing in the program adds attachments; the engine updates the list
+// every frame.
 #pragma once
 
 #include <vector>

@@ -219,10 +219,10 @@ void TVantor3D_Engine::ResetDevice() {
 
 void TVantor3D_Engine::ScreenUnInit() { SarvoReleaseDeviceTextures(); }
 
-// The screen copy is a render-target texture; it joins with the texture manager.
+// Keeps the switch only: no screen copy is made.
 void TVantor3D_Engine::EnableScreenTexture(bool on) { ScreenTextureOn = on; }
 
-// The in-game console is a GUI window; it opens once the GUI exists.
+// No in-game console window is made, so the call changes nothing.
 void TVantor3D_Engine::ShowConsole(bool show) {}
 
 void TVantor3D_Engine::SetOption(int number, int value) {
@@ -279,7 +279,7 @@ int TVantor3D_Engine::GetOption(int number) const {
     case eoGlowBrightness: return GlowOptions.Brightness;
     case eoGlow: return GlowOptions.Enabled;
     case eoFullScreen: return Screen->FullScreen;
-    case eoConsole: return 0;  // no console window yet
+    case eoConsole: return 0;  // no console window is ever open
     default: return 0;
   }
 }

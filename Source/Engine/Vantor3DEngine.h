@@ -2,8 +2,8 @@
 // in Init, runs one engine frame per call, clears the scene before a map load, reads map files
 // and keeps the engine's 22 numbered options.
 //
-// Services that have not been written yet are simply absent; each one joins the creation order,
-// the Init wiring, the frame and the scene clear at its own place when it is added.
+// Each service below has its place in the creation order, the Init wiring, the frame and the
+// scene clear.
 #pragma once
 
 #include <array>

@@ -31,7 +31,7 @@ struct TVantor3D_Triangle {
 };
 
 // Corner text such as V12(100000,50000): the position index after "V", then two numbers read into
-// first and second (u, v or lu, lv). Parts missing from the text leave the corner as it was.
+// first and second (u, v or lu, lv). An index or number the text lacks keeps its value.
 // Throws EVantor3DConvertError for a "V" without digits or bad number text.
 void StrToCorner(std::string_view text, std::int32_t& index, float& first, float& second);
 

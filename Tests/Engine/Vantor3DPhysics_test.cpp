@@ -120,11 +120,11 @@ TEST_F(PhysicsTest, EachCollisionTypeShapesTheItemsOwnRecordUnderItsScale) {
        {2, 1, 2}},
   };
   for (const Case& c : cases) {
-    TVantor3D_PhysicsItem itemSpec;
-    itemSpec.ColType = c.type;
-    itemSpec.Scale = c.scale;
-    itemSpec.Collision = c.sizes;
-    auto& item = Add(itemSpec);
+    TVantor3D_PhysicsItem itemRecord;
+    itemRecord.ColType = c.type;
+    itemRecord.Scale = c.scale;
+    itemRecord.Collision = c.sizes;
+    auto& item = Add(itemRecord);
     ASSERT_NE(item.Body, nullptr) << int(c.type);
     EXPECT_TRUE(item.HasCol);
     EXPECT_EQ(item.Body->Collision().Kind(), c.kind) << int(c.type);
@@ -138,10 +138,10 @@ TEST_F(PhysicsTest, EachCollisionTypeShapesTheItemsOwnRecordUnderItsScale) {
 }
 
 TEST_F(PhysicsTest, AHullTakesTheItemsPointsUnderItsScale) {
-  HullItem itemSpec;
-  itemSpec.ColType = ctConvexHull;
-  itemSpec.Scale = {2, 1, 3};
-  auto& item = Add(itemSpec);
+  HullItem itemRecord;
+  itemRecord.ColType = ctConvexHull;
+  itemRecord.Scale = {2, 1, 3};
+  auto& item = Add(itemRecord);
   ASSERT_NE(item.Body, nullptr);
   EXPECT_EQ(item.Body->Collision().Kind(), PhysicsCollisionKind::ConvexHull);
   const Platform::PhysicsBox box = Box(item);
@@ -152,9 +152,9 @@ TEST_F(PhysicsTest, AHullTakesTheItemsPointsUnderItsScale) {
 
 TEST_F(PhysicsTest, NoShapeNamedGivesNoBody) {
   for (std::uint8_t type : {std::uint8_t(ctNone), std::uint8_t(8), std::uint8_t(255)}) {
-    TVantor3D_PhysicsItem itemSpec;
-    itemSpec.ColType = type;
-    auto& item = Add(itemSpec);
+    TVantor3D_PhysicsItem itemRecord;
+    itemRecord.ColType = type;
+    auto& item = Add(itemRecord);
     EXPECT_EQ(item.Body, nullptr) << int(type);
     EXPECT_FALSE(item.HasCol);
   }
@@ -162,15 +162,15 @@ TEST_F(PhysicsTest, NoShapeNamedGivesNoBody) {
 }
 
 TEST_F(PhysicsTest, MassAndPlacementOfANewBody) {
-  TVantor3D_PhysicsItem looseSpec = BoxItem({1, 2, 3}, 2);
-  looseSpec.Mass = 0;
-  looseSpec.Rotation = {0.5f, 0.25f, 0};
-  looseSpec.Scale = {2, 2, 2};
-  TVantor3D_PhysicsItem fixedSpec = BoxItem({0, 0, 0}, 2);
-  fixedSpec.Mass = 7;
-  fixedSpec.FixedPos = true;
-  auto& loose = Add(looseSpec);
-  auto& fixed = Add(fixedSpec);
+  TVantor3D_PhysicsItem looseRecord = BoxItem({1, 2, 3}, 2);
+  looseRecord.Mass = 0;
+  looseRecord.Rotation = {0.5f, 0.25f, 0};
+  looseRecord.Scale = {2, 2, 2};
+  TVantor3D_PhysicsItem fixedRecord = BoxItem({0, 0, 0}, 2);
+  fixedRecord.Mass = 7;
+  fixedRecord.FixedPos = true;
+  auto& loose = Add(looseRecord);
+  auto& fixed = Add(fixedRecord);
 
   EXPECT_EQ(loose.Mass, 1);
   const Platform::PhysicsMassMatrix mass = loose.Body->MassMatrix();
@@ -197,9 +197,9 @@ TEST_F(PhysicsTest, MassAndPlacementOfANewBody) {
 }
 
 TEST_F(PhysicsTest, TheTransformCallbackWritesTheItemsPositionRotationAndScaledMatrix) {
-  TVantor3D_PhysicsItem itemSpec = BoxItem({0, 0, 0}, 1);
-  itemSpec.Scale = {1, 2, 3};
-  auto& item = Add(itemSpec);
+  TVantor3D_PhysicsItem itemRecord = BoxItem({0, 0, 0}, 1);
+  itemRecord.Scale = {1, 2, 3};
+  auto& item = Add(itemRecord);
   Platform::PhysicsMatrix moved;
   moved.At(0, 0) = 0, moved.At(0, 2) = -1;  // a quarter turn about y
   moved.At(2, 0) = 1, moved.At(2, 2) = 0;
@@ -277,9 +277,9 @@ TEST_F(PhysicsTest, ContactsRecordTheHighestNormalAndTangentSpeeds) {
 
 TEST_F(PhysicsTest, AFrozenBodyStaysUntilTheBodiesAreUnfrozen) {
   physics.SetGravity(-98);
-  TVantor3D_PhysicsItem crateSpec = BoxItem({0, 50, 0}, 2);
-  crateSpec.Freeze = true;
-  auto& crate = Add(crateSpec);
+  TVantor3D_PhysicsItem crateRecord = BoxItem({0, 50, 0}, 2);
+  crateRecord.Freeze = true;
+  auto& crate = Add(crateRecord);
   EXPECT_TRUE(crate.Body->IsFrozen());
   RunFrames(30);
   EXPECT_FLOAT_EQ(crate.Position.y, 50);
@@ -291,9 +291,9 @@ TEST_F(PhysicsTest, AFrozenBodyStaysUntilTheBodiesAreUnfrozen) {
 }
 
 TEST_F(PhysicsTest, BuildingTheStaticWorldWakesTheBodies) {
-  TVantor3D_PhysicsItem crateSpec = BoxItem({0, 50, 0}, 2);
-  crateSpec.Freeze = true;
-  auto& crate = Add(crateSpec);
+  TVantor3D_PhysicsItem crateRecord = BoxItem({0, 50, 0}, 2);
+  crateRecord.Freeze = true;
+  auto& crate = Add(crateRecord);
   physics.BuildStaticWorld();
   EXPECT_FALSE(crate.Body->IsFrozen());
 }
