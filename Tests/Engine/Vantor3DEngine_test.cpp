@@ -9,6 +9,7 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Input/InjectedInput.h"
+#include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
 
 namespace {
@@ -70,16 +71,14 @@ TEST_F(EngineTest, AFrameClearsToOpaqueBlack) {
   ASSERT_TRUE(engine->BeginFrame());
   EXPECT_FALSE(engine->BeginFrame()) << "a scene is already open";
   engine->Frame(1.0f / 60);
-  std::vector<std::uint8_t> pixels;
-  engine->Screen->CaptureNextPresent(
-      [&](Platform::GfxPixels frame) { pixels = std::move(frame.rgba); });
+  Platform::GfxPixels picture;
+  engine->Screen->CaptureNextPresent([&](Platform::GfxPixels frame) { picture = std::move(frame); });
   engine->EndFrame();
-  ASSERT_FALSE(pixels.empty());
-  for (size_t i = 0; i < pixels.size(); i += 4 * 997) {
-    EXPECT_LE(pixels[i], 2);
-    EXPECT_LE(pixels[i + 1], 2);
-    EXPECT_LE(pixels[i + 2], 2);
-    EXPECT_GE(pixels[i + 3], 253);
+  ASSERT_FALSE(picture.rgba.empty());
+  for (int y = 0; y < picture.height; y += 37) {
+    for (int x = 0; x < picture.width; x += 53) {
+      ZindarTest::ExpectRgbaNear(picture, x, y, {0, 0, 0, 255}, 2);
+    }
   }
 }
 

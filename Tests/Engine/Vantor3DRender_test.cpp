@@ -12,9 +12,14 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/ImagePng.h"
+#include "Support/EngineFrame.h"
+#include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
 
 namespace {
+
+using ZindarTest::PixelAt;
+using ZindarTest::Rgba;
 
 std::string Num(float value) { return FixedToStr(value); }
 std::string Vec(float x, float y, float z) { return Vec3ToStr(x, y, z); }
@@ -66,19 +71,7 @@ class RenderTest : public ::testing::Test {
            Vec(x, y, z) + ";Rot=(0,0,0);Scale=" + Vec(1, 1, 1) + ";\r\n";
   }
 
-  // One engine frame; answers the presented picture.
-  Platform::GfxPixels Frame() {
-    Platform::GfxPixels picture;
-    engine->BeginFrame();
-    engine->Frame(1.0f / 60);
-    engine->Screen->CaptureNextPresent([&](Platform::GfxPixels p) { picture = std::move(p); });
-    engine->EndFrame();
-    return picture;
-  }
-
-  static const std::uint8_t* Pixel(const Platform::GfxPixels& picture, int x, int y) {
-    return &picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4];
-  }
+  Platform::GfxPixels Frame() { return ZindarTest::PresentedFrame(*engine); }
 
   ZindarTest::TempFolder folder;
   Platform::Form form{"render", 320, 240};
@@ -106,20 +99,20 @@ TEST_F(RenderTest, AStaticObjectModulatesItsTextureByItsLightmap) {
   Load("{?OBJECT\r\nobject=Wall\r\ntexture=Textures\\Grey.png\r\nlightmap=Textures\\Grey.png\r\n"
        "cull=1\r\n" + SquareLines(0, 0, 0, 400) + "END}\r\n");
   const Platform::GfxPixels picture = Frame();
-  const std::uint8_t* centre = Pixel(picture, 160, 120);
-  EXPECT_NEAR(centre[0], 128, 8) << "0.5 x 0.5 x 2";
-  EXPECT_NEAR(centre[1], 128, 8);
+  const Rgba centre = PixelAt(picture, 160, 120);
+  EXPECT_NEAR(centre.r, 128, 8) << "0.5 x 0.5 x 2";
+  EXPECT_NEAR(centre.g, 128, 8);
   engine->SetOption(eoLighting, 0);  // the base texture alone
-  EXPECT_NEAR(Pixel(Frame(), 160, 120)[0], 128, 8);
+  EXPECT_NEAR(PixelAt(Frame(), 160, 120).r, 128, 8);
   engine->SetOption(eoTextures, 0);
-  EXPECT_GE(Pixel(Frame(), 160, 120)[0], 245) << "neither: the white vertex colour";
+  EXPECT_GE(PixelAt(Frame(), 160, 120).r, 245) << "neither: the white vertex colour";
 }
 
 TEST_F(RenderTest, AMeshItemIsLitByANearLightAndNotByAFarOne) {
   const auto lit = [&](float lightZ) {
     Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) + "END}\r\n{?LIGHTS\r\nLight=L;Pos=" +
          Vec(0, 0, lightZ) + ";Radius=" + Num(400) + ";Att0=" + Num(1) + ";Att1=0;Att2=0;\r\nEND}\r\n");
-    return Pixel(Frame(), 160, 120)[0];
+    return PixelAt(Frame(), 160, 120).r;
   };
   // Lit per vertex: the corners see the light at about 43 degrees.
   EXPECT_GE(lit(-150), 160) << "the light in front of the item reaches it";
@@ -136,7 +129,7 @@ TEST_F(RenderTest, CullingLevelsOfDetailAndWireframe) {
   engine->Camera->Position = {0, 0, -300};
   engine->SetOption(eoWireframe, 1);
   const Platform::GfxPixels picture = Frame();
-  EXPECT_LE(Pixel(picture, 160, 100)[0], 20) << "inside the square only its edges are drawn";
+  EXPECT_LE(PixelAt(picture, 160, 100).r, 20) << "inside the square only its edges are drawn";
 }
 
 TEST_F(RenderTest, FogCoversFarGeometry) {
@@ -145,9 +138,9 @@ TEST_F(RenderTest, FogCoversFarGeometry) {
   Load("{?OBJECT\r\ntexture=Textures\\White.png\r\nlightmap=Textures\\White.png\r\ncull=1\r\n" +
        SquareLines(0, 0, 3000, 5000) + "END}\r\n" + fog);
   const Platform::GfxPixels picture = Frame();
-  const std::uint8_t* far = Pixel(picture, 160, 120);
-  EXPECT_GE(far[0], 240);
-  EXPECT_LE(far[1], 20) << "beyond the fog's end only the fog colour shows";
+  const Rgba far = PixelAt(picture, 160, 120);
+  EXPECT_GE(far.r, 240);
+  EXPECT_LE(far.g, 20) << "beyond the fog's end only the fog colour shows";
 }
 
 // Values the device would refuse (fog that begins where it ends, a light without a direction or
@@ -157,14 +150,14 @@ TEST_F(RenderTest, DegenerateFogAndLightsGiveNoGarbage) {
        SquareLines(0, 0, 3000, 5000) + "END}\r\n{?FOG\r\nenabled=true\r\nbegin=" + Num(500) +
        "\r\nend=" + Num(500) + "\r\nr=0\r\ng=" + Num(1) + "\r\nb=0\r\nEND}\r\n");
   const Platform::GfxPixels fogged = Frame();
-  EXPECT_GE(Pixel(fogged, 160, 120)[1], 240);
-  EXPECT_LE(Pixel(fogged, 160, 120)[0], 20) << "beyond an end equal to the begin: all fog";
+  EXPECT_GE(PixelAt(fogged, 160, 120).g, 240);
+  EXPECT_LE(PixelAt(fogged, 160, 120).r, 20) << "beyond an end equal to the begin: all fog";
 
   Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) + "END}\r\n{?LIGHTS\r\n"
        "Light=Flat;lt=2;Rot=(0,0,0);Radius=" + Num(100000) + ";\r\n"
        "Light=Point;Pos=" + Vec(0, 0, -10) + ";Radius=0;\r\nEND}\r\n");
   const Platform::GfxPixels lit = Frame();
-  EXPECT_LE(Pixel(lit, 160, 120)[0], 20) << "no direction and no range light nothing";
+  EXPECT_LE(PixelAt(lit, 160, 120).r, 20) << "no direction and no range light nothing";
 }
 
 TEST_F(RenderTest, TheSkyPassDrawsItsItemsBehindTheScene) {
@@ -176,8 +169,8 @@ TEST_F(RenderTest, TheSkyPassDrawsItsItemsBehindTheScene) {
        "texture=Textures\\White.png\r\nlightmap=Textures\\White.png\r\ncull=1\r\n" +
        SquareLines(0, 0, 0, 30) + "END}\r\n");
   const Platform::GfxPixels picture = Frame();
-  EXPECT_GE(Pixel(picture, 160, 120)[0], 240) << "the scene in front";
-  EXPECT_NEAR(Pixel(picture, 135, 95)[0], 128, 10) << "the sky item around it, unlit";
+  EXPECT_GE(PixelAt(picture, 160, 120).r, 240) << "the scene in front";
+  EXPECT_NEAR(PixelAt(picture, 135, 95).r, 128, 10) << "the sky item around it, unlit";
 }
 
 }  // namespace
@@ -221,11 +214,11 @@ TEST_F(RenderTest, LinesAndSpritesDrawWithTheStateInForce) {
   Platform::GfxPixels picture;
   engine->Screen->CaptureNextPresent([&](Platform::GfxPixels p) { picture = std::move(p); });
   engine->EndFrame();
-  EXPECT_GE(Pixel(picture, 160, 120)[1], 240) << "the white sprite";
+  EXPECT_GE(PixelAt(picture, 160, 120).g, 240) << "the white sprite";
   bool red = false;  // the line crosses the picture somewhere below the sprite
   for (int y = 130; y < 240 && !red; ++y) {
-    const std::uint8_t* p = Pixel(picture, 160, y);
-    red = p[0] > 200 && p[1] < 60;
+    const Rgba p = PixelAt(picture, 160, y);
+    red = p.r > 200 && p.g < 60;
   }
   EXPECT_TRUE(red);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Engine/Vantor3DMultiTexture.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DTextures.h"
+#include "Engine/Vantor3DVertexDefs.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoPrimitives.h"
 #include "Framework/SarvoScreen.h"
@@ -19,6 +21,7 @@
 #include "Platform/Gfx/GfxTextureLoad.h"
 #include "Platform/Gfx/Image.h"
 #include "Platform/Gfx/ImageEncode.h"
+#include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
 
 namespace {
@@ -218,6 +221,48 @@ TEST_F(TexturesTest, BlendModesOutsideTheTableBlendAsModeZero) {
   EXPECT_EQ(Render(GfxRenderState::AlphaBlendEnable), 0u)
       << "between two modes the enable state is not touched";
   EXPECT_EQ(Render(GfxRenderState::ZWriteEnable), 1u);
+}
+
+// Every blend mode over a target of 0.2, 0.4, 0.6 with an untextured source of 0.8, 0.5, 0.25 and
+// alpha 0.5, drawn as the GUI draws its quads.
+TEST_F(TexturesTest, EveryBlendModeCombinesSourceAndTargetWithItsFactors) {
+  struct Case {
+    std::int32_t mode;
+    ZindarTest::Rgba want;
+  };
+  const Case cases[] = {
+      {0, {128, 115, 108, 0}},  // source alpha, inverse source alpha
+      {1, {255, 230, 217, 0}},  // one, one
+      {2, {153, 166, 185, 0}},  // source alpha, one
+      {3, {173, 115, 131, 0}},  // source colour, inverse source colour
+      {4, {214, 166, 169, 0}},  // source colour, one
+      {5, {41, 51, 38, 0}},     // zero, source colour
+      {6, {26, 51, 77, 0}},     // zero, source alpha
+      {7, {10, 51, 115, 0}},    // zero, inverse source colour
+      {8, {25, 51, 76, 0}},     // zero, inverse source alpha
+      {9, {163, 77, 26, 0}},    // inverse target colour, zero
+      {10, {204, 115, 54, 0}},  // source colour, source colour
+      {11, {51, 92, 130, 0}},   // target colour, target colour
+      {12, {51, 115, 163, 0}},  // inverse source colour, inverse source colour
+      {13, {204, 138, 87, 0}},  // inverse target colour, inverse target colour
+      {-1, {204, 128, 64, 0}},  // blending off: the source alone
+  };
+  std::array<TScreenVertex, 4> quad{};
+  const float corners[4][2] = {{0, 0}, {16, 0}, {0, 16}, {16, 16}};
+  for (std::size_t i = 0; i < quad.size(); ++i) {
+    MakeScreenVertex(0x80CC8040, quad[i], corners[i][0], corners[i][1], 0, 0, 0);
+  }
+  Device().SetRenderState(GfxRenderState::ZEnable, 0);
+  ASSERT_EQ(Device().SetFVF(kScreenVertexFormat), Platform::GfxResult::Ok);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    textures.SetBlendMode(c.mode);
+    Device().Clear(Platform::kGfxClearTarget, 0xFF336699, 1, 0);
+    ASSERT_EQ(Device().DrawPrimitiveUP(Platform::GfxPrimitiveType::TriangleStrip, 2, quad.data(),
+                                       sizeof(TScreenVertex)),
+              Platform::GfxResult::Ok);
+    ZindarTest::ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, c.want, 2);
+  }
 }
 
 TEST_F(TexturesTest, LightmapFollowsTheLastEnabledStage) {

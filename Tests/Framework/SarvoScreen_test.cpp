@@ -13,6 +13,7 @@
 
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
+#include "Support/PixelProbe.h"
 
 namespace {
 
@@ -285,9 +286,7 @@ TEST_F(SarvoScreenTest, AFrameClearsAndPresents) {
   screen.Clear(0, 0, 255, 255);
   const Platform::GfxPixels pixels = screen.Device()->ReadBackBuffer();
   ASSERT_EQ(pixels.width, 64);
-  EXPECT_EQ(pixels.rgba[0], 0);
-  EXPECT_EQ(pixels.rgba[2], 255);
-  EXPECT_EQ(pixels.rgba[3], 255);
+  ZindarTest::ExpectRgbaNear(pixels, 0, 0, {0, 0, 255, 255}, 0);
   screen.Present();
   EXPECT_FALSE(screen.InScene());
   EXPECT_FALSE(screen.Device()->InScene());
@@ -309,9 +308,7 @@ TEST_F(SarvoScreenTest, WithoutZBufferClearStillClearsTheTarget) {
   screen.BeginScene();
   screen.Clear(255, 0, 0, 255);
   const Platform::GfxPixels pixels = screen.Device()->ReadBackBuffer();
-  ASSERT_FALSE(pixels.rgba.empty());
-  EXPECT_EQ(pixels.rgba[0], 255);
-  EXPECT_EQ(pixels.rgba[1], 0);
+  ZindarTest::ExpectRgbNear(pixels, 0, 0, {255, 0, 0, 255}, 0);
 }
 
 TEST_F(SarvoScreenTest, HardwareFailureFallsBackToSoftwareVertexProcessing) {
@@ -442,7 +439,7 @@ TEST_F(SarvoScreenTest, ResetDeviceResizesAndKeepsTheTwoDStates) {
   screen.Clear(0, 255, 0, 255);
   const Platform::GfxPixels pixels = screen.Device()->ReadBackBuffer();
   ASSERT_EQ(pixels.width, 100);
-  EXPECT_EQ(pixels.rgba[(39 * 100 + 99) * 4 + 1], 255);
+  EXPECT_EQ(ZindarTest::PixelAt(pixels, 99, 39).g, 255);
 }
 
 TEST_F(SarvoScreenTest, ResetWithoutDeviceAnswersOne) {

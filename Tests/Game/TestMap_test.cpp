@@ -11,6 +11,8 @@
 #include "Engine/Vantor3DRender.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
+#include "Support/EngineFrame.h"
+#include "Support/PixelProbe.h"
 
 namespace {
 
@@ -32,18 +34,14 @@ TEST(TestMapTest, LoadsWholeAndShowsGroundUnderTheSky) {
   engine.Camera->Position = {0, 600, -3500};
   engine.Camera->Rotation = {0, 0.15f, 0};
   engine.Camera->FarPlane = 100000;
-  Platform::GfxPixels picture;
-  engine.BeginFrame();
-  engine.Frame(1.0f / 60);
-  engine.Screen->CaptureNextPresent([&](Platform::GfxPixels p) { picture = std::move(p); });
-  engine.EndFrame();
+  const Platform::GfxPixels picture = ZindarTest::PresentedFrame(engine);
   ASSERT_EQ(picture.width, 800);
   EXPECT_GT(engine.Render->TriangleCount(), 100);
-  const std::uint8_t* ground = &picture.rgba[(550 * 800 + 400) * 4];
-  EXPECT_GT(ground[1], ground[0]) << "green grass in front";
-  EXPECT_GT(ground[1], 80);
-  const std::uint8_t* sky = &picture.rgba[(10 * 800 + 400) * 4];
-  EXPECT_LT(sky[0] + sky[1] + sky[2], 30) << "the cleared black above the horizon";
+  const ZindarTest::Rgba ground = ZindarTest::PixelAt(picture, 400, 550);
+  EXPECT_GT(ground.g, ground.r) << "green grass in front";
+  EXPECT_GT(ground.g, 80);
+  const ZindarTest::Rgba sky = ZindarTest::PixelAt(picture, 400, 10);
+  EXPECT_LT(sky.r + sky.g + sky.b, 30) << "the cleared black above the horizon";
 }
 
 }  // namespace

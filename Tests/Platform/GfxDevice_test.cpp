@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <memory>
 
 #include "Platform/App/Application.h"
@@ -12,6 +11,7 @@
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Support/GfxWindowFixture.h"
+#include "Support/PixelProbe.h"
 
 namespace Platform {
 namespace {
@@ -19,22 +19,8 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-struct Rgba {
-  int r, g, b, a;
-};
-
-Rgba PixelAt(const GfxPixels& pixels, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * pixels.width + x) * 4;
-  return {pixels.rgba[at], pixels.rgba[at + 1], pixels.rgba[at + 2], pixels.rgba[at + 3]};
-}
-
-void ExpectPixelNear(const GfxPixels& pixels, int x, int y, Rgba want, int tolerance = 1) {
-  const Rgba got = PixelAt(pixels, x, y);
-  EXPECT_LE(std::abs(got.r - want.r), tolerance) << "red at " << x << "," << y;
-  EXPECT_LE(std::abs(got.g - want.g), tolerance) << "green at " << x << "," << y;
-  EXPECT_LE(std::abs(got.b - want.b), tolerance) << "blue at " << x << "," << y;
-  EXPECT_LE(std::abs(got.a - want.a), tolerance) << "alpha at " << x << "," << y;
-}
+using ZindarTest::ExpectRgbaNear;
+using ZindarTest::Rgba;
 
 GfxPresentParameters WindowedParameters(std::uint32_t width, std::uint32_t height,
                                         bool depthBuffer = true) {
@@ -118,7 +104,7 @@ TEST_F(GfxDeviceTest, ClearFillsTheBackBufferWithTheColour) {
     ASSERT_EQ(pixels.width, kWidth);
     ASSERT_EQ(pixels.height, kHeight);
     for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth / 2, kHeight / 2}}) {
-      ExpectPixelNear(pixels, x, y, test.expected);
+      ExpectRgbaNear(pixels, x, y, test.expected, 1);
     }
   }
 }
@@ -129,10 +115,10 @@ TEST_F(GfxDeviceTest, ClearKeepsToTheViewportCountedFromTheTop) {
   ASSERT_EQ(device.SetViewport({0, 0, kWidth, kHeight / 4, 0, 1}), GfxResult::Ok);
   device.Clear(kGfxClearTarget, 0xFFFF0000, 1.0f, 0);
   const GfxPixels pixels = device.ReadBackBuffer();
-  ExpectPixelNear(pixels, 5, 0, {255, 0, 0, 255});
-  ExpectPixelNear(pixels, 5, kHeight / 4 - 1, {255, 0, 0, 255});
-  ExpectPixelNear(pixels, 5, kHeight / 4, {0, 0, 255, 255});
-  ExpectPixelNear(pixels, 5, kHeight - 1, {0, 0, 255, 255});
+  ExpectRgbaNear(pixels, 5, 0, {255, 0, 0, 255}, 1);
+  ExpectRgbaNear(pixels, 5, kHeight / 4 - 1, {255, 0, 0, 255}, 1);
+  ExpectRgbaNear(pixels, 5, kHeight / 4, {0, 0, 255, 255}, 1);
+  ExpectRgbaNear(pixels, 5, kHeight - 1, {0, 0, 255, 255}, 1);
 }
 
 TEST_F(GfxDeviceTest, ClearKeepsToTheScissorRectOnlyWhileTheTestIsOn) {
@@ -140,22 +126,22 @@ TEST_F(GfxDeviceTest, ClearKeepsToTheScissorRectOnlyWhileTheTestIsOn) {
   device.Clear(kGfxClearTarget, 0xFF000000, 1.0f, 0);
   device.SetScissorRect({10, 10, 20, 20});
   device.Clear(kGfxClearTarget, 0xFF00FF00, 1.0f, 0);
-  ExpectPixelNear(device.ReadBackBuffer(), 0, 0, {0, 255, 0, 255});
+  ExpectRgbaNear(device.ReadBackBuffer(), 0, 0, {0, 255, 0, 255}, 1);
 
   device.Clear(kGfxClearTarget, 0xFF000000, 1.0f, 0);
   device.SetRenderState(GfxRenderState::ScissorTestEnable, 1);
   device.Clear(kGfxClearTarget, 0xFF00FF00, 1.0f, 0);
   const GfxPixels pixels = device.ReadBackBuffer();
-  ExpectPixelNear(pixels, 15, 15, {0, 255, 0, 255});
-  ExpectPixelNear(pixels, 9, 15, {0, 0, 0, 255});
-  ExpectPixelNear(pixels, 20, 15, {0, 0, 0, 255});
+  ExpectRgbaNear(pixels, 15, 15, {0, 255, 0, 255}, 1);
+  ExpectRgbaNear(pixels, 9, 15, {0, 0, 0, 255}, 1);
+  ExpectRgbaNear(pixels, 20, 15, {0, 0, 0, 255}, 1);
 }
 
 TEST_F(GfxDeviceTest, ClearIgnoresTheWriteMasksOfTheRenderStates) {
   GfxDevice& device = MakeDevice();
   device.SetRenderState(GfxRenderState::ColorWriteEnable, 0);
   device.Clear(kGfxClearTarget, 0xFF406080, 1.0f, 0);
-  ExpectPixelNear(device.ReadBackBuffer(), 3, 3, {0x40, 0x60, 0x80, 255});
+  ExpectRgbaNear(device.ReadBackBuffer(), 3, 3, {0x40, 0x60, 0x80, 255}, 1);
 }
 
 TEST_F(GfxDeviceTest, ClearRefusesBadFlags) {
@@ -176,7 +162,7 @@ TEST_F(GfxDeviceTest, ScenesPairAndPresentKeepsTheBackBuffer) {
   device.Clear(kGfxClearTarget, 0xFF203040, 1.0f, 0);
   ASSERT_EQ(device.EndScene(), GfxResult::Ok);
   EXPECT_EQ(device.Present(), GfxResult::Ok);
-  ExpectPixelNear(device.ReadBackBuffer(), 1, 1, {0x20, 0x30, 0x40, 255});
+  ExpectRgbaNear(device.ReadBackBuffer(), 1, 1, {0x20, 0x30, 0x40, 255}, 1);
 }
 
 TEST_F(GfxDeviceTest, ResetChangesTheBackBufferAndRestoresDefaults) {
@@ -202,7 +188,7 @@ TEST_F(GfxDeviceTest, ResetChangesTheBackBufferAndRestoresDefaults) {
   const GfxPixels pixels = device.ReadBackBuffer();
   ASSERT_EQ(pixels.width, 100);
   ASSERT_EQ(pixels.height, 30);
-  ExpectPixelNear(pixels, 99, 29, {0, 255, 255, 255});
+  ExpectRgbaNear(pixels, 99, 29, {0, 255, 255, 255}, 1);
   EXPECT_EQ(device.Present(), GfxResult::Ok);
 }
 

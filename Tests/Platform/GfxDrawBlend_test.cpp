@@ -1,5 +1,5 @@
-// Colour combining: the blend factor pairs the texture manager's blend modes use, texture stage
-// operations, stages without textures, and the alpha test.
+// Colour combining: the device's blend factors and operations, texture stage operations, stages
+// without textures, and the alpha test.
 #include <algorithm>
 #include <cmath>
 
@@ -40,49 +40,58 @@ float Factor(GfxBlend factor, const Color4& s, const Color4& d, int channel) {
   return 0;
 }
 
-// The fifteen blend settings of the texture manager: modes 0 to 13 and blending off.
-struct BlendCase {
-  int mode;
-  GfxBlend source;
-  GfxBlend dest;
-};
-constexpr BlendCase kBlendCases[] = {
-    {0, GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha},
-    {1, GfxBlend::One, GfxBlend::One},
-    {2, GfxBlend::SrcAlpha, GfxBlend::One},
-    {3, GfxBlend::SrcColor, GfxBlend::InvSrcColor},
-    {4, GfxBlend::SrcColor, GfxBlend::One},
-    {5, GfxBlend::Zero, GfxBlend::SrcColor},
-    {6, GfxBlend::Zero, GfxBlend::SrcAlpha},
-    {7, GfxBlend::Zero, GfxBlend::InvSrcColor},
-    {8, GfxBlend::Zero, GfxBlend::InvSrcAlpha},
-    {9, GfxBlend::InvDestColor, GfxBlend::Zero},
-    {10, GfxBlend::SrcColor, GfxBlend::SrcColor},
-    {11, GfxBlend::DestColor, GfxBlend::DestColor},
-    {12, GfxBlend::InvSrcColor, GfxBlend::InvSrcColor},
-    {13, GfxBlend::InvDestColor, GfxBlend::InvDestColor},
-    {-1, GfxBlend::One, GfxBlend::Zero},
-};
+// The blend factors whose weights Factor knows.
+constexpr GfxBlend kFactors[] = {GfxBlend::Zero,        GfxBlend::One,          GfxBlend::SrcColor,
+                                 GfxBlend::InvSrcColor, GfxBlend::SrcAlpha,     GfxBlend::InvSrcAlpha,
+                                 GfxBlend::DestColor,   GfxBlend::InvDestColor};
 
-TEST_F(GfxDrawBlendTest, BlendSettingsOfEveryModeCombineSourceAndTarget) {
+// What source and target weighed by the factors give, as 8-bit colour with the target's alpha.
+Rgba Blended(GfxBlend source, GfxBlend dest) {
   const Color4 s = Unpack(kSource);
   const Color4 d = Unpack(kDest);
-  for (const BlendCase& c : kBlendCases) {
-    SCOPED_TRACE(c.mode);
-    Device().SetRenderState(GfxRenderState::AlphaBlendEnable, c.mode >= 0);
-    Device().SetRenderState(GfxRenderState::SrcBlend, static_cast<std::uint32_t>(c.source));
-    Device().SetRenderState(GfxRenderState::DestBlend, static_cast<std::uint32_t>(c.dest));
-    Clear(kDest);
-    DrawScreenRect(0, 0, 16, 16, kSource);
-    const float sc[] = {s.r, s.g, s.b};
-    const float dc[] = {d.r, d.g, d.b};
-    int want[3];
-    for (int ch = 0; ch < 3; ++ch) {
-      const float value = sc[ch] * Factor(c.source, s, d, ch) + dc[ch] * Factor(c.dest, s, d, ch);
-      want[ch] = static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
-    }
-    ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, {want[0], want[1], want[2], 255}, 2);
+  const float sc[] = {s.r, s.g, s.b};
+  const float dc[] = {d.r, d.g, d.b};
+  int want[3];
+  for (int ch = 0; ch < 3; ++ch) {
+    const float value = sc[ch] * Factor(source, s, d, ch) + dc[ch] * Factor(dest, s, d, ch);
+    want[ch] = static_cast<int>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255));
   }
+  return {want[0], want[1], want[2], 255};
+}
+
+void SetBlend(GfxDevice& device, bool enabled, GfxBlend source, GfxBlend dest) {
+  device.SetRenderState(GfxRenderState::AlphaBlendEnable, enabled ? 1 : 0);
+  device.SetRenderState(GfxRenderState::SrcBlend, static_cast<std::uint32_t>(source));
+  device.SetRenderState(GfxRenderState::DestBlend, static_cast<std::uint32_t>(dest));
+}
+
+// Each factor weighs the source alone (the target weighed by zero) and the target alone.
+TEST_F(GfxDrawBlendTest, EveryBlendFactorWeighsTheSourceAndTheTarget) {
+  for (GfxBlend factor : kFactors) {
+    for (const bool onSource : {true, false}) {
+      const GfxBlend source = onSource ? factor : GfxBlend::Zero;
+      const GfxBlend dest = onSource ? GfxBlend::Zero : factor;
+      SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(source) << ", target "
+                                      << static_cast<int>(dest));
+      SetBlend(Device(), true, source, dest);
+      Clear(kDest);
+      DrawScreenRect(0, 0, 16, 16, kSource);
+      ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, Blended(source, dest), 2);
+    }
+  }
+}
+
+// Both sides at once, and blending off, which draws the source whatever the factors say.
+TEST_F(GfxDrawBlendTest, BlendingAddsBothWeighedSidesUnlessItIsOff) {
+  SetBlend(Device(), true, GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha);
+  Clear(kDest);
+  DrawScreenRect(0, 0, 16, 16, kSource);
+  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8,
+                Blended(GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha), 2);
+  SetBlend(Device(), false, GfxBlend::Zero, GfxBlend::One);
+  Clear(kDest);
+  DrawScreenRect(0, 0, 16, 16, kSource);
+  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, Blended(GfxBlend::One, GfxBlend::Zero), 2);
 }
 
 TEST_F(GfxDrawBlendTest, BlendOperationsOtherThanAdd) {
@@ -95,9 +104,7 @@ TEST_F(GfxDrawBlendTest, BlendOperationsOtherThanAdd) {
                         {GfxBlendOp::ReverseSubtract, {0, 0, 89, 0}},
                         {GfxBlendOp::Min, {51, 102, 64, 0}},
                         {GfxBlendOp::Max, {204, 128, 153, 0}}};
-  Device().SetRenderState(GfxRenderState::AlphaBlendEnable, 1);
-  Device().SetRenderState(GfxRenderState::SrcBlend, static_cast<std::uint32_t>(GfxBlend::One));
-  Device().SetRenderState(GfxRenderState::DestBlend, static_cast<std::uint32_t>(GfxBlend::One));
+  SetBlend(Device(), true, GfxBlend::One, GfxBlend::One);
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.op));
     Device().SetRenderState(GfxRenderState::BlendOp, static_cast<std::uint32_t>(c.op));

@@ -1,12 +1,11 @@
 // A device on a hidden window of the headless driver for the drawing tests, with the vertex
-// layouts the engine draws with and pixel checks with tolerances.
+// layouts the engine draws with; pixels are checked with the shared probes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Support/GfxWindowFixture.h"
+#include "Support/PixelProbe.h"
 
 namespace Platform::DrawTest {
 
@@ -44,21 +44,9 @@ struct ColorVertex {
 };
 constexpr std::uint32_t kColorFormat = kGfxFvfXyz | kGfxFvfDiffuse;
 
-struct Rgba {
-  int r, g, b, a;
-};
-
-inline Rgba PixelAt(const GfxPixels& pixels, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * pixels.width + x) * 4;
-  return {pixels.rgba[at], pixels.rgba[at + 1], pixels.rgba[at + 2], pixels.rgba[at + 3]};
-}
-
-inline void ExpectRgbNear(const GfxPixels& pixels, int x, int y, Rgba want, int tolerance = 2) {
-  const Rgba got = PixelAt(pixels, x, y);
-  EXPECT_LE(std::abs(got.r - want.r), tolerance) << "red at " << x << "," << y << ": " << got.r;
-  EXPECT_LE(std::abs(got.g - want.g), tolerance) << "green at " << x << "," << y << ": " << got.g;
-  EXPECT_LE(std::abs(got.b - want.b), tolerance) << "blue at " << x << "," << y << ": " << got.b;
-}
+using ZindarTest::ExpectRgbNear;
+using ZindarTest::PixelAt;
+using ZindarTest::Rgba;
 
 // A rectangle of screen vertices as a strip, texture coordinates 0..1 over it.
 inline std::vector<ScreenVertex> ScreenRect(float left, float top, float right, float bottom,
