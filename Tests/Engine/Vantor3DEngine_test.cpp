@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DPhysics.h"
 #include "Framework/SarvoInputCodes.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
@@ -21,6 +23,15 @@ class EngineTest : public ::testing::Test {
     engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
   }
   void Init() { engine->Init(form.Handle(), 800, 600, 32); }
+  // "Fire" bound to Space; SpaceKey puts the key's events into SDL's queue as the headless
+  // runner does.
+  void BindFireToSpace() {
+    constexpr std::int32_t kSpaceScanCode = 0x39;
+    engine->Input->Bind("Fire", kSpaceScanCode);
+  }
+  void SpaceKey(bool down) {
+    Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), down, form.Handle());
+  }
 
   ZindarTest::TempFolder folder;
   Platform::Form form{"test", 320, 240};
@@ -49,8 +60,13 @@ TEST_F(EngineTest, OnlyTheValueOneSwitchesAnOptionOn) {
   engine->SetOption(eoGlowBrightness, 8);
   EXPECT_EQ(engine->GetOption(eoMinFilter), 3);
   EXPECT_EQ(engine->GetOption(eoGlowBrightness), 8);
-  engine->SetOption(22, 1);  // ignored
+  std::vector<int> before;
+  for (int option = 0; option < kVantor3D_OptionCount; ++option)
+    before.push_back(engine->GetOption(option));
+  engine->SetOption(kVantor3D_OptionCount, 1);
   engine->SetOption(-1, 1);
+  for (int option = 0; option < kVantor3D_OptionCount; ++option)
+    EXPECT_EQ(engine->GetOption(option), before[option]) << "numbers outside the table: " << option;
 }
 
 TEST_F(EngineTest, InitLogsAndRegistersTheVariableCommands) {
@@ -94,13 +110,11 @@ TEST_F(EngineTest, FullScreenTogglesOnlyWhenTheWantedStateDiffers) {
   engine->EndFrame();
 }
 
-// Key events put into SDL's queue, as the headless runner does, reach the named actions through
-// the frame's own poll.
+// Key events put into SDL's queue reach the named actions through the frame's own poll.
 TEST_F(EngineTest, AFramePollsTheInputForTheNamedActions) {
   Init();
-  constexpr std::int32_t kSpaceScanCode = 0x39;
-  engine->Input->Bind("Fire", kSpaceScanCode);
-  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), true, form.Handle());
+  BindFireToSpace();
+  SpaceKey(true);
   engine->Frame(1.0f / 60);
   std::int32_t axis = 0;
   bool justPressed = false;
@@ -109,17 +123,38 @@ TEST_F(EngineTest, AFramePollsTheInputForTheNamedActions) {
   engine->Frame(1.0f / 60);
   ASSERT_TRUE(engine->Input->GetAction("Fire", axis, justPressed));
   EXPECT_FALSE(justPressed) << "only the first poll after the press";
-  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), false, form.Handle());
+  SpaceKey(false);
   engine->Frame(1.0f / 60);
+  EXPECT_FALSE(engine->Input->GetAction("Fire", axis, justPressed)) << "released";
+  EXPECT_FALSE(justPressed);
 }
 
+// A frame that returns at once steps nothing: not the physics clock, not the camera's shake,
+// not the named actions, which only the frame's poll brings up to date.
 TEST_F(EngineTest, FramesDoNothingWhileLoadingOrBeforeInit) {
   engine->Frame(0.01f);
   EXPECT_FALSE(engine->InFrame);
+  EXPECT_EQ(engine->Physics->Accumulator(), 0) << "before Init";
+  EXPECT_EQ(engine->Camera->ShakeClock.x, 0) << "before Init";
+
   Init();
+  BindFireToSpace();
+  SpaceKey(true);
+  std::int32_t axis = 0;
+  bool justPressed = false;
   engine->Loading = true;
   engine->Frame(0.01f);
   EXPECT_FALSE(engine->InFrame);
+  EXPECT_EQ(engine->Physics->Accumulator(), 0) << "while loading";
+  EXPECT_EQ(engine->Camera->ShakeClock.x, 0) << "while loading";
+  EXPECT_FALSE(engine->Input->GetAction("Fire", axis, justPressed)) << "while loading";
+
+  engine->Loading = false;
+  engine->Frame(0.01f);
+  EXPECT_FLOAT_EQ(engine->Physics->Accumulator(), 0.01f) << "the load is over";
+  EXPECT_FLOAT_EQ(engine->Camera->ShakeClock.x, 0.01f);
+  EXPECT_TRUE(engine->Input->GetAction("Fire", axis, justPressed));
+  EXPECT_TRUE(justPressed);
 }
 
 TEST_F(EngineTest, TheFogSectionSetsFogAndAmbientAndTheClearResetsOnlyTheFog) {
