@@ -193,7 +193,7 @@ void TVantor3D_Engine::ClearScene() {
 void TVantor3D_Engine::SetSkybox(TVantor3D_DummyActor* dummy) { Render->SetSkybox(dummy); }
 
 void TVantor3D_Engine::DrawLine(const TVector3& from, const TVector3& to,
-                                const std::array<float, 4>& colour) {
+                                const TVantor3D_Colour& colour) {
   Render->DrawLine(from, to, colour);
 }
 

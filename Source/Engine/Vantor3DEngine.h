@@ -129,7 +129,7 @@ class TVantor3D_Engine {
   void ShowConsole(bool show);
   // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
   // Immediate drawing through the renderer, for the GUI, fonts and render-target animations.
-  void DrawLine(const TVector3& from, const TVector3& to, const std::array<float, 4>& colour);
+  void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Colour& colour);
   void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
   void DrawSpriteEx(const TVantor3D_QuadVertices& quad, const TVector3& position,
                     const TVector3& rotation, const TVector3& scale);
@@ -144,7 +144,7 @@ class TVantor3D_Engine {
   bool InFrame = false;
   bool ScreenTextureOn = false;
   int ScreenTextureIndex = 0;
-  std::array<float, 4> AmbientColor{0, 0, 0, 0};
+  TVantor3D_Colour AmbientColor{0, 0, 0, 0};
   TVantor3D_RenderOptions RenderOptions;
   TVantor3D_GlowOptions GlowOptions;
 

@@ -27,10 +27,10 @@ void TVantor3D_Fog::SetFogEnabled(bool on) {
   enabled_ = on;
 }
 
-void TVantor3D_Fog::SetFogColour(const std::array<float, 4>& colour) {
+void TVantor3D_Fog::SetFogColour(const TVantor3D_Colour& colour) {
   colour_ = colour;
   SetState(screen_, GfxRenderState::FogColor,
-           ToDeviceColor(colour[0], colour[1], colour[2], colour[3]));
+           ToDeviceColor(colour.r, colour.g, colour.b, colour.a));
 }
 
 void TVantor3D_Fog::SetFogRange(float begin, float end, float density) {
@@ -68,12 +68,12 @@ void TVantor3D_Fog::ReadMapSection(const std::string& block) {
     else if (key == "begin") begin_ = StrToFixed(value);
     else if (key == "end") end_ = StrToFixed(value);
     else if (key == "density") density_ = StrToFixed(value);
-    else if (key == "r") colour_[0] = StrToFixed(value);
-    else if (key == "g") colour_[1] = StrToFixed(value);
-    else if (key == "b") colour_[2] = StrToFixed(value);
-    else if (key == "ar") ambientColor_[0] = StrToFixed(value);
-    else if (key == "ag") ambientColor_[1] = StrToFixed(value);
-    else if (key == "ab") ambientColor_[2] = StrToFixed(value);
+    else if (key == "r") colour_.r = StrToFixed(value);
+    else if (key == "g") colour_.g = StrToFixed(value);
+    else if (key == "b") colour_.b = StrToFixed(value);
+    else if (key == "ar") ambientColor_.r = StrToFixed(value);
+    else if (key == "ag") ambientColor_.g = StrToFixed(value);
+    else if (key == "ab") ambientColor_.b = StrToFixed(value);
   }
   ApplyFog();
 }

@@ -2,23 +2,24 @@
 // into the device's fog states; the same section carries the scene's ambient colour.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
+
+#include "Engine/Vantor3DUtils.h"
 
 class TSarvoScreen;
 
 class TVantor3D_Fog {
  public:
   // The ambient colour is the engine's, which the section's "ar", "ag" and "ab" keys set.
-  explicit TVantor3D_Fog(std::array<float, 4>& ambientColor) : ambientColor_(ambientColor) {}
+  explicit TVantor3D_Fog(TVantor3D_Colour& ambientColor) : ambientColor_(ambientColor) {}
 
   void SetScreen(TSarvoScreen* screen) { screen_ = screen; }
   void ResetFog();
   // Switching off reaches the device at once; switching on waits for the renderer's next
   // EnableFogStates.
   void SetFogEnabled(bool on);
-  void SetFogColour(const std::array<float, 4>& colour);
+  void SetFogColour(const TVantor3D_Colour& colour);
   void SetFogRange(float begin, float end, float density);
   // Device fog on or off around the passes that want it; nothing while fog is disabled.
   void EnableFogStates(bool on);
@@ -27,16 +28,16 @@ class TVantor3D_Fog {
   void ReadMapSection(const std::string& block);
 
   bool Enabled() const { return enabled_; }
-  const std::array<float, 4>& Colour() const { return colour_; }
+  const TVantor3D_Colour& Colour() const { return colour_; }
   float Begin() const { return begin_; }
   float End() const { return end_; }
   float Density() const { return density_; }
 
  private:
-  std::array<float, 4>& ambientColor_;
+  TVantor3D_Colour& ambientColor_;
   TSarvoScreen* screen_ = nullptr;
   bool enabled_ = false;
-  std::array<float, 4> colour_{0, 0, 0, 0};
+  TVantor3D_Colour colour_{0, 0, 0, 0};
   float begin_ = 0;
   float end_ = 0;
   float density_ = 0;

@@ -8,18 +8,9 @@
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Gfx/GfxTypes.h"
 
-inline Platform::GfxMatrix ToGfxMatrix(const TMatrix& matrix) {
-  Platform::GfxMatrix out;
-  static_assert(sizeof(out.values) == sizeof(matrix.m));
-  std::memcpy(out.values.data(), matrix.m, sizeof(matrix.m));
-  return out;
-}
+inline Platform::GfxMatrix ToGfxMatrix(const TMatrix& matrix) { return matrix; }
 
-inline TMatrix ToEngineMatrix(const Platform::GfxMatrix& matrix) {
-  TMatrix out;
-  std::memcpy(out.m, matrix.values.data(), sizeof(out.m));
-  return out;
-}
+inline TMatrix ToEngineMatrix(const Platform::GfxMatrix& matrix) { return matrix; }
 
 // A device colour from four reals: each component clamped to 0..1 and scaled to 0..255 with
 // rounding half up, packed alpha, red, green, blue from the top byte down.

@@ -17,17 +17,9 @@ Platform::PhysicsVector ToPhysicsVector(const TVector3& v) { return {v.x, v.y, v
 
 TVector3 FromPhysicsVector(const Platform::PhysicsVector& v) { return {v.x, v.y, v.z}; }
 
-Platform::PhysicsMatrix ToPhysicsMatrix(const TMatrix& m) {
-  Platform::PhysicsMatrix out;
-  std::memcpy(out.values.data(), m.m, sizeof m.m);
-  return out;
-}
+Platform::PhysicsMatrix ToPhysicsMatrix(const TMatrix& m) { return m; }
 
-TMatrix FromPhysicsMatrix(const Platform::PhysicsMatrix& m) {
-  TMatrix out;
-  std::memcpy(out.m, m.values.data(), sizeof out.m);
-  return out;
-}
+TMatrix FromPhysicsMatrix(const Platform::PhysicsMatrix& m) { return m; }
 
 namespace {
 

@@ -24,7 +24,7 @@ void TVantor3D_QuadTreeCel::Subdivide() {
   }
 }
 
-void TVantor3D_QuadTreeCel::DrawCel(const std::array<float, 4>& colour,
+void TVantor3D_QuadTreeCel::DrawCel(const TVantor3D_Colour& colour,
                                     const LineDrawer& draw) const {
   for (const float y : {Y1, Y2})
     for (const float z : {Z1, Z2}) draw({X1, y, z}, {X2, y, z}, colour);

@@ -27,8 +27,6 @@ using Platform::GfxSamplerState;
 
 namespace {
 
-Platform::GfxColorValue ColourValue(const TVantor3D_Colour& c) { return {c[0], c[1], c[2], c[3]}; }
-
 constexpr TVantor3D_Colour kWhite{1, 1, 1, 0};
 constexpr TVantor3D_Colour kBlack{0, 0, 0, 0};
 
@@ -109,8 +107,7 @@ void TVantor3D_Render::SetMaterialEx(const TVantor3D_Colour& diffuse,
                                      const TVantor3D_Colour& specular,
                                      const TVantor3D_Colour& emissive, float power) {
   if (Platform::GfxDevice* device = Device()) {
-    device->SetMaterial({ColourValue(diffuse), ColourValue(ambient), ColourValue(specular),
-                         ColourValue(emissive), power});
+    device->SetMaterial({diffuse, ambient, specular, emissive, power});
   }
 }
 
@@ -119,8 +116,8 @@ void TVantor3D_Render::SetLighting(bool on) {
   if (!device) return;
   if (on) {
     device->SetRenderState(GfxRenderState::Ambient,
-                           ToDeviceColor(AmbientColor[0], AmbientColor[1], AmbientColor[2],
-                                         AmbientColor[3]));
+                           ToDeviceColor(AmbientColor.r, AmbientColor.g, AmbientColor.b,
+                                         AmbientColor.a));
     device->SetRenderState(GfxRenderState::Lighting, 1);
     device->SetRenderState(GfxRenderState::NormalizeNormals, 1);
   } else {

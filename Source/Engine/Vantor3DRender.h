@@ -28,8 +28,6 @@ class GfxDevice;
 class GfxVertexBuffer;
 }  // namespace Platform
 
-using TVantor3D_Colour = std::array<float, 4>;  // r, g, b, a in 0..1
-
 // A free quad: corner positions x, y, z of corners 0 to 3, then u of corners 0 to 3, then v.
 // Drawn as a strip 0, 1, 2, 3, so corners 0 and 3 are opposite.
 struct TVantor3D_QuadVertices {

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint32_t kQuadBytes = 4 * sizeof(TNormalVertex);
 
-std::uint32_t Packed(const TVantor3D_Colour& c) { return ToDeviceColor(c[0], c[1], c[2], c[3]); }
+std::uint32_t Packed(const TVantor3D_Colour& c) { return ToDeviceColor(c.r, c.g, c.b, c.a); }
 
 void SetWorld(Platform::GfxDevice& device, const TVector3& position, const TVector3& rotation,
               const TVector3& scale) {

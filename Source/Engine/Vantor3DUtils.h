@@ -1,14 +1,20 @@
-// The engine's free routines: vector, matrix and quaternion value types with the matrix maths the
-// renderer and the game rely on, the text encodings of numbers, vectors, integers and booleans
-// that every engine text format uses, the key and value split of a line, the program-wide random
-// generator, and a few geometric tests. All real arithmetic is in 32-bit floats unless a routine
-// says otherwise. Depends on nothing of the engine; the display-mode query asks the platform.
+// The engine's free routines: its names for the base vector, matrix, quaternion and colour
+// types, the matrix maths the renderer and the game rely on, the text encodings of numbers,
+// vectors, integers and booleans that every engine text format uses, the key and value split of a
+// line, the program-wide random generator, and a few geometric tests. All real arithmetic is in
+// 32-bit floats unless a routine says otherwise. Depends on the base value types; the
+// display-mode query asks the platform.
 #pragma once
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "Base/Colour.h"
+#include "Base/Matrix.h"
+#include "Base/Quaternion.h"
+#include "Base/Vector3.h"
 
 // A text that a conversion rejects: number text, vector text, integer or boolean. Readers let it
 // pass; the map reader turns it into its own message.
@@ -17,25 +23,14 @@ class EVantor3DConvertError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct TVector3 {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-};
-
-// Row-vector convention: a point p becomes p * M, so the fourth row holds the translation.
-// m[row][column].
-struct TMatrix {
-  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-};
-
-// (x, y, z) is the vector part, w the scalar part; (0, 0, 0, 1) is no rotation.
-struct TQuaternion {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-  float w = 1;
-};
+// The base value types under the engine's names. TMatrix is row-vector (a point p becomes p * M,
+// the fourth row holds the translation), m[row][column]; a TQuaternion's (x, y, z) is the vector
+// part and w the scalar part, (0, 0, 0, 1) being no rotation.
+using TVector3 = Base::Vector3;
+using TMatrix = Base::Matrix;
+using TQuaternion = Base::Quaternion;
+// r, g, b, a, nominally 0..1.
+using TVantor3D_Colour = Base::Colour;
 
 // Vector arithmetic; every out vector may be one of the inputs.
 void MakeVec3(TVector3& out, float x, float y, float z);

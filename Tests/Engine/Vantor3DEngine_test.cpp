@@ -162,10 +162,10 @@ TEST_F(EngineTest, TheFogSectionSetsFogAndAmbientAndTheClearResetsOnlyTheFog) {
   ASSERT_TRUE(engine->ParseMap("Vantor3D v0.9 (DX9.2006)\r\n{?FOG\r\nenabled=true\r\nar=50000\r\n"
                                "END}\r\n", "fog"));
   EXPECT_TRUE(engine->Fog->Enabled());
-  EXPECT_FLOAT_EQ(engine->AmbientColor[0], 0.5f);
+  EXPECT_FLOAT_EQ(engine->AmbientColor.r, 0.5f);
   engine->ClearScene();
   EXPECT_FALSE(engine->Fog->Enabled());
-  EXPECT_FLOAT_EQ(engine->AmbientColor[0], 0.5f);
+  EXPECT_FLOAT_EQ(engine->AmbientColor.r, 0.5f);
 }
 
 TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {
@@ -175,7 +175,7 @@ TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {
   engine->ClearScene();
   EXPECT_EQ(engine->MapProperties->MapName, "");
   EXPECT_EQ(engine->MapProperties->MapFile, "");
-  EXPECT_EQ(engine->AmbientColor[0], 0.5f) << "the ambient colour outlives the clear";
+  EXPECT_EQ(engine->AmbientColor.r, 0.5f) << "the ambient colour outlives the clear";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class FogTest : public ::testing::Test {
 
   Platform::Form form{"fog", 64, 64};
   TSarvoScreen screen{&form};
-  std::array<float, 4> ambient{0.1f, 0.2f, 0.3f, 0};
+  TVantor3D_Colour ambient{0.1f, 0.2f, 0.3f, 0};
   TVantor3D_Fog fog{ambient};
 };
 
@@ -55,9 +55,9 @@ TEST_F(FogTest, RangeColourAndAmbientFromNumberText) {
   EXPECT_EQ(FloatState(GfxRenderState::FogStart), 10);
   EXPECT_EQ(FloatState(GfxRenderState::FogEnd), 50);
   EXPECT_EQ(State(GfxRenderState::FogColor), 0x00FF8000u);  // alpha keeps 0
-  EXPECT_FLOAT_EQ(ambient[0], 0.5f);
-  EXPECT_FLOAT_EQ(ambient[1], 0.2f) << "components without a key keep their values";
-  EXPECT_FLOAT_EQ(ambient[2], 0.3f);
+  EXPECT_FLOAT_EQ(ambient.r, 0.5f);
+  EXPECT_FLOAT_EQ(ambient.g, 0.2f) << "components without a key keep their values";
+  EXPECT_FLOAT_EQ(ambient.b, 0.3f);
 }
 
 TEST_F(FogTest, OnlyTheWordTrueEnables) {

@@ -181,10 +181,10 @@ TEST(QuadTreeTest, FourLevelsOfEightWithAWhiteRootAndGreenCells) {
   TVantor3D_QuadTree tree;
   EXPECT_EQ(tree.Root().CellCount(), 4681);
   int lines = 0, white = 0;
-  tree.RenderQuadTree([&](const TVector3&, const TVector3&, const std::array<float, 4>& colour) {
+  tree.RenderQuadTree([&](const TVector3&, const TVector3&, const TVantor3D_Colour& colour) {
     ++lines;
-    if (colour[0] == 1) ++white;
-    else EXPECT_FLOAT_EQ(colour[1], 0.1f);
+    if (colour.r == 1) ++white;
+    else EXPECT_FLOAT_EQ(colour.g, 0.1f);
   });
   EXPECT_EQ(lines, 56172);
   EXPECT_EQ(white, 12);

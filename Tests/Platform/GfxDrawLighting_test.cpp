@@ -202,8 +202,8 @@ TEST_F(GfxDrawLitTest, GeneratedTexCoordsFromCameraSpace) {
         0, GfxTextureStageState::TextureTransformFlags,
         static_cast<std::uint32_t>(c.transform ? GfxTextureTransformFlags::Count2
                                                : GfxTextureTransformFlags::Disable));
-    GfxMatrix transform;
-    transform.values = {c.xToU, 0, 0, 0, 0, 0, 0, 0, c.zToU, 0, 0, 0, c.uOffset, 0.5f, 0, 1};
+    const GfxMatrix transform{
+        {{c.xToU, 0, 0, 0}, {0, 0, 0, 0}, {c.zToU, 0, 0, 0}, {c.uOffset, 0.5f, 0, 1}}};
     Device().SetTransform(GfxTransformState::Texture0, transform);
     Clear(0xFF000000);
     DrawStrip(kLitFormat, FacingSquare());

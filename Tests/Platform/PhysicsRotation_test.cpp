@@ -112,7 +112,8 @@ TEST(PhysicsRotationTest, GimbalLockPutsTheWholeTurnIntoX) {
 TEST(PhysicsRotationTest, ScaledMatrixGivesTheAnglesOfItsRotation) {
   const PhysicsVector a{0.7f, -0.3f, 1.9f};
   PhysicsMatrix m = Platform::MatrixFromQuaternion(Platform::QuaternionFromEulerAngles(a));
-  for (float& value : m.values) value *= 3;
+  for (auto& row : m.m)
+    for (float& value : row) value *= 3;
   ExpectNear(Platform::EulerAnglesFromMatrix(m), a, 2e-6f, a);
 }
 

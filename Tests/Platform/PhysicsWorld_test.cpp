@@ -103,7 +103,7 @@ void ExpectRestingUpright(PhysicsBody& box, const Probe& probe, float x, float z
   EXPECT_NEAR(probe.lastMatrix.Translation().x, x, 1);
   EXPECT_NEAR(probe.lastMatrix.Translation().z, z, 1);
   EXPECT_NEAR(probe.lastMatrix.At(1, 1), 1, 1e-3f);  // still upright
-  EXPECT_EQ(probe.lastMatrix.values, box.Matrix().values);
+  EXPECT_EQ(probe.lastMatrix, box.Matrix());
   EXPECT_EQ(probe.forceCalls, probe.transformCalls);
   EXPECT_EQ(probe.order.substr(0, 6), "ftftft");
   EXPECT_LT(Length(box.Velocity()), 0.05f);
@@ -315,7 +315,7 @@ TEST(PhysicsWorldTest, FrozenBodyGetsNoCallbacksUntilUnfrozen) {
   Step(world, 30);
   EXPECT_EQ(probe.forceCalls, callsBefore);
   EXPECT_EQ(probe.transformCalls, callsBefore);
-  EXPECT_EQ(body->Matrix().values, frozenAt.values);
+  EXPECT_EQ(body->Matrix(), frozenAt);
   body->Unfreeze();
   EXPECT_FALSE(body->IsFrozen());
   Step(world, 1);

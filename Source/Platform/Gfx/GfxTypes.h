@@ -1,50 +1,30 @@
 // The value types of the graphics device: packed colours, matrices, viewports, lights, materials,
 // formats and call results. Numbers that data files and callers pass through (formats, results)
 // keep Direct3D 9's numeric meaning so that they can be stored and compared unchanged.
-// Depends on nothing.
+// Depends on the base value types.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "Base/Colour.h"
+#include "Base/Matrix.h"
+#include "Base/Vector3.h"
+
 namespace Platform {
 
-// A colour packed as ARGB: alpha in the top byte, then red, green, blue.
-using GfxColor = std::uint32_t;
+// Colours, vectors and matrices are the base types: a packed ARGB word, four reals, and sixteen
+// floats row by row in the row-vector convention (the translation in the fourth row).
+using GfxColor = Base::PackedColour;
+using GfxColorValue = Base::Colour;
+using GfxVector3 = Base::Vector3;
+using GfxMatrix = Base::Matrix;
 
-constexpr GfxColor GfxPackColor(std::uint8_t alpha, std::uint8_t red, std::uint8_t green,
-                                std::uint8_t blue) {
-  return (GfxColor{alpha} << 24) | (GfxColor{red} << 16) | (GfxColor{green} << 8) | blue;
-}
-constexpr std::uint8_t GfxAlphaOf(GfxColor color) { return color >> 24; }
-constexpr std::uint8_t GfxRedOf(GfxColor color) { return (color >> 16) & 0xFF; }
-constexpr std::uint8_t GfxGreenOf(GfxColor color) { return (color >> 8) & 0xFF; }
-constexpr std::uint8_t GfxBlueOf(GfxColor color) { return color & 0xFF; }
-
-// A colour of four reals, as lights and materials hold them.
-struct GfxColorValue {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-  float a = 0;
-};
-
-struct GfxVector3 {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-};
-
-// Sixteen floats, row by row, in the row-vector convention (a point is transformed as p * M, the
-// translation sits in the fourth row): element (row, column) is values[row * 4 + column].
-struct GfxMatrix {
-  std::array<float, 16> values{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-  float& At(int row, int column) { return values[row * 4 + column]; }
-  float At(int row, int column) const { return values[row * 4 + column]; }
-  bool operator==(const GfxMatrix&) const = default;
-};
+inline constexpr auto& GfxPackColor = Base::PackArgb;
+inline constexpr auto& GfxAlphaOf = Base::AlphaOf;
+inline constexpr auto& GfxRedOf = Base::RedOf;
+inline constexpr auto& GfxGreenOf = Base::GreenOf;
+inline constexpr auto& GfxBlueOf = Base::BlueOf;
 
 // The render-target rectangle that drawing maps to, in pixels from the top-left corner, with the
 // depth range.

@@ -1,37 +1,20 @@
-// The value types of the physics layer: vectors, quaternions, matrices and boxes in the
-// engine's own layout (32-bit floats; matrices in the row-vector convention with the translation
-// in the fourth row).
-// Depends on nothing, so that the engine can convert to its own types without seeing Bullet.
+// The value types of the physics layer: vectors, quaternions, matrices and boxes, the same
+// types as the engine's (32-bit floats; matrices in the row-vector convention with the
+// translation in the fourth row).
+// Depends on the base value types only, so that the engine passes its values without seeing Bullet.
 #pragma once
 
-#include <array>
+#include "Base/Matrix.h"
+#include "Base/Quaternion.h"
+#include "Base/Vector3.h"
 
 namespace Platform {
 
-struct PhysicsVector {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-};
-
-// x, y, z, w; the identity is (0, 0, 0, 1).
-struct PhysicsQuaternion {
-  float x = 0;
-  float y = 0;
-  float z = 0;
-  float w = 1;
-};
-
-// Sixteen floats, row by row: element (row, column) is values[row * 4 + column]. The first three
-// rows are the images of the body's x, y and z axes, the fourth row is the position.
-struct PhysicsMatrix {
-  std::array<float, 16> values{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-  float& At(int row, int column) { return values[row * 4 + column]; }
-  float At(int row, int column) const { return values[row * 4 + column]; }
-  PhysicsVector Row(int row) const { return {At(row, 0), At(row, 1), At(row, 2)}; }
-  PhysicsVector Translation() const { return Row(3); }
-};
+// Vectors, quaternions (x, y, z, w) and matrices are the base types; a body's matrix has the
+// images of its x, y and z axes in the first three rows and its position in the fourth.
+using PhysicsVector = Base::Vector3;
+using PhysicsQuaternion = Base::Quaternion;
+using PhysicsMatrix = Base::Matrix;
 
 struct PhysicsBox {
   PhysicsVector minimum;

@@ -1,0 +1,23 @@
+// The quaternion of every layer: (x, y, z) is the vector part, w the scalar part, four 32-bit
+// floats in that order; (0, 0, 0, 1) is no rotation.
+// Depends on nothing.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+namespace Base {
+
+struct Quaternion {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  float w = 1;
+};
+
+static_assert(std::is_standard_layout_v<Quaternion> && std::is_trivially_copyable_v<Quaternion>);
+static_assert(sizeof(Quaternion) == 16);
+static_assert(offsetof(Quaternion, x) == 0 && offsetof(Quaternion, y) == 4 &&
+              offsetof(Quaternion, z) == 8 && offsetof(Quaternion, w) == 12);
+
+}  // namespace Base
