@@ -3,16 +3,16 @@
 #include <exception>
 #include <optional>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/Files/FileSearch.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 TVantor3D_ConsoleUserCmd::TVantor3D_ConsoleUserCmd(std::string name, std::string help,
                                                    TVantor3D_ConsoleHandler handler)
-    : name_(Platform::LowerCaseAscii(name)), help_(std::move(help)), handler_(std::move(handler)) {}
+    : name_(Base::LowerCaseAscii(name)), help_(std::move(help)), handler_(std::move(handler)) {}
 
 void TVantor3D_ConsoleUserCmd::Run(const std::string& name, const std::string& arguments) const {
   if (handler_) handler_(name, arguments);
@@ -43,7 +43,7 @@ bool TVantor3D_Console::AddCommand(const std::string& name, const std::string& h
 }
 
 int TVantor3D_Console::IndexOfCommand(const std::string& name) const {
-  const std::string lower = Platform::LowerCaseAscii(name);
+  const std::string lower = Base::LowerCaseAscii(name);
   for (std::size_t index = 0; index < commands_.size(); ++index) {
     if (commands_[index]->Name() == lower) return static_cast<int>(index);
   }
@@ -51,9 +51,9 @@ int TVantor3D_Console::IndexOfCommand(const std::string& name) const {
 }
 
 void TVantor3D_Console::ExecuteLine(const std::string& line) {
-  const std::string trimmed = Platform::TrimText(line);
+  const std::string trimmed = Base::TrimText(line);
   const std::size_t blank = trimmed.find(' ');
-  const std::string name = Platform::LowerCaseAscii(trimmed.substr(0, blank));
+  const std::string name = Base::LowerCaseAscii(trimmed.substr(0, blank));
   const std::string arguments = blank == std::string::npos ? "" : trimmed.substr(blank + 1);
   const int index = IndexOfCommand(name);
   if (index < 0) {
@@ -76,7 +76,7 @@ void TVantor3D_Console::ExecuteFile(const std::string& fileName) {
   const std::vector<std::string> lines = Platform::SplitTextLines(*text);
   for (std::size_t number = 0; number < lines.size(); ++number) {
     const std::string& line = lines[number];
-    if (Platform::TrimText(line).empty() || line.front() == ';') continue;
+    if (Base::TrimText(line).empty() || line.front() == ';') continue;
     try {
       ExecuteLine(line);
     } catch (const std::exception&) {
@@ -94,7 +94,7 @@ void TVantor3D_Console::ShowHelp() const {
 }
 
 void TVantor3D_Console::HelpCommand(const std::string& name, const std::string& arguments) const {
-  const int index = arguments.empty() ? -1 : IndexOfCommand(Platform::TrimText(arguments));
+  const int index = arguments.empty() ? -1 : IndexOfCommand(Base::TrimText(arguments));
   if (index < 0) {
     ShowHelp();
     return;

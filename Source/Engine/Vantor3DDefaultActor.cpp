@@ -1,8 +1,8 @@
 // The actor base, the item line and the section-of-items reader (see the header).
 #include "Engine/Vantor3DDefaultActor.h"
 
+#include "Base/TextRules.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 void ForEachItemPair(std::string_view line, const TItemPairHandler& handle) {
   std::size_t start = 0;
@@ -10,7 +10,7 @@ void ForEachItemPair(std::string_view line, const TItemPairHandler& handle) {
        end = line.find(';', start)) {
     std::string key, value;
     SplitKeyValue(line.substr(start, end - start), key, value);
-    handle(Platform::LowerCaseAscii(key), value);
+    handle(Base::LowerCaseAscii(key), value);
     start = end + 1;
   }
 }
@@ -20,7 +20,7 @@ void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) 
   bool inValue = false;
   for (const char c : line) {
     if (c == ';') {
-      handle(Platform::LowerCaseAscii(key), value);
+      handle(Base::LowerCaseAscii(key), value);
       key.clear();
       value.clear();
       inValue = false;

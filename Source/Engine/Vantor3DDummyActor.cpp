@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Platform/Files/TextRules.h"
+#include "Base/TextRules.h"
 
 TVantor3D_DummyActor::TVantor3D_DummyActor(const std::string& name, std::uint8_t type,
                                            const TVantor3D_TextureLoader* textureLoader)
@@ -20,7 +20,7 @@ int TVantor3D_DummyActor::AddVar(const std::string& name, const std::string& val
 
 bool TVantor3D_DummyActor::GetVar(const std::string& name, std::string& value) const {
   for (const TVantor3D_DummyVars& var : Vars) {
-    if (Platform::EqualsIgnoringCase(var.Name, name)) {
+    if (Base::EqualsIgnoringCase(var.Name, name)) {
       value = var.Value;
       return true;
     }

@@ -1,5 +1,6 @@
 #include "Engine/Vantor3DEngine.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DAttachList.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DCameraList.h"
@@ -21,7 +22,6 @@
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
-#include "Platform/Files/TextRules.h"
 
 TVantor3D_Engine* Engine = nullptr;
 
@@ -98,7 +98,7 @@ void TVantor3D_Engine::CheckAdapter() {
   if (!Screen->System() || !Screen->System()->AdapterDescription(description)) return;
   WriteLog("Video device: " + description.substr(0, 512));
   Lights->SetAtiLightFix(false);
-  const std::string lower = Platform::LowerCaseAscii(description);
+  const std::string lower = Base::LowerCaseAscii(description);
   const bool nvidia = lower.find("nvidia") != std::string::npos ||
                       lower.find("geforce") != std::string::npos;
   const bool ati = lower.find("ati") != std::string::npos ||

@@ -1,10 +1,10 @@
 #include "Engine/Vantor3DFog.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DGfxConvert.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 using Platform::GfxRenderState;
 
@@ -63,8 +63,8 @@ void TVantor3D_Fog::ReadMapSection(const std::string& block) {
     std::string key, value;
     SplitKeyValue(line, key, value);
     if (key.empty()) continue;
-    key = Platform::LowerCaseAscii(key);
-    if (key == "enabled") enabled_ = Platform::LowerCaseAscii(value) == "true";
+    key = Base::LowerCaseAscii(key);
+    if (key == "enabled") enabled_ = Base::LowerCaseAscii(value) == "true";
     else if (key == "begin") begin_ = StrToFixed(value);
     else if (key == "end") end_ = StrToFixed(value);
     else if (key == "density") density_ = StrToFixed(value);

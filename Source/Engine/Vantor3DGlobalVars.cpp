@@ -1,8 +1,8 @@
 #include "Engine/Vantor3DGlobalVars.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DLog.h"
-#include "Platform/Files/TextRules.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void TVantor3D_GlobalVars::RegisterCommands() {
 }
 
 int TVantor3D_GlobalVars::IndexOfVar(const std::string& name) const {
-  const std::string lower = Platform::LowerCaseAscii(name);
+  const std::string lower = Base::LowerCaseAscii(name);
   for (std::size_t index = 0; index < variables_.size(); ++index) {
     if (variables_[index].name == lower) return static_cast<int>(index);
   }
@@ -46,7 +46,7 @@ int TVantor3D_GlobalVars::IndexOfVar(const std::string& name) const {
 void TVantor3D_GlobalVars::AddVar(const std::string& name, const std::string& value) {
   const int index = IndexOfVar(name);
   if (index < 0) {
-    variables_.push_back({Platform::LowerCaseAscii(name), value});
+    variables_.push_back({Base::LowerCaseAscii(name), value});
   } else {
     variables_[static_cast<std::size_t>(index)].value = value;
   }
@@ -65,7 +65,7 @@ void TVantor3D_GlobalVars::SetCommand(const std::string& name, const std::string
     }
     return;
   }
-  const std::string text = Platform::TrimText(arguments);
+  const std::string text = Base::TrimText(arguments);
   const bool assigns = text.find(' ') != std::string::npos;
   const auto [varName, value] = SplitAtBlank(text);
   const int index = IndexOfVar(varName);
@@ -84,6 +84,6 @@ void TVantor3D_GlobalVars::AddCommand(const std::string& name, const std::string
     WriteLog("Unable to add var!");
     return;
   }
-  const auto [varName, value] = SplitAtBlank(Platform::TrimText(arguments));
+  const auto [varName, value] = SplitAtBlank(Base::TrimText(arguments));
   AddVar(varName, value);
 }

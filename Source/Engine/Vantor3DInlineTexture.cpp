@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 int HexToInt(std::string_view text) { return StrToInt("$" + std::string(text)); }
 
@@ -56,11 +56,11 @@ void ReadInlineTextureSection(std::string_view text, TVantor3D_InlineTextureTarg
     std::string key;
     std::string value;
     SplitKeyValue(lines[i], key, value);
-    key = Platform::LowerCaseAscii(key);
+    key = Base::LowerCaseAscii(key);
     if (key == "name") {
       name = value;
     } else if (key == "alphachannel") {
-      withAlpha = Platform::LowerCaseAscii(value) == "true";
+      withAlpha = Base::LowerCaseAscii(value) == "true";
     } else if (key == "width") {
       width = StrToInt(value);
     } else if (key == "height") {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DCameraList.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
@@ -13,7 +14,6 @@
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ void TVantor3D_Engine::AssignDummyRoles() {
     TVantor3D_DummyActor* dummy = Dummies->Dummy(index);
     std::string role;
     if (!dummy->GetVar("Engine.Class", role)) continue;
-    role = Platform::LowerCaseAscii(role);
+    role = Base::LowerCaseAscii(role);
     if (role == "rendertargetcamera") Cameras->AddRenderTargetCamera(dummy);
     else if (role == "skyboxinfo") SetSkybox(dummy);
   }

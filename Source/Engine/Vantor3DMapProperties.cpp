@@ -1,8 +1,8 @@
 #include "Engine/Vantor3DMapProperties.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 void TVantor3D_MapProperties::Clear() { *this = TVantor3D_MapProperties(); }
 
@@ -10,7 +10,7 @@ void TVantor3D_MapProperties::ReadMapSection(const std::string& block) {
   for (const std::string& line : Platform::SplitTextLines(block)) {
     std::string key, value;
     SplitKeyValue(line, key, value);
-    key = Platform::LowerCaseAscii(key);
+    key = Base::LowerCaseAscii(key);
     if (key == "mapname") MapName = value;
     else if (key == "mapmusic") MapMusic = value;
     else if (key == "mapauthor") MapAuthor = value;

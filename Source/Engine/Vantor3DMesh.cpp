@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void TVantor3D_Mesh::ReadMeshText(std::string_view text) {
   Platform::TextLineReader lines(text);
   std::string_view line;
   while (lines.Next(line)) {
-    if (Platform::LowerCaseAscii(line).starts_with(kDistanceKey)) {
+    if (Base::LowerCaseAscii(line).starts_with(kDistanceKey)) {
       current = AddLod(StrToFixed(line.substr(kDistanceKey.size())));
     }
     if (line == "{?MESH") state = MeshState::Object;
@@ -62,7 +62,7 @@ void TVantor3D_Mesh::ReadMeshText(std::string_view text) {
       std::string key;
       std::string value;
       SplitKeyValue(line, key, value);
-      ApplyCollisionKey(Platform::LowerCaseAscii(key), value);
+      ApplyCollisionKey(Base::LowerCaseAscii(key), value);
     }
     if (line == "END_INFO}") state = MeshState::Outside;
   }
@@ -72,7 +72,7 @@ void TVantor3D_Mesh::ApplyCollisionKey(const std::string& key, const std::string
   static constexpr std::array<std::string_view, 8> kTypeWords = {
       "none", "sphere", "box", "cone", "capsule", "cylinder", "chamffercylinder", "mesh"};
   if (key == "collisiontype") {
-    const std::string word = Platform::LowerCaseAscii(value);
+    const std::string word = Base::LowerCaseAscii(value);
     for (std::size_t i = 0; i < kTypeWords.size(); ++i) {
       if (word == kTypeWords[i]) CollisionType = static_cast<std::int32_t>(i) - 1;
     }

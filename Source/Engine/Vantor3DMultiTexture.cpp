@@ -1,10 +1,10 @@
 // Multi-layer textures.
 #include "Engine/Vantor3DMultiTexture.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DUtils.h"
-#include "Platform/Files/TextRules.h"
 
 TVantor3D_MultiTexture::TVantor3D_MultiTexture(const TVantor3D_ShaderList* shaders)
     : TVantor3D_Texture(tkMulti, true), shaders_(shaders) {}
@@ -21,7 +21,7 @@ bool TVantor3D_MultiTexture::LoadFromFile(const std::string& basePath, const std
     WriteLog("Error in texture description " + name + ": " + error.what());
     return false;
   }
-  const bool hasShader = !Platform::TrimText(ShaderName).empty() && shaders_ != nullptr;
+  const bool hasShader = !Base::TrimText(ShaderName).empty() && shaders_ != nullptr;
   ShaderIndex = hasShader ? shaders_->FindShader(ShaderName) : -1;
   Loaded = true;
   Name = name;

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DVertexDefs.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 #include "Platform/Gfx/GfxDevice.h"
 
 namespace {
@@ -179,7 +179,7 @@ bool TVantor3D_Object::LoadObjectSection(std::string_view sectionText, std::stri
         reading = false;
         result = false;
       } else {
-        ApplyObjectKey(*this, state, Platform::LowerCaseAscii(line.substr(0, equals)),
+        ApplyObjectKey(*this, state, Base::LowerCaseAscii(line.substr(0, equals)),
                        std::string(line.substr(equals + 1)));
       }
     }

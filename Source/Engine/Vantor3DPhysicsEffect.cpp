@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "Platform/Files/TextRules.h"
+#include "Base/TextRules.h"
 #include "Platform/Physics/PhysicsMaterials.h"
 #include "Platform/Physics/PhysicsWorld.h"
 
@@ -116,10 +116,10 @@ void TVantor3D_PhysicsEffectList::AddMaterialPair(const std::string& name,
 }
 
 std::int32_t TVantor3D_PhysicsEffectList::GetMaterialID(const std::string& name) const {
-  const std::string wanted = Platform::LowerCaseAscii(name);
+  const std::string wanted = Base::LowerCaseAscii(name);
   std::int32_t found = -1;
   for (const TVantor3D_Material& material : materials_) {
-    if (Platform::LowerCaseAscii(material.Name) == wanted) found = material.GroupID;
+    if (Base::LowerCaseAscii(material.Name) == wanted) found = material.GroupID;
   }
   return found;
 }

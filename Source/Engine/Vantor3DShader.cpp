@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/Files/PathResolver.h"
-#include "Platform/Files/TextRules.h"
 
 TVantor3D_ShaderList::TVantor3D_ShaderList(std::string basePath)
     : basePath_(std::move(basePath)) {}
@@ -16,7 +16,7 @@ int TVantor3D_ShaderList::FindShader(const std::string& name) const {
     WriteLog("Shader file not exists: " + name);
     return -1;
   }
-  const std::string lowered = Platform::LowerCaseAscii(name);
+  const std::string lowered = Base::LowerCaseAscii(name);
   const std::vector<std::string>* list = nullptr;
   if (lowered.ends_with(".nps")) list = &pixelShaders_;
   if (lowered.ends_with(".nvs")) list = &vertexShaders_;

@@ -1,10 +1,10 @@
 // The ".ntx" and ".ctx" readers.
 #include "Engine/Vantor3DTextureDescriptions.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Files/IniFile.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ bool SectionHasKeys(std::string_view text, std::string_view section) {
   std::string_view rawLine;
   bool inSection = false;
   while (lines.Next(rawLine)) {
-    const std::string line = Platform::TrimText(rawLine);
+    const std::string line = Base::TrimText(rawLine);
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       if (inSection) return false;
       const std::size_t close = line.find(']');
-      const std::string name = Platform::TrimText(
+      const std::string name = Base::TrimText(
           line.substr(1, close == std::string::npos ? close : close - 1));
-      inSection = Platform::EqualsIgnoringCase(name, section);
+      inSection = Base::EqualsIgnoringCase(name, section);
       continue;
     }
     if (inSection && line.find('=') != std::string::npos) return true;

@@ -5,13 +5,13 @@
 #include <optional>
 #include <utility>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DCubeTexture.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMultiTexture.h"
 #include "Engine/Vantor3DShader.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/PathResolver.h"
-#include "Platform/Files/TextRules.h"
 
 using Platform::GfxRenderState;
 using Platform::GfxTextureOp;
@@ -26,7 +26,7 @@ std::string ExtensionOf(const std::string& name) {
   const std::size_t dot = name.find_last_of('.');
   const std::size_t separator = name.find_last_of("\\/");
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
-  return Platform::LowerCaseAscii(name.substr(dot));
+  return Base::LowerCaseAscii(name.substr(dot));
 }
 
 // The kind a file extension loads as; none for formats this engine does not read.
@@ -85,7 +85,7 @@ TVantor3D_Texture* TVantor3D_Textures::TextureOf(std::int32_t handle) const {
 std::int32_t TVantor3D_Textures::FindTexture(const std::string& name) const {
   for (std::int32_t handle = 0; handle < Count(); ++handle) {
     const TVantor3D_Texture* texture = Textures[handle].get();
-    if (texture != nullptr && Platform::EqualsIgnoringCase(texture->Name, name)) return handle;
+    if (texture != nullptr && Base::EqualsIgnoringCase(texture->Name, name)) return handle;
   }
   return -1;
 }

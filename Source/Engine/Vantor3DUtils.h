@@ -2,26 +2,18 @@
 // types, the matrix maths the renderer and the game rely on, the text encodings of numbers,
 // vectors, integers and booleans that every engine text format uses, the key and value split of a
 // line, the program-wide random generator, and a few geometric tests. All real arithmetic is in
-// 32-bit floats unless a routine says otherwise. Depends on the base value types; the
+// 32-bit floats unless a routine says otherwise. Depends on the base types and texts; the
 // display-mode query asks the platform.
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
-#include <string_view>
 
 #include "Base/Colour.h"
 #include "Base/Matrix.h"
+#include "Base/NumberText.h"
 #include "Base/Quaternion.h"
+#include "Base/TextRules.h"
 #include "Base/Vector3.h"
-
-// A text that a conversion rejects: number text, vector text, integer or boolean. Readers let it
-// pass; the map reader turns it into its own message.
-class EVantor3DConvertError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The base value types under the engine's names. TMatrix is row-vector (a point p becomes p * M,
 // the fourth row holds the translation), m[row][column]; a TQuaternion's (x, y, z) is the vector
@@ -31,6 +23,19 @@ using TMatrix = Base::Matrix;
 using TQuaternion = Base::Quaternion;
 // r, g, b, a, nominally 0..1.
 using TVantor3D_Colour = Base::Colour;
+
+// The base text encodings under the engine's names: number text, vector text, integers,
+// booleans and the key and value split of a line. A rejected text throws EVantor3DConvertError.
+using EVantor3DConvertError = Base::TextConversionError;
+using Base::BoolToStr;
+using Base::FixedToStr;
+using Base::SplitKeyValue;
+using Base::StrToBool;
+using Base::StrToFixed;
+using Base::StrToInt;
+using Base::StrToInt64;
+using Base::StrToVec3;
+using Base::Vec3ToStr;
 
 // Vector arithmetic; every out vector may be one of the inputs.
 void MakeVec3(TVector3& out, float x, float y, float z);
@@ -68,34 +73,6 @@ void MatrixPerspectiveFovLH(TMatrix& out, float fovY, float aspect, float nearPl
 bool MatrixInverse(TMatrix& out, const TMatrix& m);
 // The quaternion of MatrixRotationYawPitchRoll's rotation.
 void QuaternionRotationYawPitchRoll(TQuaternion& out, float yaw, float pitch, float roll);
-
-// Number text: a real as the decimal integer nearest to value * 100000 (halves to even).
-std::string FixedToStr(float value);
-// Throws EVantor3DConvertError when the text is not an integer (StrToInt64's rules).
-float StrToFixed(std::string_view text);
-// Vector text: "(x,y,z)" with each component as number text.
-std::string Vec3ToStr(float x, float y, float z);
-std::string Vec3ToStr(const TVector3& v);
-// Reads the components between "(" and ")"; a component whose terminator never comes keeps its
-// value. Throws EVantor3DConvertError at the terminator of an empty or non-integer component,
-// after having written the components before it.
-void StrToVec3(std::string_view text, float& x, float& y, float& z);
-void StrToVec3(std::string_view text, TVector3& v);
-
-// The integer conversions of item lines: optional leading blanks, one sign, "$" or "0x" for
-// hexadecimal, nothing after the digits; out of range or malformed text throws
-// EVantor3DConvertError "'<text>' is not a valid integer value".
-std::int64_t StrToInt64(std::string_view text);
-std::int32_t StrToInt(std::string_view text);
-// A number is true when it is not 0; else True or False in any letter case; anything else throws
-// EVantor3DConvertError "'<text>' is not a valid boolean value".
-bool StrToBool(std::string_view text);
-// "-1" and "0", or with words "True" and "False".
-std::string BoolToStr(bool value, bool useWords);
-
-// Splits at the first "="; a line without one gives an empty key and the whole line as value.
-// Always succeeds.
-bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
 
 // The program-wide random generator: one 32-bit seed, advanced as seed * 134775813 + 1 before
 // every draw. It starts at 0.

@@ -1,5 +1,6 @@
 #include "Game/Main.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
@@ -8,7 +9,6 @@
 #include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
-#include "Platform/Files/TextRules.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -97,7 +97,7 @@ void TMainForm::RegisterCommands() {
 }
 
 void TMainForm::ConsoleCommand(const std::string& name, const std::string& arguments) {
-  const std::string command = Platform::LowerCaseAscii(name);
+  const std::string command = Base::LowerCaseAscii(name);
   if (command == "map") {
     LoadMap("Maps\\TestMap.map");
     Engine->Camera->Position.z = -100;

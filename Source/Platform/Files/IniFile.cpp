@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "Base/TextRules.h"
 #include "Platform/Files/TextLines.h"
-#include "Platform/Files/TextRules.h"
 
 namespace Platform {
+
+using Base::EqualsIgnoringCase;
+using Base::TrimText;
+
 namespace {
 
 std::string Unquoted(std::string value) {

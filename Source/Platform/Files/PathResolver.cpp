@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Files/TextRules.h"
+#include "Base/TextRules.h"
 
 namespace Platform {
+
+using Base::EqualsIgnoringCase;
+
 namespace {
 
 namespace fs = std::filesystem;

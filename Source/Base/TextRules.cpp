@@ -1,8 +1,8 @@
-#include "Platform/Files/TextRules.h"
+#include "Base/TextRules.h"
 
 #include <algorithm>
 
-namespace Platform {
+namespace Base {
 namespace {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -30,4 +30,16 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-}  // namespace Platform
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
+    key.clear();
+    value = line;
+  } else {
+    key = line.substr(0, equals);
+    value = line.substr(equals + 1);
+  }
+  return true;
+}
+
+}  // namespace Base
