@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "Engine/Vantor3DGfxConvert.h"
 #include "Framework/SarvoScreen.h"
 
 namespace {
@@ -14,7 +13,7 @@ void TVantor3D_Camera::ApplyProjection(TSarvoScreen& screen) {
   MatrixPerspectiveFovLH(Projection, FOV * kPi / 180, ViewportWidth / ViewportHeight, NearPlane,
                          FarPlane);
   if (Platform::GfxDevice* device = screen.Device())
-    device->SetTransform(Platform::GfxTransformState::Projection, ToGfxMatrix(Projection));
+    device->SetTransform(Platform::GfxTransformState::Projection, Projection);
 }
 
 void TVantor3D_Camera::ApplyCamera(TSarvoScreen& screen) {
@@ -38,17 +37,17 @@ void TVantor3D_Camera::ApplyCamera(TSarvoScreen& screen) {
   MatrixMultiply(eye, rotation, translation);
   MatrixInverse(view, eye);
   if (Platform::GfxDevice* device = screen.Device()) {
-    device->SetTransform(Platform::GfxTransformState::View, ToGfxMatrix(view));
+    device->SetTransform(Platform::GfxTransformState::View, view);
     device->SetTransform(Platform::GfxTransformState::World, Platform::GfxMatrix{});
   }
   Frustum.CalculatePlanes(view, Projection);
 }
 
 void TVantor3D_Camera::GetViewMatrix(TMatrix& out) const {
-  Platform::GfxMatrix view;
+  TMatrix view;
   if (Screen && Screen->Device())
     Screen->Device()->GetTransform(Platform::GfxTransformState::View, view);
-  out = ToEngineMatrix(view);
+  out = view;
 }
 
 void TVantor3D_Camera::UpdateShake(float dt) {

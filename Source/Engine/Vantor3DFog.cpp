@@ -1,7 +1,7 @@
 #include "Engine/Vantor3DFog.h"
 
+#include "Base/Colour.h"
 #include "Base/TextRules.h"
-#include "Engine/Vantor3DGfxConvert.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/TextLines.h"
@@ -30,7 +30,7 @@ void TVantor3D_Fog::SetFogEnabled(bool on) {
 void TVantor3D_Fog::SetFogColour(const TVantor3D_Colour& colour) {
   colour_ = colour;
   SetState(screen_, GfxRenderState::FogColor,
-           ToDeviceColor(colour.r, colour.g, colour.b, colour.a));
+           Base::PackColour(colour));
 }
 
 void TVantor3D_Fog::SetFogRange(float begin, float end, float density) {

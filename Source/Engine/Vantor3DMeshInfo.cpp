@@ -75,7 +75,7 @@ void TVantor3D_MeshInfo::SetMeshItemPosRot(const TVector3& position, const TVect
   Position = position;
   Rotation = rotation;
   BuildWorldMatrix(Matrix);
-  if (HasCol && Body != nullptr) Body->SetMatrix(ToPhysicsMatrix(Matrix));
+  if (HasCol && Body != nullptr) Body->SetMatrix(Matrix);
 }
 
 bool TVantor3D_MeshInfo::BindMeshItem(bool hasTexture, const TVantor3D_Mesh* mesh) {

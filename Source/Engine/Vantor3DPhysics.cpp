@@ -2,7 +2,6 @@
 #include "Engine/Vantor3DPhysics.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "Engine/Vantor3DLog.h"
@@ -10,16 +9,6 @@
 #include "Platform/Physics/PhysicsCollision.h"
 #include "Platform/Physics/PhysicsRotation.h"
 #include "Platform/Physics/PhysicsWorld.h"
-
-static_assert(sizeof(TMatrix) == sizeof(Platform::PhysicsMatrix));
-
-Platform::PhysicsVector ToPhysicsVector(const TVector3& v) { return {v.x, v.y, v.z}; }
-
-TVector3 FromPhysicsVector(const Platform::PhysicsVector& v) { return {v.x, v.y, v.z}; }
-
-Platform::PhysicsMatrix ToPhysicsMatrix(const TMatrix& m) { return m; }
-
-TMatrix FromPhysicsMatrix(const Platform::PhysicsMatrix& m) { return m; }
 
 namespace {
 
@@ -139,8 +128,7 @@ void TVantor3D_Physics::BuildStaticWorld() {
   if (geometry_) {
     geometry_->ForEachCollidableTriangle(
         [&](const TVector3& corner0, const TVector3& corner1, const TVector3& corner2) {
-          const Platform::PhysicsVector face[3] = {
-              ToPhysicsVector(corner2), ToPhysicsVector(corner1), ToPhysicsVector(corner0)};
+          const Platform::PhysicsVector face[3] = {corner2, corner1, corner0};
           tree->AddFace(face, group);
         });
   }
@@ -176,7 +164,7 @@ void TVantor3D_Physics::CreateBody(TVantor3D_PhysicsItem& item) {
     body->SetMassMatrix(item.Mass, inertia, inertia, inertia);
   }
   MakeWorldMatrix(item.Position, item.Rotation, item.Scale, item.Matrix);
-  body->SetMatrix(ToPhysicsMatrix(item.Matrix));
+  body->SetMatrix(item.Matrix);
   const std::int32_t group =
       materials_->GetMaterialID(TVantor3D_PhysicsEffectList::kDefaultMaterial);
   if (group >= 0) body->SetMaterialGroupID(group);
@@ -228,13 +216,13 @@ void BodyTransformCallback(Platform::PhysicsBody& body, const Platform::PhysicsM
   TVantor3D_PhysicsItem* item = ItemOf(body);
   if (!item) return;
   // The body moves without scale; what is drawn keeps the item's.
-  item->Matrix = FromPhysicsMatrix(matrix);
+  item->Matrix = matrix;
   const float scale[3] = {item->Scale.x, item->Scale.y, item->Scale.z};
   for (int row = 0; row < 3; ++row) {
     for (float& value : item->Matrix.m[row]) value *= scale[row];
   }
-  item->Rotation = FromPhysicsVector(Platform::EulerAnglesFromMatrix(matrix));
-  item->Position = FromPhysicsVector(matrix.Translation());
+  item->Rotation = Platform::EulerAnglesFromMatrix(matrix);
+  item->Position = matrix.Translation();
 }
 
 void BodyDestructorCallback(Platform::PhysicsBody& body) {

@@ -20,12 +20,6 @@ class PhysicsCollision;
 class PhysicsWorld;
 }  // namespace Platform
 
-// The engine's values and the physics layer's share their layout.
-Platform::PhysicsVector ToPhysicsVector(const TVector3& v);
-TVector3 FromPhysicsVector(const Platform::PhysicsVector& v);
-Platform::PhysicsMatrix ToPhysicsMatrix(const TMatrix& m);
-TMatrix FromPhysicsMatrix(const Platform::PhysicsMatrix& m);
-
 // Body shapes of an item's "ColType".
 enum TVantor3D_CollisionType : std::uint8_t {
   ctNone = 0,

@@ -55,10 +55,9 @@ bool ContactBeginCallback(const Platform::PhysicsMaterial& material, Platform::P
 }
 
 bool ContactProcessCallback(const Platform::PhysicsMaterial& material) {
-  const Platform::PhysicsVector position = material.ContactPosition();
   return RecordOf(material).ProcessContact(
       material.ContactNormalSpeed(), material.ContactTangentSpeed(0),
-      material.ContactTangentSpeed(1), {position.x, position.y, position.z});
+      material.ContactTangentSpeed(1), material.ContactPosition());
 }
 
 void ContactEndCallback(const Platform::PhysicsMaterial& material) {

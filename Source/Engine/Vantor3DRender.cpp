@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Base/Colour.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DGeometry.h"
-#include "Engine/Vantor3DGfxConvert.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMesh.h"
@@ -116,8 +116,7 @@ void TVantor3D_Render::SetLighting(bool on) {
   if (!device) return;
   if (on) {
     device->SetRenderState(GfxRenderState::Ambient,
-                           ToDeviceColor(AmbientColor.r, AmbientColor.g, AmbientColor.b,
-                                         AmbientColor.a));
+                           Base::PackColour(AmbientColor));
     device->SetRenderState(GfxRenderState::Lighting, 1);
     device->SetRenderState(GfxRenderState::NormalizeNormals, 1);
   } else {
@@ -289,7 +288,7 @@ void TVantor3D_Render::RenderMeshItem(TVantor3D_MeshInfo& item, bool force) {
   }
   TMatrix world;
   item.GetWorldMatrix(world);
-  device->SetTransform(Platform::GfxTransformState::World, ToGfxMatrix(world));
+  device->SetTransform(Platform::GfxTransformState::World, world);
   device->DrawPrimitive(Platform::GfxPrimitiveType::TriangleList, 0, object.TriangleCount);
   triangleCount_ += object.TriangleCount;
 }

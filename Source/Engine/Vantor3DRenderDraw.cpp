@@ -1,9 +1,9 @@
 // The renderer's immediate drawing (lines, sprites, free quads) and the debug overlays drawn at
 // the end of a scene. The passes of the scene itself are in Vantor3DRender.cpp.
+#include "Base/Colour.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
-#include "Engine/Vantor3DGfxConvert.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DQuadTree.h"
 #include "Engine/Vantor3DRender.h"
@@ -19,13 +19,12 @@ namespace {
 
 constexpr std::uint32_t kQuadBytes = 4 * sizeof(TNormalVertex);
 
-std::uint32_t Packed(const TVantor3D_Colour& c) { return ToDeviceColor(c.r, c.g, c.b, c.a); }
 
 void SetWorld(Platform::GfxDevice& device, const TVector3& position, const TVector3& rotation,
               const TVector3& scale) {
   TMatrix world;
   MakeWorldMatrix(position, rotation, scale, world);
-  device.SetTransform(Platform::GfxTransformState::World, ToGfxMatrix(world));
+  device.SetTransform(Platform::GfxTransformState::World, world);
 }
 
 void CullNone(Platform::GfxDevice& device) {
@@ -49,8 +48,8 @@ void TVantor3D_Render::DrawLineEx(const TVector3& from, const TVector3& to,
   auto* vertex = static_cast<TNormalVertex*>(data);
   vertex[0] = {};
   vertex[1] = {};
-  MakeNormalVertex(Packed(fromColour), vertex[0], from.x, from.y, from.z, 0, 0);
-  MakeNormalVertex(Packed(toColour), vertex[1], to.x, to.y, to.z, 1, 1);
+  MakeNormalVertex(Base::PackColour(fromColour), vertex[0], from.x, from.y, from.z, 0, 0);
+  MakeNormalVertex(Base::PackColour(toColour), vertex[1], to.x, to.y, to.z, 1, 1);
   line_->Unlock();
   ForgetBoundMesh();
   device->SetStreamSource(0, line_.get(), 0, sizeof(TNormalVertex));

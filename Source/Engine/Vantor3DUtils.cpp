@@ -84,14 +84,7 @@ void Vec3TransformNormal(TVector3& out, const TVector3& v, const TMatrix& m) {
 void MatrixIdentity(TMatrix& out) { out = TMatrix{}; }
 
 void MatrixMultiply(TMatrix& out, const TMatrix& a, const TMatrix& b) {
-  TMatrix product;
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      product.m[row][column] = a.m[row][0] * b.m[0][column] + a.m[row][1] * b.m[1][column] +
-                               a.m[row][2] * b.m[2][column] + a.m[row][3] * b.m[3][column];
-    }
-  }
-  out = product;
+  out = Base::Multiply(a, b);
 }
 
 void MatrixTranslation(TMatrix& out, float x, float y, float z) {

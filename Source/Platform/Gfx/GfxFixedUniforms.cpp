@@ -78,23 +78,12 @@ void PutLight(GfxUniformArray& uniforms, std::uint32_t slot, const GfxLight& lig
 
 }  // namespace
 
-GfxMatrix GfxMultiply(const GfxMatrix& a, const GfxMatrix& b) {
-  GfxMatrix out;
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      out.At(r, c) = a.At(r, 0) * b.At(0, c) + a.At(r, 1) * b.At(1, c) +
-                     a.At(r, 2) * b.At(2, c) + a.At(r, 3) * b.At(3, c);
-    }
-  }
-  return out;
-}
-
 void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms) {
   const GfxRenderStateTable& rs = *inputs.renderStates;
   const auto state = [&rs](GfxRenderState which) {
     return rs[static_cast<std::uint32_t>(which)];
   };
-  const GfxMatrix worldView = GfxMultiply(*inputs.world, *inputs.view);
+  const GfxMatrix worldView = Base::Multiply(*inputs.world, *inputs.view);
   PutRows(uniforms, kGfxUniformWorldView, worldView);
   PutRows(uniforms, kGfxUniformProjection, *inputs.projection);
   PutRows(uniforms, kGfxUniformNormal, NormalMatrix(worldView), 3);

@@ -68,7 +68,4 @@ struct GfxUniformInputs {
 
 void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms);
 
-// Row-vector product a * b.
-GfxMatrix GfxMultiply(const GfxMatrix& a, const GfxMatrix& b);
-
 }  // namespace Platform
