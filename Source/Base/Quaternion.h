@@ -20,4 +20,7 @@ static_assert(sizeof(Quaternion) == 16);
 static_assert(offsetof(Quaternion, x) == 0 && offsetof(Quaternion, y) == 4 &&
               offsetof(Quaternion, z) == 8 && offsetof(Quaternion, w) == 12);
 
+// The Hamilton product a * b; turning by it turns by b first, then by a.
+Quaternion Multiply(const Quaternion& a, const Quaternion& b);
+
 }  // namespace Base

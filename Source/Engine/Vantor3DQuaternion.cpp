@@ -6,12 +6,7 @@
 void QuatIdentity(TQuaternion& out, bool zero) { out = {0, 0, 0, zero ? 0.0f : 1.0f}; }
 
 void QuatMultiply(const TQuaternion& a, const TQuaternion& b, TQuaternion& out) {
-  TQuaternion product;
-  product.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
-  product.x = a.y * b.z - a.z * b.y + a.w * b.x + b.w * a.x;
-  product.y = a.z * b.x - a.x * b.z + a.w * b.y + b.w * a.y;
-  product.z = a.x * b.y - a.y * b.x + a.w * b.z + b.w * a.z;
-  out = product;
+  out = Base::Multiply(a, b);
 }
 
 void QuatRotateAxis(TQuaternion& q, float angle, float x, float y, float z) {

@@ -41,8 +41,8 @@ PhysicsVector AboutZ(PhysicsVector v, double a) {
 // q v q* by quaternion products.
 PhysicsVector Rotate(const PhysicsQuaternion& q, const PhysicsVector& v) {
   const PhysicsQuaternion conjugate{-q.x, -q.y, -q.z, q.w};
-  const PhysicsQuaternion result = Platform::MultiplyQuaternions(
-      Platform::MultiplyQuaternions(q, {v.x, v.y, v.z, 0}), conjugate);
+  const PhysicsQuaternion result =
+      Base::Multiply(Base::Multiply(q, {v.x, v.y, v.z, 0}), conjugate);
   return {result.x, result.y, result.z};
 }
 

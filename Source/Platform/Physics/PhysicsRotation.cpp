@@ -1,4 +1,4 @@
-// Quaternion and Euler-angle conversions of the physics layer (no dependencies).
+// Quaternion and Euler-angle conversions of the physics layer (on the base quaternion product).
 #include "Platform/Physics/PhysicsRotation.h"
 
 #include <cmath>
@@ -15,20 +15,11 @@ PhysicsQuaternion AxisRotation(float angle, float axisX, float axisY, float axis
 
 }  // namespace
 
-PhysicsQuaternion MultiplyQuaternions(const PhysicsQuaternion& a, const PhysicsQuaternion& b) {
-  PhysicsQuaternion out;
-  out.w = a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z;
-  out.x = a.y * b.z - a.z * b.y + a.w * b.x + b.w * a.x;
-  out.y = a.z * b.x - a.x * b.z + a.w * b.y + b.w * a.y;
-  out.z = a.x * b.y - a.y * b.x + a.w * b.z + b.w * a.z;
-  return out;
-}
-
 PhysicsQuaternion QuaternionFromEulerAngles(const PhysicsVector& angles) {
   const PhysicsQuaternion aboutX = AxisRotation(angles.x, 1, 0, 0);
   const PhysicsQuaternion aboutY = AxisRotation(angles.y, 0, 1, 0);
   const PhysicsQuaternion aboutZ = AxisRotation(angles.z, 0, 0, 1);
-  return MultiplyQuaternions(aboutZ, MultiplyQuaternions(aboutY, aboutX));
+  return Base::Multiply(aboutZ, Base::Multiply(aboutY, aboutX));
 }
 
 PhysicsMatrix MatrixFromQuaternion(const PhysicsQuaternion& q, const PhysicsVector& translation) {

@@ -8,9 +8,6 @@
 
 namespace Platform {
 
-// The Hamilton product a * b.
-PhysicsQuaternion MultiplyQuaternions(const PhysicsQuaternion& a, const PhysicsQuaternion& b);
-
 // Qz * Qy * Qx in 32-bit floats, step for step as the engine composes it.
 PhysicsQuaternion QuaternionFromEulerAngles(const PhysicsVector& angles);
 
