@@ -29,8 +29,7 @@ void TVantor3D_Fog::SetFogEnabled(bool on) {
 
 void TVantor3D_Fog::SetFogColour(const TVantor3D_Colour& colour) {
   colour_ = colour;
-  SetState(screen_, GfxRenderState::FogColor,
-           Base::PackColour(colour));
+  SetState(screen_, GfxRenderState::FogColor, Base::PackColour(colour));
 }
 
 void TVantor3D_Fog::SetFogRange(float begin, float end, float density) {

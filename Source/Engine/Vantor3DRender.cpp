@@ -115,8 +115,7 @@ void TVantor3D_Render::SetLighting(bool on) {
   Platform::GfxDevice* device = Device();
   if (!device) return;
   if (on) {
-    device->SetRenderState(GfxRenderState::Ambient,
-                           Base::PackColour(AmbientColor));
+    device->SetRenderState(GfxRenderState::Ambient, Base::PackColour(AmbientColor));
     device->SetRenderState(GfxRenderState::Lighting, 1);
     device->SetRenderState(GfxRenderState::NormalizeNormals, 1);
   } else {

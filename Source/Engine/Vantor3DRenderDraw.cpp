@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t kQuadBytes = 4 * sizeof(TNormalVertex);
 
-
 void SetWorld(Platform::GfxDevice& device, const TVector3& position, const TVector3& rotation,
               const TVector3& scale) {
   TMatrix world;
