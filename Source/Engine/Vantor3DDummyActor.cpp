@@ -1,5 +1,6 @@
 #include "Engine/Vantor3DDummyActor.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "Base/TextRules.h"
@@ -26,6 +27,29 @@ bool TVantor3D_DummyActor::GetVar(const std::string& name, std::string& value) c
     }
   }
   return false;
+}
+
+bool TVantor3D_DummyActor::HasVar(const std::string& name) const {
+  std::string ignored;
+  return GetVar(name, ignored);
+}
+
+bool TVantor3D_DummyActor::GetIntegerVar(const std::string& name, std::int32_t& value) const {
+  std::string text;
+  if (!GetVar(name, text)) return false;
+  value = StrToInt(text);
+  return true;
+}
+
+bool TVantor3D_DummyActor::GetDecimalVar(const std::string& name, float& value) const {
+  std::string text;
+  if (!GetVar(name, text) || text.empty()) return false;
+  const char* last = text.data() + text.size();
+  float parsed = 0;
+  const auto [end, error] = std::from_chars(text.data(), last, parsed, std::chars_format::fixed);
+  if (error != std::errc{} || end != last) return false;
+  value = parsed;
+  return true;
 }
 
 void TVantor3D_DummyActor::SetVars(const std::string& text) {

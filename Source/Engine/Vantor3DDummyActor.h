@@ -15,6 +15,19 @@ struct TVantor3D_DummyVars {
   std::string Value;
 };
 
+// The vars other parts of the program read, by the names maps write them with (looked up without
+// regard to case).
+namespace DummyVarNames {
+inline constexpr const char* EngineClass = "Engine.Class";  // "RenderTargetCamera", "SkyboxInfo"
+inline constexpr const char* Texture = "Texture";            // render-target camera's target
+inline constexpr const char* Width = "Width";
+inline constexpr const char* Height = "Height";
+inline constexpr const char* Radius = "Radius";  // decimal for the sky, integer for a checkpoint
+inline constexpr const char* Checkpoint = "Checkpoint";  // "true" in any case
+inline constexpr const char* TrackID = "TrackID";        // presence counts, the value does not
+inline constexpr const char* CheckpointIndex = "CheckpointIndex";
+}  // namespace DummyVarNames
+
 // Turns a texture file name into a texture handle, -1 for none.
 using TVantor3D_TextureLoader = std::function<std::int32_t(const std::string& fileName)>;
 
@@ -26,6 +39,13 @@ class TVantor3D_DummyActor : public TVantor3D_DefaultActor {
   int AddVar(const std::string& name, const std::string& value);
   // The first var whose name matches without regard to case; value is untouched when none does.
   bool GetVar(const std::string& name, std::string& value) const;
+  bool HasVar(const std::string& name) const;
+  // The first matching var as integer text (StrToInt's rules); false when there is none. A value
+  // that is no integer throws EVantor3DConvertError, so the reader can name the dummy it skips.
+  bool GetIntegerVar(const std::string& name, std::int32_t& value) const;
+  // The first matching var as a plain decimal such as 500 or 500.5 (not number text); false, value
+  // untouched, when there is none or it is not such a number.
+  bool GetDecimalVar(const std::string& name, float& value) const;
   // Replaces the vars by those of a vars text: entries "name=value", each ended by "||".
   void SetVars(const std::string& text);
   std::string GetVarsText() const;

@@ -1,7 +1,6 @@
 #include "Engine/Vantor3DRender.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "Base/Colour.h"
 #include "Engine/Vantor3DCamera.h"
@@ -178,11 +177,8 @@ void TVantor3D_Render::RenderSceneEx(TVantor3D_Camera* camera, bool meshes, bool
 // the depth buffer cleared afterwards, everything later lies in front of them.
 void TVantor3D_Render::RenderSky() {
   if (!options_.SkyPass || !skyDummy_) return;
-  std::string text;
-  if (!skyDummy_->GetVar("Radius", text)) return;
-  char* end = nullptr;
-  const float radius = std::strtof(text.c_str(), &end);
-  if (end == text.c_str()) return;
+  float radius = 0;
+  if (!skyDummy_->GetDecimalVar(DummyVarNames::Radius, radius)) return;
   Report(rpSky);
   SetLighting(false);  // the sky is drawn unlit, also in the first frame of a device
   TVantor3D_Camera sky;

@@ -79,6 +79,61 @@ TEST_F(DummyListTest, LinesKeepOnlyClosedPairsAndWriteBack) {
       << line;
 }
 
+// Checkpoint dummies as the race reads them: the names in any case, TrackID by presence, Radius
+// and CheckpointIndex as integer text.
+TEST_F(DummyListTest, CheckpointVars) {
+  TVantor3D_DummyActor& gate =
+      Read("Dummy=Gate3;Pos=(100000,200000,300000);"
+           "Vars=checkpoint=TRUE||trackid=||RADIUS=400||CheckpointIndex=3||;");
+  std::string flag;
+  ASSERT_TRUE(gate.GetVar(DummyVarNames::Checkpoint, flag));
+  EXPECT_EQ(flag, "TRUE");
+  EXPECT_TRUE(gate.HasVar(DummyVarNames::TrackID)) << "an empty value still counts";
+  std::int32_t radius = 256, index = -1;
+  EXPECT_TRUE(gate.GetIntegerVar(DummyVarNames::Radius, radius));
+  EXPECT_TRUE(gate.GetIntegerVar(DummyVarNames::CheckpointIndex, index));
+  EXPECT_EQ(radius, 400);
+  EXPECT_EQ(index, 3);
+  EXPECT_EQ(gate.Position.z, 3);
+
+  TVantor3D_DummyActor& plain = Read("Dummy=Plain;Vars=Checkpoint=true||Radius=4x||;");
+  EXPECT_FALSE(plain.HasVar(DummyVarNames::TrackID));
+  index = -1;
+  EXPECT_FALSE(plain.GetIntegerVar(DummyVarNames::CheckpointIndex, index));
+  EXPECT_EQ(index, -1) << "a missing var leaves the value";
+  EXPECT_THROW(plain.GetIntegerVar(DummyVarNames::Radius, radius), EVantor3DConvertError);
+}
+
+TEST_F(DummyListTest, DecimalVars) {
+  const std::pair<std::string, float> accepted[] = {{"500", 500}, {"500.5", 500.5f}, {"-2", -2}};
+  for (const auto& [text, expected] : accepted) {
+    TVantor3D_DummyActor dummy("d", 0);
+    dummy.SetVars("Radius=" + text + "||");
+    float value = 0;
+    EXPECT_TRUE(dummy.GetDecimalVar("radius", value)) << text;
+    EXPECT_EQ(value, expected) << text;
+  }
+  for (const char* text : {"", "500m", "five", "5e2"}) {
+    TVantor3D_DummyActor dummy("d", 0);
+    dummy.SetVars(std::string("Radius=") + text + "||");
+    float value = 7;
+    EXPECT_FALSE(dummy.GetDecimalVar("Radius", value)) << text;
+    EXPECT_EQ(value, 7) << text;
+  }
+}
+
+TEST_F(DummyListTest, SectionReading) {
+  EXPECT_TRUE(list.ReadMapSection("{?DUMMYS\r\nDummy=A;Pos=(100000,0,0);Pos=(200000,0,0);\r\n"
+                                  "\r\nbroken\r\nDummy=Skipped;\r\nEND}\r\n"
+                                  "{?DUMMYS\r\nDummy=B;\r\nEND}\r\n"))
+      << "a block that ends with END} reports success";
+  ASSERT_EQ(list.DummyCount(), 2);
+  EXPECT_EQ(list.Dummy(0)->Position.x, 2) << "a key given twice takes its later value";
+  EXPECT_EQ(list.IndexOfDummy("Skipped"), -1) << "a line without = ends the items";
+  EXPECT_EQ(list.IndexOfDummy("B"), 1);
+  EXPECT_FALSE(list.ReadMapSection("{?DUMMYS\r\nDummy=C;\r\nno pairs\r\n"));
+}
+
 TEST_F(DummyListTest, IdsAreUniqueAndNeverZeroAndTheTextureLoaderIsAsked) {
   std::vector<std::string> asked;
   list.SetTextureLoader([&](const std::string& name) {
