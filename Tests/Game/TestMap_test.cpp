@@ -25,9 +25,10 @@ TEST(TestMapTest, LoadsWholeAndShowsGroundUnderTheSky) {
   ASSERT_TRUE(engine.LoadMap("Maps\\TestMap.map"));
   for (const std::string& line : Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before))
     EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
-  EXPECT_EQ(engine.Geometry->ObjectCount(), 10);
-  EXPECT_EQ(engine.Geometry->MeshList().MeshItemCount(), 6);
-  EXPECT_EQ(engine.Geometry->MeshList().MeshCount(), 1) << "the towers share one mesh";
+  EXPECT_EQ(engine.Geometry->ObjectCount(), 57);
+  EXPECT_EQ(engine.Geometry->MeshList().MeshItemCount(), 31);
+  EXPECT_EQ(engine.Geometry->MeshList().MeshCount(), 3)
+      << "the towers share one mesh, the checkpoint rings another, beside the sky dome";
   EXPECT_EQ(engine.Lights->LightCount(), 4);
   EXPECT_TRUE(engine.Fog->Enabled());
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "SceneryTextures.h"
+#include "VehicleTextures.h"
+
 namespace DataGen {
 
 namespace {
@@ -90,6 +93,17 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Textures\\Building.png", BuildingTexture},
     {"Textures\\Lightmaps\\Ground.png", GroundLightmap},
     {"Textures\\Effects\\Glow.png", GlowTexture},
+    {"Textures\\Lightmaps\\Shade.png", ShadeRampTexture},
+    {"Textures\\Runway.png", RunwayTexture},
+    {"Textures\\Tarmac.png", TarmacTexture},
+    {"Textures\\Hangar.png", HangarTexture},
+    {"Textures\\Checkpoint.png", CheckpointTexture},
+    {"Textures\\Sky.png", SkyTexture},
+    {"Textures\\ReplaceMe.jpg", PlaceholderTexture},
+    {"Textures\\Smoke.jpg", SmokeTexture},
+    {"Vehicles\\F16\\Default\\Paint.jpg", JetPaintTexture},
+    {"Vehicles\\F16\\Default\\Afterburner.jpg", AfterburnerTexture},
+    {"Vehicles\\F16\\Default\\MuzzleFlash.jpg", MuzzleFlashTexture},
     {"Sounds\\Plop.wav", PlopSound},
 };
 

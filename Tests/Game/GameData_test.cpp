@@ -1,0 +1,149 @@
+// The game's data tree as the runnable tree holds it: both maps load without a complaint and
+// with every mesh item bound, the race map holds a closed track of checkpoints each marked by a
+// ring, and every mesh and skin texture the jet's definition file names loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Engine/Vantor3DDummyActor.h"
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMeshInfo.h"
+#include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DRender.h"
+#include "Engine/Vantor3DTextures.h"
+#include "Engine/Vantor3DUtils.h"
+#include "Platform/App/Application.h"
+#include "Base/TextRules.h"
+
+namespace {
+
+class GameDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateLogForm();
+    form = std::make_unique<Platform::Form>("game data", 800, 600);
+    engine = std::make_unique<TVantor3D_Engine>(form.get(), ZINDAR_RUN_DIR);
+    engine->Init(form->Handle(), 800, 600, 32);
+    firstLine = Vantor3DLogForm->LineCount();
+  }
+
+  // Lines written since the engine started that report a failure of any kind.
+  std::vector<std::string> Complaints() const {
+    std::vector<std::string> complaints;
+    for (const std::string& line :
+         Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - firstLine)) {
+      for (const char* word : {"ERROR", "Error", "Unable", "FAILED"}) {
+        if (line.find(word) != std::string::npos) {
+          complaints.push_back(line);
+          break;
+        }
+      }
+    }
+    return complaints;
+  }
+
+  TVantor3D_MeshList& Meshes() { return engine->Geometry->MeshList(); }
+
+  void ExpectLoadsCleanly(const std::string& map) {
+    ASSERT_TRUE(engine->LoadMap(map));
+    EXPECT_EQ(Complaints(), std::vector<std::string>{}) << map;
+    for (int index = 0; index < Meshes().MeshItemCount(); ++index) {
+      const TVantor3D_MeshInfo* item = Meshes().MeshItemAt(index);
+      EXPECT_TRUE(item->IsMeshItemRenderable()) << map << ": " << item->Name;
+    }
+  }
+
+  std::unique_ptr<Platform::Form> form;
+  std::unique_ptr<TVantor3D_Engine> engine;
+  std::size_t firstLine = 0;
+};
+
+TEST_F(GameDataTest, TheMenuMapLoadsWithItsSky) {
+  ExpectLoadsCleanly("Maps\\Menu.map");
+  EXPECT_GT(engine->Geometry->ObjectCount(), 5) << "ground, apron, runway and buildings";
+  EXPECT_NE(engine->Render->Skybox(), nullptr);
+}
+
+struct Checkpoint {
+  TVantor3D_DummyActor* dummy;
+  std::int32_t radius = 256;
+};
+
+TEST_F(GameDataTest, TheRaceMapHoldsAClosedTrackOfRingedCheckpoints) {
+  ExpectLoadsCleanly("Maps\\TestMap.map");
+  std::map<std::int32_t, Checkpoint> track;
+  for (int index = 0; index < engine->Dummies->DummyCount(); ++index) {
+    TVantor3D_DummyActor* dummy = engine->Dummies->Dummy(index);
+    std::string flag;
+    if (!dummy->GetVar(DummyVarNames::Checkpoint, flag) ||
+        Base::LowerCaseAscii(flag) != "true" || !dummy->HasVar(DummyVarNames::TrackID))
+      continue;
+    Checkpoint checkpoint{dummy};
+    std::int32_t number = -1;
+    ASSERT_NO_THROW(dummy->GetIntegerVar(DummyVarNames::Radius, checkpoint.radius)) << dummy->Name;
+    ASSERT_TRUE(dummy->GetIntegerVar(DummyVarNames::CheckpointIndex, number)) << dummy->Name;
+    EXPECT_TRUE(track.emplace(number, checkpoint).second) << "index " << number << " twice";
+  }
+  ASSERT_GE(track.size(), 8u);
+  EXPECT_EQ(track.begin()->first, 0);
+  EXPECT_EQ(track.rbegin()->first, static_cast<std::int32_t>(track.size()) - 1)
+      << "indexes run from 0 to n-1 without a gap";
+
+  for (const auto& [number, checkpoint] : track) {
+    EXPECT_GT(checkpoint.dummy->Position.y, 100) << "checkpoint " << number << " above ground";
+    EXPECT_GT(checkpoint.radius, 100);
+    const bool ringed = std::any_of(Meshes().Items.begin(), Meshes().Items.end(), [&](auto& item) {
+      return item->MeshFileName == "Meshes\\Ring.mesh" &&
+             VecDistance(item->Position, checkpoint.dummy->Position) < 1.0f &&
+             item->MeshItemLodRadius(0) >= static_cast<float>(checkpoint.radius) * 0.9f;
+    });
+    EXPECT_TRUE(ringed) << "checkpoint " << number << " has no ring of its size";
+  }
+  // The runway start stays clear: nothing stands within 150 units of the origin.
+  for (const auto& item : Meshes().Items)
+    EXPECT_GT(VecDistance(item->Position, TVector3{0, 0, 0}), 150) << item->Name;
+}
+
+// "key=value" entries of the definition file, trimmed, comments left out.
+std::vector<std::pair<std::string, std::string>> VehicleEntries() {
+  std::ifstream file(std::string(ZINDAR_RUN_DIR) + "/Vehicles/F16/Vehicle.txt");
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::string line; std::getline(file, line);) {
+    if (line.empty() || line[0] == ';') continue;
+    std::string key, value;
+    Base::SplitKeyValue(Base::TrimText(line), key, value);
+    if (!key.empty()) entries.emplace_back(Base::LowerCaseAscii(key), value);
+  }
+  return entries;
+}
+
+TEST_F(GameDataTest, EveryMeshAndSkinTextureOfTheJetLoads) {
+  const auto entries = VehicleEntries();
+  std::multiset<std::string> kinds;
+  for (const auto& [key, value] : entries) {
+    if (key == "type") kinds.insert(Base::LowerCaseAscii(value));
+    if (key == "mesh") {
+      const int index = Meshes().AddMeshItem("Mesh", "Textures\\ReplaceMe.jpg", value);
+      EXPECT_TRUE(Meshes().MeshItemAt(index)->IsMeshItemRenderable()) << value;
+    }
+    if (key == "texture") {
+      EXPECT_GE(engine->Textures->LoadTexture("Vehicles\\F16\\Default\\" + value), 0) << value;
+    }
+  }
+  EXPECT_GE(Meshes().GetMesh("Vehicles\\F16\\Collision.mesh"), 0);
+  EXPECT_EQ(Complaints(), std::vector<std::string>{});
+  const std::multiset<std::string> expected = {
+      "visual", "visual.tailflaps", "visual.wingflaps", "visual.wingflaps", "visual.tailrudder",
+      "visual.afterburner", "visual.emitter", "powerup.hardpoint", "powerup.hardpoint"};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(entries.front(), std::make_pair(std::string("type"), std::string("visual")))
+      << "the body, which carries the physics body, comes first";
+}
+
+}  // namespace
