@@ -63,19 +63,6 @@ GfxPixels BuildingTexture() {
   });
 }
 
-// The ground's baked light: bright open ground with soft darker pools where the buildings
-// shade it, stretched over the whole ground object.
-GfxPixels GroundLightmap() {
-  constexpr int kSize = 128;
-  return FillTexture(kSize, kSize, [](int x, int y) {
-    const float u = static_cast<float>(x) * 4 / kSize;
-    const float v = static_cast<float>(y) * 4 / kSize;
-    const float light = 0.62f + 0.38f * FractalNoise(u, v, 3, 707, 4);
-    const std::uint8_t level = static_cast<std::uint8_t>(light * 255);
-    return Platform::GfxPackColor(255, level, level, level);
-  });
-}
-
 // A short burst of noise dying away quickly, low-passed a little so it sounds round.
 PcmSound PlopSound() {
   NoiseSource noise(303);
@@ -91,7 +78,6 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Textures\\Checker.png", CheckerTexture},
     {"Textures\\Rock.png", RockTexture},
     {"Textures\\Building.png", BuildingTexture},
-    {"Textures\\Lightmaps\\Ground.png", GroundLightmap},
     {"Textures\\Effects\\Glow.png", GlowTexture},
     {"Textures\\Lightmaps\\Shade.png", ShadeRampTexture},
     {"Textures\\Runway.png", RunwayTexture},

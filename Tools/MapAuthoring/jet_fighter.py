@@ -17,7 +17,7 @@ import math
 import pathlib
 import sys
 
-from authoring import DATA, Section, mesh_file, num, vec, write
+from authoring import DATA, SHADE_RAMP, Section, mesh_file, num, vec, write
 
 FOLDER = "Vehicles\\F16"
 SCALE = 1.5
@@ -67,9 +67,7 @@ def loft(section, stations, sides, arc=(0.0, 2 * math.pi), closed=True, spin_reg
         rings.append(ring)
     x_front, x_back = stations[0][0], stations[-1][0]
     for i in range(len(stations) - 1):
-        region = stations[i + 1][4] if stations[i][4] != stations[i + 1][4] else stations[i][4]
-        if spin_region:
-            region = spin_region
+        region = spin_region or stations[i + 1][4]  # a segment takes its rear section's region
         x0, x1 = stations[i][0], stations[i + 1][0]
         s0, s1 = (x_front - x0) / (x_front - x_back), (x_front - x1) / (x_front - x_back)
         inside = ((x0 + x1) / 2, (stations[i][1] + stations[i + 1][1]) / 2 - 0.01, z)
@@ -321,7 +319,7 @@ def preview_map(pitch, roll, yaw, throttle):
              item("Flame", "Afterburner", "Afterburner.jpg", NOZZLE_EXIT,
                   scale=(0.01 + throttle, 1, 1))]
     items += [item(f"Gun{k}", "MuzzleFlash", "MuzzleFlash.jpg", p) for k, p in enumerate(GUNS)]
-    ground = Section("{?OBJECT", "Ground", "Textures\\Ground.png", "Textures\\Lightmaps\\Shade.png")
+    ground = Section("{?OBJECT", "Ground", "Textures\\Ground.png", SHADE_RAMP)
     corners = [ground.point(x, -2, z) for x, z in ((-3000, -3000), (3000, -3000), (3000, 3000),
                                                    (-3000, 3000))]
     ground.quad(*corners, uv=(60, 60))
