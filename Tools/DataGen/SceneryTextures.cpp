@@ -50,14 +50,15 @@ GfxPixels TarmacTexture() {
   });
 }
 
-// Corrugated green-grey cladding with a wide dark door band along the bottom.
+// Corrugated green-grey cladding with a wide dark door band along the bottom (walls run v from
+// their foot upwards, so the bottom of a wall is the top of the image).
 GfxPixels HangarTexture() {
   constexpr int kSize = 128;
   return FillTexture(kSize, kSize, [](int x, int y) {
     const float ribs = 0.5f + 0.5f * std::sin(static_cast<float>(x) * 0.785398f);
     const GfxColor cladding = MixColors(0xFF4E5A50, 0xFF74806E, 0.6f * ribs + 0.4f *
                                         ValueNoise(x / 8.0f, y / 8.0f, 51, 16));
-    const bool door = y > 70 && x > 12 && x < 116;
+    const bool door = y < 58 && x > 12 && x < 116;
     return door ? MixColors(cladding, 0xFF22262A, 0.75f) : cladding;
   });
 }

@@ -73,7 +73,7 @@ def ring_level(segments, sides, tube):
 
 
 def ring_mesh():
-    return mesh_file([(0, ring_level(40, 8, 28)), (7000, ring_level(16, 4, 28))],
+    return mesh_file([(0, ring_level(40, 8, 36)), (7000, ring_level(16, 4, 36))],
                      ["collisiontype=none"])
 
 
