@@ -6,10 +6,10 @@ settles behind it (60 back, 20 up) turned 20 radians (about 66 degrees) from +z 
 it looks past the aircraft over the apron at hangars, a runway, towers and hills.
 The files are text and live in the repository; run this again after changing the layout here."""
 
-from authoring import DATA, write
+from authoring import DATA, SHADE_RAMP, Section, write
 import scenery
-from scenery import (box, fog, grid_lines, light, map_header, section_of, sky_lines, strip, sun,
-                     terrain, tower_item)
+from scenery import (add_box, fog, grid_lines, light, map_header, section_of, sky_lines, strip,
+                     sun, terrain, tower_item)
 
 SEED = 3
 
@@ -22,19 +22,19 @@ def objects():
     result = terrain(height, grid_lines(9000, 750, 24000, 3000), 500, rock_above=1200)
     result += [strip("Apron", "Textures\\Tarmac.png", -150, 250, -160, 160, -1.7, 100),
                strip("Runway", "Textures\\Runway.png", -600, 3400, 260, 350, -1.7, 90)]
-    # Hangars in front of the camera, their doors towards the aircraft.
-    for index, (x, z, yaw) in enumerate([(230, 170, 0.4), (420, 40, 0.4), (140, 420, 0.4)]):
-        result.append(box(f"Hangar{index + 1}", "Textures\\Hangar.png", x, z, 170, 120, 55,
-                          base=-2, yaw=yaw, wall_repeat=55))
-    result.append(box("ControlTower", "Textures\\Building.png", 700, 520, 40, 40, 120, base=-2,
-                      wall_repeat=60))
-    result.append(box("ControlRoom", "Textures\\Building.png", 700, 520, 62, 62, 24, base=118,
-                      wall_repeat=31))
+    # Hangars in front of the camera.
+    hangars = Section("{?OBJECT", "Hangars", "Textures\\Hangar.png", SHADE_RAMP)
+    for x, z in [(230, 170), (420, 40), (140, 420)]:
+        add_box(hangars, x, z, 170, 120, 55, base=-2, yaw=0.4, wall_repeat=55)
+    tower = Section("{?OBJECT", "ControlTower", "Textures\\Building.png", SHADE_RAMP)
+    add_box(tower, 700, 520, 40, 40, 120, base=-2, wall_repeat=60)
+    add_box(tower, 700, 520, 62, 62, 24, base=118, wall_repeat=31)
+    rocks = Section("{?OBJECT", "Rocks", "Textures\\Rock.png", SHADE_RAMP)
     for index, (x, z, s) in enumerate([(1600, 1500, 420), (2600, 300, 300), (900, 2600, 520),
                                        (3400, 2400, 640)]):
-        result.append(box(f"Rock{index + 1}", "Textures\\Rock.png", x, z, s * 1.4, s, s * 0.9,
-                          base=height(x, z) - s * 0.2, taper=0.45, yaw=index * 1.1))
-    return result
+        add_box(rocks, x, z, s * 1.4, s, s * 0.9, base=height(x, z) - s * 0.2, taper=0.45,
+                yaw=index * 1.1)
+    return result + [hangars, tower, rocks]
 
 
 def mesh_items():

@@ -73,7 +73,7 @@ def ring_level(segments, sides, tube):
 
 
 def ring_mesh():
-    return mesh_file([(0, ring_level(40, 8, 36)), (7000, ring_level(16, 4, 36))],
+    return mesh_file([(0, ring_level(32, 6, 36)), (4000, ring_level(16, 4, 36))],
                      ["collisiontype=none"])
 
 
@@ -143,10 +143,10 @@ def terrain(height, lines, texture_size, rock_above):
     return [s for s in (grass, rock) if s.triangles]
 
 
-def box(name, texture, x, z, width, depth, height, base=0.0, taper=1.0, yaw=0.0, wall_repeat=200):
+def add_box(section, x, z, width, depth, height, base=0.0, taper=1.0, yaw=0.0, wall_repeat=200):
     """A box standing at height base (no bottom face), turned by yaw about its centre; taper < 1
-    narrows its top, like a rock."""
-    section = Section("{?OBJECT", name, texture, SHADE_RAMP)
+    narrows its top, like a rock. Boxes of one texture share an object, so one draw shows them
+    all."""
     c, s = math.cos(yaw), math.sin(yaw)
 
     def at(dx, dz, y):
@@ -162,7 +162,6 @@ def box(name, texture, x, z, width, depth, height, base=0.0, taper=1.0, yaw=0.0,
         side = width if k % 2 == 0 else depth
         section.quad(low[k], low[n], high[n], high[k], uv=(max(1, round(side / wall_repeat)), repeat))
     section.quad(high[0], high[1], high[2], high[3])
-    return section
 
 
 def strip(name, texture, x0, x1, z0, z1, y, repeat_length):

@@ -8,9 +8,9 @@ The files are text and live in the repository; run this again after changing the
 
 import math
 
-from authoring import DATA, hash01, write
+from authoring import DATA, SHADE_RAMP, Section, hash01, write
 import scenery
-from scenery import (RING_MESH, RING_RADIUS, box, checkpoint_dummy, fog, grid_lines, light,
+from scenery import (RING_MESH, RING_RADIUS, add_box, checkpoint_dummy, fog, grid_lines, light,
                      map_header, mesh_item, section_of, sky_lines, strip, sun, terrain, tower_item)
 
 SEED = 7
@@ -43,19 +43,18 @@ def checkpoints():
 def airfield():
     objects = [strip("Runway", "Textures\\Runway.png", -400, 2800, -45, 45, -1.7, 90),
                strip("Apron", "Textures\\Tarmac.png", -400, 400, 140, 460, -1.7, 100)]
-    for index, x in enumerate((-220, 40, 300)):
-        objects.append(box(f"Hangar{index + 1}", "Textures\\Hangar.png", x, 560, 180, 130, 60,
-                           base=-2, wall_repeat=60))
-    objects.append(box("ControlTower", "Textures\\Building.png", 600, -300, 40, 40, 110, base=-2,
-                       wall_repeat=55))
-    objects.append(box("ControlRoom", "Textures\\Building.png", 600, -300, 60, 60, 22, base=108,
-                       wall_repeat=30))
-    return objects
+    hangars = Section("{?OBJECT", "Hangars", "Textures\\Hangar.png", SHADE_RAMP)
+    for x in (-220, 40, 300):
+        add_box(hangars, x, 560, 180, 130, 60, base=-2, wall_repeat=60)
+    tower = Section("{?OBJECT", "ControlTower", "Textures\\Building.png", SHADE_RAMP)
+    add_box(tower, 600, -300, 40, 40, 110, base=-2, wall_repeat=55)
+    add_box(tower, 600, -300, 60, 60, 22, base=108, wall_repeat=30)
+    return objects + [hangars, tower]
 
 
 def town(name, cx, cz, columns, rows, seed):
     """Blocks of buildings on a street grid, each of its own height."""
-    objects = []
+    section = Section("{?OBJECT", name, "Textures\\Building.png", SHADE_RAMP)
     for i in range(columns):
         for j in range(rows):
             k = i * rows + j
@@ -63,21 +62,20 @@ def town(name, cx, cz, columns, rows, seed):
             tall = 120 + 420 * hash01(i, j, seed) ** 2
             width = 140 + 100 * hash01(j, i, seed + 1)
             base = min(height(x + dx, z + dz) for dx in (-150, 150) for dz in (-150, 150)) - 5
-            objects.append(box(f"{name}{k + 1}", "Textures\\Building.png", x, z, width, 180,
-                               tall, base=base, yaw=0.15 * (hash01(k, 3, seed) - 0.5)))
-    return objects
+            add_box(section, x, z, width, 180, tall, base=base,
+                    yaw=0.15 * (hash01(k, 3, seed) - 0.5))
+    return [section]
 
 
 def rocks():
     places = [(-2800, -5200, 300), (2700, -3500, 420), (-1200, 6900, 260), (600, -6500, 180),
               (9100, 2900, 380), (-9800, 8200, 520), (11000, -2000, 450), (-11500, -6000, 600),
               (3500, 11500, 500), (-6000, -11000, 480), (8000, 9500, 340), (-4500, 1500, 220)]
-    objects = []
+    section = Section("{?OBJECT", "Rocks", "Textures\\Rock.png", SHADE_RAMP)
     for index, (x, z, s) in enumerate(places):
-        base = height(x, z) - s * 0.2
-        objects.append(box(f"Rock{index + 1}", "Textures\\Rock.png", x, z, s * 1.4, s, s * 0.9,
-                           base=base, taper=0.45, yaw=index * 0.9))
-    return objects
+        add_box(section, x, z, s * 1.4, s, s * 0.9, base=height(x, z) - s * 0.2, taper=0.45,
+                yaw=index * 0.9)
+    return [section]
 
 
 def mesh_items():
