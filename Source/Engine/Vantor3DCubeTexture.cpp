@@ -6,6 +6,7 @@
 #include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Gfx/GfxTextureLoad.h"
+#include "Platform/Gfx/Image.h"
 
 TVantor3D_CubeTexture::TVantor3D_CubeTexture(TVantor3D_Textures& manager)
     : TVantor3D_Texture(tkCube, false), manager_(manager) {}
@@ -18,6 +19,11 @@ bool TVantor3D_CubeTexture::LoadFromFile(const std::string& basePath, const std:
   const auto text = ReadTextureFile(basePath, name);
   if (!text) return false;
   const TVantor3D_CubeDescription description = ReadCubeDescription(*text);
+  if (description.Size < 0 || description.Size > static_cast<std::int32_t>(Platform::kMaxTextureSide)) {
+    WriteLog("Unable to load texture " + name + ", cube size " + std::to_string(description.Size) +
+             " is outside 0 to " + std::to_string(Platform::kMaxTextureSide));
+    return false;
+  }
   Size = description.Size;
   FaceNames = description.FaceNames;
   Loaded = true;

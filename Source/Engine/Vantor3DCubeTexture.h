@@ -16,6 +16,7 @@ class TVantor3D_CubeTexture : public TVantor3D_Texture {
   // The manager loads the faces' textures into its own list.
   explicit TVantor3D_CubeTexture(TVantor3D_Textures& manager);
 
+  // A size outside 0 to kMaxTextureSide fails with a log line and leaves the texture unloaded.
   bool LoadFromFile(const std::string& basePath, const std::string& name,
                     TSarvoScreen* screen) override;
   void Unload() override;

@@ -1,11 +1,14 @@
 // Inline texture sections.
 #include "Engine/Vantor3DInlineTexture.h"
 
+#include <optional>
 #include <vector>
 
 #include "Base/TextRules.h"
+#include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Files/TextLines.h"
+#include "Platform/Gfx/Image.h"
 
 int HexToInt(std::string_view text) { return StrToInt("$" + std::string(text)); }
 
@@ -42,6 +45,40 @@ void WriteRow(std::string_view row, int y, bool withAlpha, TVantor3D_InlineTextu
   }
 }
 
+struct SectionRow {
+  std::string tokens;
+  bool withAlpha = false;  // as the section said when the row was read
+};
+
+// The texture of a "data" line, made once the lines after it have been read.
+struct PendingTexture {
+  int width = 0;
+  int height = 0;
+  std::string name;
+  std::vector<SectionRow> rows;
+};
+
+// Makes the pending texture when the section holds every row its height asks for, and writes
+// the rows from the first one that no earlier texture of the section took.
+void MakePendingTexture(std::optional<PendingTexture>& pending, int& nextRow,
+                        TVantor3D_InlineTextureTarget& target) {
+  if (!pending) return;
+  const PendingTexture texture = std::move(*pending);
+  pending.reset();
+  if (texture.rows.size() < static_cast<std::size_t>(texture.height)) {
+    WriteLog("Texture section " + texture.name + " refused: " + std::to_string(texture.height) +
+             " rows declared, " + std::to_string(texture.rows.size()) + " given");
+    return;
+  }
+  target.CreateBlank(texture.width, texture.height, texture.name);
+  if (!target.Exists()) return;
+  for (const SectionRow& row : texture.rows) WriteRow(row.tokens, nextRow++, row.withAlpha, target);
+}
+
+bool SideInRange(int side) {
+  return side >= 0 && static_cast<std::uint32_t>(side) <= Platform::kMaxTextureSide;
+}
+
 }  // namespace
 
 void ReadInlineTextureSection(std::string_view text, TVantor3D_InlineTextureTarget& target) {
@@ -51,7 +88,8 @@ void ReadInlineTextureSection(std::string_view text, TVantor3D_InlineTextureTarg
   bool withAlpha = false;
   int width = 0;
   int height = 0;
-  int row = 0;
+  int nextRow = 0;
+  std::optional<PendingTexture> pending;
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     std::string key;
     std::string value;
@@ -66,10 +104,18 @@ void ReadInlineTextureSection(std::string_view text, TVantor3D_InlineTextureTarg
     } else if (key == "height") {
       height = StrToInt(value);
     } else if (key == "data") {
-      target.CreateBlank(width, height, name);
-    } else if (key == "col" && target.Exists()) {
-      WriteRow(value, row, withAlpha, target);
-      ++row;
+      // A later "data" line replaces the texture, which then takes the rows after it.
+      MakePendingTexture(pending, nextRow, target);
+      if (SideInRange(width) && SideInRange(height)) {
+        pending = PendingTexture{width, height, name, {}};
+      } else {
+        WriteLog("Texture section " + name + " refused: " + std::to_string(width) + " x " +
+                 std::to_string(height) + " texels, more than " +
+                 std::to_string(Platform::kMaxTextureSide) + " a side");
+      }
+    } else if (key == "col" && pending) {
+      pending->rows.push_back({std::move(value), withAlpha});
     }
   }
+  MakePendingTexture(pending, nextRow, target);
 }

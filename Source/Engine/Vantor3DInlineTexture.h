@@ -1,7 +1,7 @@
 // The reader of a map's "{?TEXTURE" section: a texture written as rows of texel tokens ("W"
 // white, "Z" black, or hexadecimal RRGGBB / RRGGBBAA). The reader walks the section's lines and
 // tells a target what to create and which texels to write, so that it needs no device.
-// Depends on the engine's text helpers.
+// Depends on the engine's text helpers and log.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,9 @@ class TVantor3D_InlineTextureTarget {
 // The text of hexadecimal digits as an integer; throws EVantor3DConvertError when it is none.
 int HexToInt(std::string_view text);
 
-// Reads the section's lines between its first ("{?TEXTURE") and its last ("END}"). A width,
+// Reads the section's lines between its first ("{?TEXTURE") and its last ("END}"). The texture
+// of a "data" line is made once the lines after it are read, and only when they hold as many
+// rows as its height and its sides are at most kMaxTextureSide; else the log says why. A width,
 // height or texel token that is no number throws EVantor3DConvertError; what was written before
 // stays.
 void ReadInlineTextureSection(std::string_view text, TVantor3D_InlineTextureTarget& target);

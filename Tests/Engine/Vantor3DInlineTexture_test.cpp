@@ -106,6 +106,34 @@ TEST(InlineTexture, BadNumbersThrowAfterKeepingWhatWasWritten) {
                EVantor3DConvertError);
 }
 
+TEST(InlineTexture, TheTextureIsMadeOnlyOnceItsRowsAreThere) {
+  const char* const refused[] = {
+      "{?TEXTURE\nwidth=4\nheight=3\ndata=\ncol=WWWW\ncol=ZZZZ\nEND}\n",
+      "{?TEXTURE\nwidth=16384\nheight=16384\ndata=\nEND}\n",
+      "{?TEXTURE\nwidth=4097\nheight=1\ndata=\ncol=W\nEND}\n",
+      "{?TEXTURE\nwidth=-1\nheight=1\ndata=\ncol=W\nEND}\n",
+  };
+  for (const char* section : refused) {
+    MemoryTexture texture;
+    ReadInlineTextureSection(section, texture);
+    EXPECT_FALSE(texture.created) << section;
+  }
+  MemoryTexture largest;
+  ReadInlineTextureSection("{?TEXTURE\nwidth=4096\nheight=1\ndata=\ncol=W\nEND}\n", largest);
+  EXPECT_EQ(largest.width, 4096);
+}
+
+TEST(InlineTexture, ALaterDataLineTakesTheRowsAfterIt) {
+  MemoryTexture texture;
+  ReadInlineTextureSection(
+      "{?TEXTURE\nname=A\nwidth=1\nheight=1\ndata=\ncol=W\nname=B\ndata=\ncol=Z\nEND}\n",
+      texture);
+  EXPECT_EQ(texture.name, "B");
+  const std::map<std::pair<int, int>, TVantor3D_Texel> expected{{{0, 0}, kWhite},
+                                                                {{0, 1}, kBlack}};
+  EXPECT_EQ(texture.texels, expected) << "rows count on from the first texture's";
+}
+
 TEST(InlineTexture, HexToIntReadsPairsInEitherCase) {
   EXPECT_EQ(HexToInt("ff"), 255);
   EXPECT_EQ(HexToInt("A0"), 160);

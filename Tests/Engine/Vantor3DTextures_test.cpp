@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Vantor3DCubeTexture.h"
@@ -21,6 +22,7 @@
 #include "Platform/Gfx/GfxTextureLoad.h"
 #include "Platform/Gfx/Image.h"
 #include "Platform/Gfx/ImageEncode.h"
+#include "Support/BrokenImageFiles.h"
 #include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
 
@@ -472,6 +474,47 @@ TEST_F(TexturesTest, ABadNumberInAnInlineSectionIsReportedForThatTexture) {
   textures.ReadTextureSection("{?TEXTURE\nname=Wide\nwidth=huge\ndata=\nEND}\n");
   EXPECT_EQ(textures.FindTexture("Wide"), -1);
   EXPECT_EQ(textures.Count(), 2);
+}
+
+TEST_F(TexturesTest, ABrokenImageFileCostsOnlyItsTexture) {
+  for (const ZindarTest::BrokenImageFile& file : ZindarTest::BrokenImageFiles()) {
+    SCOPED_TRACE(file.name);
+    const std::string name = "Broken\\" + file.name;
+    folder.WriteFile("Broken/" + file.name, std::string(file.bytes.begin(), file.bytes.end()));
+    const std::int32_t handle = textures.LoadTexture(name);
+    ASSERT_NE(textures.TextureOf(handle), nullptr);
+    EXPECT_FALSE(Static(handle).Loaded);
+    EXPECT_EQ(Static(handle).D3DTexture, nullptr);
+    EXPECT_TRUE(Logged("DEBUG> Unable to load texture " + name));
+  }
+}
+
+TEST_F(TexturesTest, CubeSizesAboveTheCeilingAreRefused) {
+  WriteImage("Face.png", 2, 2, 0xFF00FF00);
+  const std::pair<const char*, const char*> cases[] = {
+      {"8192", "8192"}, {"0X3CeE", "15598"}, {"-4", "-4"}};
+  for (const auto& [size, value] : cases) {
+    SCOPED_TRACE(size);
+    folder.WriteFile("Big.ctx", std::string("[Cube]\nSize=") + size + "\nTexture0=Face.png\n");
+    const std::int32_t handle = textures.LoadTexture("Big.ctx");
+    EXPECT_FALSE(Cube(handle).Loaded);
+    EXPECT_EQ(Cube(handle).Cube, nullptr);
+    EXPECT_EQ(textures.FindTexture("Face.png"), -1) << "its faces are not loaded";
+    EXPECT_TRUE(Logged(std::string("LOG> Unable to load texture Big.ctx, cube size ") + value +
+                       " is outside 0 to 4096"));
+  }
+}
+
+TEST_F(TexturesTest, InlineSectionsAreMadeOnlyWhenTheirRowsAreThere) {
+  textures.ReadTextureSection("{?TEXTURE\nname=Huge\nwidth=16384\nheight=16384\ndata=\nEND}\n");
+  EXPECT_TRUE(Logged("LOG> Texture section Huge refused: 16384 x 16384 texels, more than 4096 a "
+                     "side"));
+  textures.ReadTextureSection("{?TEXTURE\nname=Short\nwidth=2\nheight=3\ndata=\ncol=WW\nEND}\n");
+  EXPECT_TRUE(Logged("LOG> Texture section Short refused: 3 rows declared, 1 given"));
+  EXPECT_EQ(textures.FindTexture("Huge"), -1);
+  EXPECT_EQ(textures.FindTexture("Short"), -1);
+  for (std::int32_t handle = 0; handle < textures.Count(); ++handle)
+    EXPECT_EQ(Static(handle).D3DTexture, nullptr);
 }
 
 TEST_F(TexturesTest, BlurAveragesInnerTexelsInPlace) {

@@ -3,6 +3,7 @@
 #include "Platform/Gfx/ImageEncode.h"
 #include "Platform/Gfx/ImagePng.h"
 
+#include "Support/BrokenImageFiles.h"
 #include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -144,8 +145,9 @@ TEST(ImageTest, EncodedFilesOfEachKindDecodeToTheirImage) {
 
 // ---- BMP, TGA, JPEG ----
 
-// A 24-bit BMP, stored bottom-up with rows padded to four bytes.
-Bytes MakeBmp24(int width, int height, const std::vector<GfxColor>& topDown) {
+// A 24-bit BMP with rows padded to four bytes, stored bottom-up unless its height is negative.
+Bytes MakeBmp24(int width, int height, const std::vector<GfxColor>& topDown,
+                bool storedTopDown = false) {
   const int rowBytes = (width * 3 + 3) / 4 * 4;
   Bytes file{'B', 'M'};
   PutLittle(file, 54 + rowBytes * height, 4);
@@ -153,11 +155,12 @@ Bytes MakeBmp24(int width, int height, const std::vector<GfxColor>& topDown) {
   PutLittle(file, 54, 4);
   PutLittle(file, 40, 4);
   PutLittle(file, width, 4);
-  PutLittle(file, height, 4);
+  PutLittle(file, static_cast<std::uint32_t>(storedTopDown ? -height : height), 4);
   PutLittle(file, 1, 2);
   PutLittle(file, 24, 2);
   for (int i = 0; i < 6; ++i) PutLittle(file, 0, 4);
-  for (int y = height - 1; y >= 0; --y) {
+  for (int row = 0; row < height; ++row) {
+    const int y = storedTopDown ? row : height - 1 - row;
     for (int x = 0; x < width; ++x) {
       const GfxColor c = topDown[y * width + x];
       file.insert(file.end(),
@@ -192,11 +195,13 @@ Bytes MakeJpeg(const GfxPixels& pixels) { return Platform::EncodeImageFile("test
 const std::vector<GfxColor> kSmallOpaque{0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                          0xFF102030, 0xFFFFFFFF, 0xFF000000};
 
-TEST(ImageTest, BmpIsReadTopDownWithoutAlpha) {
-  const DecodedImage decoded = DecodeImage(MakeBmp24(3, 2, kSmallOpaque));
-  ASSERT_TRUE(decoded.Ok()) << decoded.error;
-  EXPECT_EQ(decoded.format, GfxFormat::X8R8G8B8);
-  ExpectTexels(decoded.levels[0], 3, kSmallOpaque);
+TEST(ImageTest, BmpIsReadTopDownWithoutAlphaInEitherRowOrder) {
+  for (const bool storedTopDown : {false, true}) {
+    const DecodedImage decoded = DecodeImage(MakeBmp24(3, 2, kSmallOpaque, storedTopDown));
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.format, GfxFormat::X8R8G8B8);
+    ExpectTexels(decoded.levels[0], 3, kSmallOpaque);
+  }
 }
 
 TEST(ImageTest, TgaIsReadTopDownInEitherRowOrderWithAlpha) {
@@ -657,6 +662,32 @@ TEST(ImageTest, CutAndCorruptedFilesNeverDecodeToInconsistentImages) {
         ASSERT_EQ(level.rgba.size(), static_cast<std::size_t>(level.width) * level.height * 4);
     }
   }
+}
+
+TEST(ImageTest, FilesTooShortForTheirSizeAreRefusedBeforeDecoding) {
+  for (const ZindarTest::BrokenImageFile& file : ZindarTest::BrokenImageFiles()) {
+    SCOPED_TRACE(file.name);
+    const DecodedImage decoded = DecodeImage(file.bytes);
+    EXPECT_FALSE(decoded.Ok());
+    EXPECT_TRUE(decoded.levels.empty());
+    EXPECT_NE(decoded.error.find(file.reason), std::string::npos) << decoded.error;
+  }
+}
+
+// The least sizes are bounds no real file goes below: files of one colour, which every kind
+// codes in the fewest bytes it can, decode.
+TEST(ImageTest, FilesOfOneColourPassTheSizeBounds) {
+  const int side = 1024;
+  const GfxPixels flat = MakeUniform(side, side, 0xFF000000);
+  for (const char* name : {"a.png", "b.tga", "c.jpg"}) {
+    SCOPED_TRACE(name);
+    const DecodedImage decoded = DecodeImage(Platform::EncodeImageFile(name, flat));
+    ASSERT_TRUE(decoded.Ok()) << decoded.error;
+    EXPECT_EQ(decoded.levels[0].width, side);
+  }
+  const int tooLarge = static_cast<int>(Platform::kMaxTextureSide) + 1;
+  const DecodedImage tooWide = DecodeImage(Platform::EncodePng(MakeUniform(tooLarge, 1, 0)));
+  EXPECT_FALSE(tooWide.Ok());
 }
 
 TEST(ImageTest, CutPngAndDdsFilesAreRefusedOnceTexelsAreMissing) {

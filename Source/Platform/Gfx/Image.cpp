@@ -17,6 +17,10 @@ DecodedImage DecodeImage(std::span<const std::uint8_t> bytes) {
   return DecodeWithStb(bytes);
 }
 
+bool TextureSizeInRange(std::int64_t width, std::int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxTextureSide && height <= kMaxTextureSide;
+}
+
 DecodedImage ImageDecodeError(std::string text) {
   DecodedImage result;
   result.error = std::move(text);

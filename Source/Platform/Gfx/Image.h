@@ -15,8 +15,13 @@
 
 namespace Platform {
 
-// The largest width or height any decoder accepts: larger sizes are taken as a corrupt file.
-constexpr std::uint32_t kMaxImageSide = 16384;
+// The largest width or height of a texture whose size a file gives (images, cube descriptions,
+// inline map textures): larger sizes are taken as a corrupt file, whose texels would cost more
+// memory than any texture of the game needs.
+constexpr std::uint32_t kMaxTextureSide = 4096;
+
+// Whether both sides are from 1 to kMaxTextureSide.
+bool TextureSizeInRange(std::int64_t width, std::int64_t height);
 
 struct DecodedImage {
   GfxFormat format = GfxFormat::Unknown;

@@ -156,7 +156,7 @@ void ApplyColorKey(GfxPixels& pixels, GfxColor key) {
 
 std::uint32_t RoundedSide(std::uint32_t asked, int imageSide) {
   const std::uint32_t side = asked != 0 ? asked : static_cast<std::uint32_t>(imageSide);
-  return std::bit_ceil(std::clamp<std::uint32_t>(side, 1, kMaxImageSide));
+  return std::bit_ceil(std::clamp<std::uint32_t>(side, 1, kMaxTextureSide));
 }
 
 bool IsNextLevelOf(const GfxPixels& smaller, const GfxPixels& larger) {

@@ -177,7 +177,7 @@ DecodedImage DecodeDds(std::span<const std::uint8_t> bytes) {
     return ImageDecodeError("broken DDS header");
   const std::uint32_t width = ReadUint32(header, kWidthAt);
   const std::uint32_t height = ReadUint32(header, kHeightAt);
-  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
+  if (!TextureSizeInRange(width, height))
     return ImageDecodeError("DDS size out of range");
 
   std::string error;

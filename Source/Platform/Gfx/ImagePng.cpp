@@ -2,6 +2,8 @@
 // 8-bit RGBA and reports broken data through its message instead of a long jump.
 #include "Platform/Gfx/ImagePng.h"
 
+#include "Platform/Gfx/ImageFileBounds.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -37,8 +39,9 @@ DecodedImage DecodePng(std::span<const std::uint8_t> bytes) {
     return ImageDecodeError(std::string("broken PNG: ") + png.image.message);
   const std::uint32_t width = png.image.width;
   const std::uint32_t height = png.image.height;
-  if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide)
-    return ImageDecodeError("PNG size out of range");
+  if (!TextureSizeInRange(width, height)) return ImageDecodeError("PNG size out of range");
+  if (bytes.size() < LeastPngFileBytes(bytes, width, height))
+    return ImageDecodeError("PNG too short for its size");
   const bool hasAlpha = (png.image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
 
   png.image.format = PNG_FORMAT_RGBA;

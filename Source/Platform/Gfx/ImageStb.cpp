@@ -1,9 +1,13 @@
 // The one translation unit that compiles stb_image, limited to the kinds it decodes for us
-// (PNG goes through libpng).
+// (PNG goes through libpng). Its buffers are allocated zeroed: a JPEG component that no scan
+// covers is never written by the decoder, and must not show what the memory held before.
 #include "Platform/Gfx/ImageStb.h"
+
+#include "Platform/Gfx/ImageFileBounds.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -12,7 +16,10 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_NO_STDIO
-#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MAX_DIMENSIONS 4096
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -31,6 +38,12 @@ constexpr std::uint8_t kHuffmanTableMarker = 0xC4;
 constexpr std::uint8_t kStartOfImageMarker = 0xD8;
 constexpr std::uint8_t kEndOfImageMarker = 0xD9;
 constexpr int kMaxHuffmanSymbols = 256;
+
+enum class StbKind { Jpeg, Bmp, Tga };
+
+// The kind stb_image takes the bytes for, tried in its order: JPEG (after any fill bytes), BMP,
+// then TGA, which has no signature.
+StbKind StbKindOf(std::span<const std::uint8_t> bytes);
 
 bool IsRestartMarker(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
@@ -82,9 +95,33 @@ bool HasOversizedJpegHuffmanTable(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+StbKind StbKindOf(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 0;
+  while (ByteAt(bytes, at) == kMarkerStart) ++at;
+  if (at > 0 && ByteAt(bytes, at) == kStartOfImageMarker) return StbKind::Jpeg;
+  if (ByteAt(bytes, 0) == 'B' && ByteAt(bytes, 1) == 'M') return StbKind::Bmp;
+  return StbKind::Tga;
+}
+
+std::uint64_t LeastFileBytes(StbKind kind, std::span<const std::uint8_t> bytes,
+                             std::uint32_t width, std::uint32_t height) {
+  switch (kind) {
+    case StbKind::Jpeg: return LeastJpegFileBytes(width, height);
+    case StbKind::Bmp: return LeastBmpFileBytes(bytes, width, height);
+    case StbKind::Tga: return LeastTgaFileBytes(bytes, width, height);
+  }
+  return 0;
+}
+
+// Some of the decoder's failures set no reason; an earlier one must not be taken for theirs.
+std::string FailureReason() {
+  const char* reason = stbi_failure_reason();
+  return reason != nullptr && *reason != '\0' ? reason : "corrupt data";
+}
+
 }  // namespace
 
-static_assert(static_cast<std::uint32_t>(STBI_MAX_DIMENSIONS) == kMaxImageSide);
+static_assert(static_cast<std::uint32_t>(STBI_MAX_DIMENSIONS) == kMaxTextureSide);
 
 DecodedImage DecodeWithStb(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return ImageDecodeError("image too large");
@@ -96,13 +133,17 @@ DecodedImage DecodeWithStb(std::span<const std::uint8_t> bytes) {
   int channels = 0;
   if (!stbi_info_from_memory(data, length, &width, &height, &channels))
     return ImageDecodeError("not a PNG, DDS, JPEG, BMP or TGA image");
-  if (width <= 0 || height <= 0 || width > static_cast<int>(kMaxImageSide) ||
-      height > static_cast<int>(kMaxImageSide))
-    return ImageDecodeError("image size out of range");
+  const StbKind kind = StbKindOf(bytes);
+  // A BMP stored top-down announces a negative height.
+  const std::int64_t rows = kind == StbKind::Bmp ? std::abs(std::int64_t{height}) : height;
+  if (!TextureSizeInRange(width, rows)) return ImageDecodeError("image size out of range");
+  if (bytes.size() < LeastFileBytes(kind, bytes, width, static_cast<std::uint32_t>(rows)))
+    return ImageDecodeError("image file too short for its size");
 
+  stbi__g_failure_reason = nullptr;
   std::unique_ptr<stbi_uc, void (*)(void*)> texels(
       stbi_load_from_memory(data, length, &width, &height, &channels, 4), stbi_image_free);
-  if (!texels) return ImageDecodeError(std::string("broken image: ") + stbi_failure_reason());
+  if (!texels) return ImageDecodeError("broken image: " + FailureReason());
 
   GfxPixels pixels = MakeBlankImage(width, height);
   std::memcpy(pixels.rgba.data(), texels.get(), pixels.rgba.size());
