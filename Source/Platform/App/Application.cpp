@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -72,6 +73,14 @@ void ForEachTextCharacter(const char* text, const std::function<void(char)>& han
   }
 }
 
+// The headless drivers have no screen to show a box on; asked for one, SDL starts a helper
+// program for it.
+bool DriverShowsBoxes() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr ||
+         (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+}
+
 }  // namespace
 
 bool ShowMessageBox(const std::string& caption, const std::string& text, MessageKind kind,
@@ -89,7 +98,7 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, Message
                                 buttons == MessageButtons::OkCancel ? 2 : 1,
                                 buttonData, nullptr};
   int pressed = kOkId;
-  if (SDL_ShowMessageBox(&data, &pressed) < 0) {
+  if (!DriverShowsBoxes() || SDL_ShowMessageBox(&data, &pressed) < 0) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return true;
   }
