@@ -19,7 +19,8 @@ bool TVantor3D_CubeTexture::LoadFromFile(const std::string& basePath, const std:
   const auto text = ReadTextureFile(basePath, name);
   if (!text) return false;
   const TVantor3D_CubeDescription description = ReadCubeDescription(*text);
-  if (description.Size < 0 || description.Size > static_cast<std::int32_t>(Platform::kMaxTextureSide)) {
+  // A description without a size is a cube without faces.
+  if (description.Size != 0 && !Platform::TextureSizeInRange(description.Size, description.Size)) {
     WriteLog("Unable to load texture " + name + ", cube size " + std::to_string(description.Size) +
              " is outside 0 to " + std::to_string(Platform::kMaxTextureSide));
     return false;

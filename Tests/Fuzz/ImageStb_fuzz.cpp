@@ -1,4 +1,5 @@
-// Fuzz target: JPEG, BMP and TGA bytes into stb_image's decoder; every image it answers holds all its texels.
+// Fuzz target: JPEG, BMP and TGA bytes into stb_image's decoder; every image it answers holds
+// all its texels.
 #include <cstddef>
 #include <cstdint>
 

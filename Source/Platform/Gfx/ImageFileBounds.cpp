@@ -88,9 +88,8 @@ std::uint64_t LeastTgaFileBytes(std::span<const std::uint8_t> bytes, std::uint32
       std::max<std::uint64_t>(1, BytesOfBits(ByteAt(bytes, kTgaBitsPerPixelAt)));
   const std::uint64_t texels = std::uint64_t{width} * height;
   const bool runLength = ByteAt(bytes, kTgaImageTypeAt) >= kTgaRunLengthTypes;
-  const std::uint64_t texelData =
-      runLength ? (texels + kTgaMostTexelsPerPacket - 1) / kTgaMostTexelsPerPacket * (1 + texelBytes)
-                : texels * texelBytes;
+  const std::uint64_t packets = (texels + kTgaMostTexelsPerPacket - 1) / kTgaMostTexelsPerPacket;
+  const std::uint64_t texelData = runLength ? packets * (1 + texelBytes) : texels * texelBytes;
   return kTgaHeaderBytes + ByteAt(bytes, kTgaIdLengthAt) + paletteBytes + texelData;
 }
 

@@ -39,12 +39,6 @@ constexpr std::uint8_t kStartOfImageMarker = 0xD8;
 constexpr std::uint8_t kEndOfImageMarker = 0xD9;
 constexpr int kMaxHuffmanSymbols = 256;
 
-enum class StbKind { Jpeg, Bmp, Tga };
-
-// The kind stb_image takes the bytes for, tried in its order: JPEG (after any fill bytes), BMP,
-// then TGA, which has no signature.
-StbKind StbKindOf(std::span<const std::uint8_t> bytes);
-
 bool IsRestartMarker(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 
 // Reads past the end as zero, as stb_image does.
@@ -95,6 +89,10 @@ bool HasOversizedJpegHuffmanTable(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+enum class StbKind { Jpeg, Bmp, Tga };
+
+// The kind stb_image takes the bytes for, tried in its order: JPEG (after any fill bytes), BMP,
+// then TGA, which has no signature.
 StbKind StbKindOf(std::span<const std::uint8_t> bytes) {
   std::size_t at = 0;
   while (ByteAt(bytes, at) == kMarkerStart) ++at;
