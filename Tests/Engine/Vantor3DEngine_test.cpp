@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
@@ -166,6 +170,32 @@ TEST_F(EngineTest, TheFogSectionSetsFogAndAmbientAndTheClearResetsOnlyTheFog) {
   engine->ClearScene();
   EXPECT_FALSE(engine->Fog->Enabled());
   EXPECT_FLOAT_EQ(engine->AmbientColor.r, 0.5f);
+}
+
+TEST_F(EngineTest, ABrokenMeshOrTextureFileCostsItselfAndABrokenMapLineEndsTheLoad) {
+  Init();
+  folder.WriteFile("Meshes/Bad.mesh", "distance=near\r\n");
+  folder.WriteFile("Bad.ntx", "[Material]\nPower=strong\n");
+  const std::string header = "Vantor3D v0.9 (DX9.2006)\r\n";
+  ASSERT_TRUE(engine->ParseMap(header +
+                                   "{?MESHLIST\r\nMesh=M;MeshFile=Meshes\\Bad.mesh;Texture=Bad.ntx;"
+                                   "Pos=(0,0,0);\r\nEND}\r\n"
+                                   "{?TEXTURE\r\nname=T\r\nwidth=1\r\nheight=1\r\ndata=\r\n"
+                                   "col=XX0000\r\nEND}\r\n",
+                               "files"));
+  EXPECT_FALSE(Vantor3DLogForm->CriticalErrorRaised());
+  const std::vector<std::string> lines = Vantor3DLogForm->LastLines(20);
+  const auto logged = [&lines](const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&start](const std::string& line) { return line.starts_with(start); });
+  };
+  EXPECT_TRUE(logged("LOG> Mesh Meshes\\Bad.mesh could not be read: 'near'"));
+  EXPECT_TRUE(logged("LOG> Error in texture description Bad.ntx: 'strong'"));
+  EXPECT_TRUE(logged("LOG> Error in texture section T: '$XX'"));
+  EXPECT_TRUE(logged("LOG> Map file loaded: files"));
+
+  EXPECT_FALSE(engine->ParseMap(header + "{?FOG\r\nar=strong\r\nEND}\r\n", "map"));
+  EXPECT_TRUE(Vantor3DLogForm->CriticalErrorRaised());
 }
 
 TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {
