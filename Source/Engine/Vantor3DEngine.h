@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Engine/Vantor3DMapProperties.h"
+#include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DUtils.h"
 
 struct SDL_Window;
@@ -66,20 +67,7 @@ enum TVantor3D_EngineOption {
 };
 inline constexpr int kVantor3D_OptionCount = 22;
 
-// The drawing switches that the scene renderer reads (options 0 to 9) and the glow's settings
-// (options 17 to 19), with their values at creation.
-struct TVantor3D_RenderOptions {
-  bool Wireframe = false;
-  bool Lighting = true;
-  bool Textures = true;
-  bool EditorIcons = false;
-  bool SkyPass = false;
-  bool BoneView = false;
-  bool OctreeView = false;
-  int MinFilter = 2;  // linear
-  int MagFilter = 2;
-  int MipFilter = 2;
-};
+// The glow's settings (options 17 to 19), with their values at creation.
 struct TVantor3D_GlowOptions {
   int BlurSteps = 2;
   int Brightness = 2;

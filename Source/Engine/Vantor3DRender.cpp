@@ -5,7 +5,7 @@
 #include "Base/Colour.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DDummyActor.h"
-#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DLight.h"

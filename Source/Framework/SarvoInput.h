@@ -13,7 +13,7 @@
 
 #include "Framework/SarvoInputBindings.h"
 #include "Framework/SarvoInputCodes.h"
-#include "Framework/SarvoScreen.h"
+#include "Framework/SarvoComponent.h"
 #include "Platform/Input/EventWatch.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Input/JoystickDevice.h"

@@ -1,4 +1,4 @@
-// The screen component and the framework's component base (see SarvoScreen.h).
+// The screen component (see SarvoScreen.h).
 #include "Framework/SarvoScreen.h"
 
 #include <utility>
@@ -13,11 +13,6 @@
 using Platform::GfxResult;
 
 namespace {
-
-std::vector<TSarvoComponent*>& AllComponents() {
-  static std::vector<TSarvoComponent*> components;
-  return components;
-}
 
 // Codes the screen raises; the first three digits of the device codes are one short by design.
 constexpr std::int64_t kNoGraphicsSystem = 0x82000001;
@@ -166,34 +161,6 @@ std::uint32_t GetTwoDState(const Platform::GfxDevice& device, const TwoDState& e
 }
 
 }  // namespace
-
-TSarvoComponent::TSarvoComponent(Platform::Form* owner, TSarvoComponentKind kind)
-    : owner_(owner), kind_(kind) {
-  if (owner_ == nullptr) return;
-  AllComponents().push_back(this);
-  Announce(owner_, this, TSarvoOperation::Insert);
-}
-
-TSarvoComponent::~TSarvoComponent() {
-  if (owner_ == nullptr) return;
-  auto& components = AllComponents();
-  components.erase(std::remove(components.begin(), components.end(), this), components.end());
-  Announce(owner_, this, TSarvoOperation::Remove);
-}
-
-std::vector<TSarvoComponent*> TSarvoComponent::ComponentsOf(const Platform::Form* owner) {
-  std::vector<TSarvoComponent*> owned;
-  if (owner == nullptr) return owned;
-  for (TSarvoComponent* component : AllComponents()) {
-    if (component->owner_ == owner) owned.push_back(component);
-  }
-  return owned;
-}
-
-void TSarvoComponent::Announce(const Platform::Form* owner, TSarvoComponent* component,
-                               TSarvoOperation operation) {
-  for (TSarvoComponent* sibling : ComponentsOf(owner)) sibling->Notification(component, operation);
-}
 
 std::uint32_t PackARGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                        std::uint8_t alpha) {

@@ -4,10 +4,6 @@
 // device errors in fixed message boxes (the fatal ones end the program with exit code 1).
 // Depends on the platform's graphics device and application layer, and reaches the engine only
 // through the framework hooks (log lines, the display-mode query, device textures).
-//
-// Also here: the framework's component base. Components of one owner form learn of each other
-// as the class library's components do, which is how the screen finds the video, primitives
-// and input components of its owner.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -18,51 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/SarvoComponent.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxSystem.h"
-
-class TSarvoScreen;
-
-enum class TSarvoComponentKind { Screen, Primitives, Video, Input, Other };
-enum class TSarvoOperation { Insert, Remove };
-
-// A framework component owned by a form. Joining and leaving the owner is announced to every
-// component of the owner (the newcomer included); the announcement about a newcomer comes while
-// it is still being constructed, so receivers may only look at its kind and its screen.
-class TSarvoComponent {
- public:
-  TSarvoComponent(Platform::Form* owner, TSarvoComponentKind kind);
-  virtual ~TSarvoComponent();
-  TSarvoComponent(const TSarvoComponent&) = delete;
-  TSarvoComponent& operator=(const TSarvoComponent&) = delete;
-
-  Platform::Form* Owner() const { return owner_; }
-  TSarvoComponentKind Kind() const { return kind_; }
-  // The screen whose device this component uses (primitives and video).
-  TSarvoScreen* SarvoScreen() const { return sarvoScreen_; }
-  void SetSarvoScreen(TSarvoScreen* screen) { sarvoScreen_ = screen; }
-
-  // The components of an owner in the order they joined it.
-  static std::vector<TSarvoComponent*> ComponentsOf(const Platform::Form* owner);
-
-  // Told by the screen of the same owner after each device creation or reset (the video makes
-  // its resources again, the input its devices) and before a release or reset (the video frees
-  // its resources).
-  virtual void ScreenDeviceReady() {}
-  virtual void ScreenDeviceReleasing() {}
-
- protected:
-  virtual void Notification(TSarvoComponent* component, TSarvoOperation operation) {}
-
- private:
-  static void Announce(const Platform::Form* owner, TSarvoComponent* component,
-                       TSarvoOperation operation);
-
-  Platform::Form* owner_;
-  TSarvoComponentKind kind_;
-  TSarvoScreen* sarvoScreen_ = nullptr;
-};
 
 enum TPoolType { plManaged, plDefault };
 enum TRenderMode { rmHardware, rmReference, rmSoftware };
