@@ -9,6 +9,7 @@
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxGlState.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Support/GfxWindowFixture.h"
 #include "Support/PixelProbe.h"

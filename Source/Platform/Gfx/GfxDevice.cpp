@@ -3,10 +3,16 @@
 #include "Platform/Gfx/GfxDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
+#include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxGlState.h"
 #include "Platform/Gfx/GfxPipeline.h"
+#include "Platform/Gfx/GfxShaderKey.h"
 #include "Platform/Gfx/GfxSystem.h"
+#include "Platform/Gfx/GfxTexture.h"
 
 namespace Platform {
 namespace {
@@ -21,6 +27,18 @@ constexpr std::uint32_t Number(Value value) {
 std::string GlText(GLenum name) {
   const GLubyte* text = glGetString(name);
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Whether the environment asks for a device without state caches.
+bool StateCachingWanted() {
+  const char* value = std::getenv("ZINDAR_NO_STATE_CACHE");
+  return value == nullptr || value[0] == '\0' || std::strcmp(value, "0") == 0;
+}
+
+// Plain values compared byte for byte; a value set again unchanged marks nothing.
+template <typename Value>
+bool SameBytes(const Value& a, const Value& b) {
+  return std::memcmp(&a, &b, sizeof(Value)) == 0;
 }
 
 bool HasCoreVersion33() {
@@ -124,16 +142,13 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProces
 }
 
 GfxDevice::GfxDevice(SDL_Window* window, SDL_GLContext context)
-    : window_(window), context_(context) {}
+    : window_(window), context_(context), caching_(StateCachingWanted()),
+      gl_(std::make_unique<GfxGlStateCache>(caching_)), glCallsBefore_(GfxGlCallCount()) {}
 
 GfxDevice::~GfxDevice() {
   SDL_GL_MakeCurrent(window_, context_);
   pipeline_.reset();  // its GL objects go while the context still exists
   ReleaseBackBuffer();
-  if (vertexArray_ != 0) {
-    GLuint name = vertexArray_;
-    glDeleteVertexArrays(1, &name);
-  }
   if (fullScreenActive_) SDL_SetWindowFullscreen(window_, 0);
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
@@ -145,12 +160,10 @@ GfxResult GfxDevice::Initialise(GfxPresentParameters& parameters) {
   }
   renderer_ = GlText(GL_RENDERER);
   vendor_ = GlText(GL_VENDOR);
-  // A core context draws nothing without a vertex array object; one serves every draw.
-  GLuint vertexArray = 0;
-  glGenVertexArrays(1, &vertexArray);
-  vertexArray_ = vertexArray;
-  glBindVertexArray(vertexArray_);
-  pipeline_ = std::make_unique<GfxPipeline>();
+  pipeline_ = std::make_unique<GfxPipeline>(caching_);
+  if (const char* folder = std::getenv("ZINDAR_GLSL_DUMP"); folder != nullptr) {
+    pipeline_->SetDumpFolder(folder);
+  }
   gammaRamp_ = GfxIdentityGammaRamp();
   const GfxResult result = ApplyPresentParameters(parameters);
   if (!GfxSucceeded(result)) return result;
@@ -284,8 +297,10 @@ void GfxDevice::ResetStatesToDefaults() {
   vertexFormat_ = 0;
   streamBuffer_ = nullptr;
   streamOffset_ = streamStride_ = 0;
-  gl_.Invalidate();
+  gl_->Invalidate();
   fixedStateDirty_ = true;
+  dirtyUniforms_ = kGfxAllUniformRanges;
+  dirtyKeyParts_ = kGfxAllKeyParts;
   CommitFixedState();
 }
 
@@ -321,9 +336,9 @@ GfxResult GfxDevice::EndScene() {
 }
 
 void GfxDevice::CommitFixedState() {
-  gl_.SetViewport(viewport_);
-  if (!fixedStateDirty_) return;
-  gl_.Apply(GfxFixedStateFromRenderStates(renderStates_, scissorRect_));
+  gl_->SetViewport(viewport_);
+  if (caching_ && !fixedStateDirty_) return;
+  gl_->Apply(GfxFixedStateFromRenderStates(renderStates_, scissorRect_));
   fixedStateDirty_ = false;
 }
 
@@ -335,7 +350,7 @@ void GfxDevice::OpenWritesTo(const GfxRect& box) {
   fixed.stencilWriteMask = 0xFFFFFFFF;
   fixed.scissorTest = true;
   fixed.scissorBox = box;
-  gl_.Apply(fixed);
+  gl_->Apply(fixed);
   fixedStateDirty_ = true;  // the next draw puts the render states' own masks back
 }
 
@@ -355,7 +370,7 @@ GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::ui
   }
   if (box.right == box.left || box.bottom == box.top) return GfxResult::Ok;
   OpenWritesTo(box);
-  gl_.SetClearValues(color, std::clamp(z, 0.0f, 1.0f), stencil & 0xFF);
+  gl_->SetClearValues(color, std::clamp(z, 0.0f, 1.0f), stencil & 0xFF);
   GLbitfield bits = 0;
   if ((flags & kGfxClearTarget) != 0) bits |= GL_COLOR_BUFFER_BIT;
   if ((flags & kGfxClearZBuffer) != 0) bits |= GL_DEPTH_BUFFER_BIT;
@@ -410,6 +425,8 @@ GfxResult GfxDevice::SetRenderState(GfxRenderState state, std::uint32_t value) {
   if (!CountChange(renderStates_[index] != value)) return GfxResult::Ok;
   renderStates_[index] = value;
   fixedStateDirty_ = true;
+  dirtyUniforms_ |= GfxUniformRangesOf(state);
+  dirtyKeyParts_ |= GfxShaderKeyPartsOf(state);
   return GfxResult::Ok;
 }
 
@@ -426,7 +443,12 @@ GfxResult GfxDevice::SetCounted(std::uint32_t& slot, std::uint32_t value) {
 GfxResult GfxDevice::SetTextureStageState(std::uint32_t stage, GfxTextureStageState state,
                                           std::uint32_t value) {
   std::uint32_t* slot = StageSlot(stageStates_, stage, Number(state));
-  return slot != nullptr ? SetCounted(*slot, value) : GfxResult::InvalidCall;
+  if (slot == nullptr) return GfxResult::InvalidCall;
+  if (!CountChange(*slot != value)) return GfxResult::Ok;
+  *slot = value;
+  dirtyUniforms_ |= GfxUniformRangesOf(stage, state);
+  dirtyKeyParts_ |= GfxShaderKeyPartsOf(stage, state);
+  return GfxResult::Ok;
 }
 
 std::uint32_t GfxDevice::GetTextureStageState(std::uint32_t stage,
@@ -460,7 +482,19 @@ const GfxMatrix* GfxDevice::TransformSlot(GfxTransformState state) const {
 GfxResult GfxDevice::SetTransform(GfxTransformState state, const GfxMatrix& matrix) {
   auto* slot = const_cast<GfxMatrix*>(TransformSlot(state));
   if (slot == nullptr) return GfxResult::InvalidCall;
+  if (SameBytes(*slot, matrix)) return GfxResult::Ok;
   *slot = matrix;
+  switch (state) {
+    case GfxTransformState::World: dirtyUniforms_ |= GfxRangeBit(kGfxRangeWorldView); break;
+    case GfxTransformState::View:  // lights are sent in camera space
+      dirtyUniforms_ |= GfxRangeBit(kGfxRangeWorldView) | kGfxLightRanges;
+      break;
+    case GfxTransformState::Projection: dirtyUniforms_ |= GfxRangeBit(kGfxRangeProjection); break;
+    default:
+      dirtyUniforms_ |= GfxRangeBit(kGfxRangeTexTransform0 + Number(state) -
+                                    Number(GfxTransformState::Texture0));
+      break;
+  }
   return GfxResult::Ok;
 }
 
@@ -480,6 +514,7 @@ GfxResult GfxDevice::SetViewport(const GfxViewport& viewport) {
     return GfxResult::InvalidCall;
   }
   viewport_ = viewport;
+  dirtyUniforms_ |= GfxRangeBit(kGfxRangeViewport);
   return GfxResult::Ok;
 }
 
@@ -496,6 +531,10 @@ GfxResult GfxDevice::SetLight(std::uint32_t index, const GfxLight& light) {
     lights_.resize(index + 1);
     lightEnabled_.resize(index + 1, false);
   }
+  if (lightEnabled_[index]) {
+    if (lights_[index].type != light.type) dirtyKeyParts_ |= kGfxKeyVertex;
+    if (!SameBytes(lights_[index], light)) dirtyUniforms_ |= kGfxLightRanges;
+  }
   lights_[index] = light;
   return GfxResult::Ok;
 }
@@ -511,7 +550,10 @@ GfxResult GfxDevice::LightEnable(std::uint32_t index, bool enable) {
   if (index >= lights_.size() && !GfxSucceeded(SetLight(index, GfxLight{}))) {
     return GfxResult::InvalidCall;
   }
+  if (lightEnabled_[index] == enable) return GfxResult::Ok;
   lightEnabled_[index] = enable;
+  dirtyKeyParts_ |= kGfxKeyVertex;  // the count and kinds of the enabled lights
+  dirtyUniforms_ |= kGfxLightRanges;
   return GfxResult::Ok;
 }
 
@@ -520,12 +562,21 @@ bool GfxDevice::GetLightEnable(std::uint32_t index) const {
 }
 
 GfxResult GfxDevice::SetMaterial(const GfxMaterial& material) {
+  if (!SameBytes(material_, material)) dirtyUniforms_ |= GfxRangeBit(kGfxRangeMaterial);
   material_ = material;
   return GfxResult::Ok;
 }
 
 GfxResult GfxDevice::SetTexture(std::uint32_t stage, GfxBaseTexture* texture) {
   if (stage >= kGfxTextureStages) return GfxResult::InvalidCall;
+  const auto isCube = [](const GfxBaseTexture* t) {
+    return t != nullptr && t->Kind() == GfxTextureKind::Cube;
+  };
+  // The program depends on whether a stage holds a texture and of which kind, not on which.
+  if ((textures_[stage] == nullptr) != (texture == nullptr) ||
+      isCube(textures_[stage]) != isCube(texture)) {
+    dirtyKeyParts_ |= kGfxKeyStage0 << stage;
+  }
   textures_[stage] = texture;
   return GfxResult::Ok;
 }
@@ -554,6 +605,7 @@ std::unique_ptr<GfxVertexBuffer> GfxDevice::CreateVertexBuffer(std::uint32_t len
 }
 
 GfxResult GfxDevice::SetFVF(std::uint32_t vertexFormat) {
+  if (vertexFormat_ != vertexFormat) dirtyKeyParts_ |= kGfxKeyVertex | kGfxKeyFog;
   vertexFormat_ = vertexFormat;
   return GfxResult::Ok;
 }
@@ -569,10 +621,12 @@ GfxResult GfxDevice::SetStreamSource(std::uint32_t stream, GfxVertexBuffer* buff
 
 void GfxDevice::ForgetVertexBuffer(const GfxVertexBuffer* buffer) {
   if (streamBuffer_ == buffer) SetStreamSource(0, nullptr, 0, 0);
+  if (pipeline_ != nullptr) pipeline_->ForgetBuffer(buffer->GlName());
 }
 
 const GfxDeviceCounters& GfxDevice::Counters() const {
-  counters_.gl = gl_.Counters();
+  counters_.gl = gl_->Counters();
+  counters_.glCalls = GfxGlCallCount() - glCallsBefore_;
   counters_.programsGenerated = pipeline_ != nullptr ? pipeline_->ProgramsGenerated() : 0;
   return counters_;
 }

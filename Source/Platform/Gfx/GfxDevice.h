@@ -22,7 +22,17 @@
 // - States: render, texture-stage and sampler states are kept in tables with Direct3D's
 //   defaults (GfxStates.h), restored by every reset; a call that sets the value already held is
 //   filtered, and the fixed GL state derived from them reaches GL through a shadow of GL's state
-//   (GfxGlState.h) that filters again. Counters() reports both.
+//   (GfxGlState.h) that filters again; textures and samplers are bound through the same shadow.
+//   Counters() reports both, and every GL call the device makes.
+// - Programs and uniforms: each Set* call marks the parts of the program key and the ranges of
+//   the uniform array it changes (GfxShaderKey.h, GfxFixedUniforms.h); a draw makes only those
+//   again and sends a program only the uniforms that differ from what it holds.
+// - Vertices: one vertex array object per vertex buffer and vertex format (GfxPipeline.h).
+// - ZINDAR_NO_STATE_CACHE=1 in the environment makes a device without any of these caches: every
+//   state, texture, sampler, uniform and attribute is sent on every draw. ZINDAR_GLSL_DUMP=<folder>
+//   writes every program the device generates into the folder, named by its key.
+// - GL is seen only by this module's own sources: this header and the other public ones hold no
+//   GL type, and the GL state, the pipeline and the uniforms live behind private headers.
 // - One device per program: its context is made current at creation and reset.
 #pragma once
 
@@ -34,8 +44,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Gfx/GfxFixedUniforms.h"
-#include "Platform/Gfx/GfxGlState.h"
+#include "Platform/Gfx/GfxCounters.h"
 #include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxTypes.h"
 #include "Platform/Gfx/GfxVertexBuffer.h"
@@ -47,7 +56,8 @@ class GfxBaseTexture;  // the textures a stage can hold
 class GfxTexture;
 class GfxCubeTexture;
 class GfxRenderTargetTexture;
-class GfxPipeline;  // the GL programs and buffers that drawing uses
+class GfxPipeline;      // the GL programs and buffers that drawing uses
+class GfxGlStateCache;  // the shadow of GL's fixed state and bindings
 
 enum class GfxDeviceType : std::uint32_t { Hardware = 1, Reference = 2 };
 enum class GfxVertexProcessing { Hardware, Software };
@@ -96,14 +106,6 @@ struct GfxGammaRamp {
   std::array<std::uint16_t, 256> blue{};
 };
 GfxGammaRamp GfxIdentityGammaRamp();
-
-struct GfxDeviceCounters {
-  std::uint64_t stateChanges = 0;   // state calls that changed a value
-  std::uint64_t statesFiltered = 0; // state calls that set the value already held
-  GfxGlCallCounters gl;             // GL state calls made and saved by the shadow
-  std::uint64_t draws = 0;             // draw calls that reached GL
-  std::uint64_t programsGenerated = 0; // fixed-function programs built
-};
 
 constexpr std::uint32_t kGfxMaxActiveLights = 8;
 
@@ -249,7 +251,6 @@ class GfxDevice {
   std::uint32_t backBufferFramebuffer_ = 0;
   std::uint32_t backBufferColor_ = 0;
   std::uint32_t backBufferDepthStencil_ = 0;
-  std::uint32_t vertexArray_ = 0;
   GfxGammaRamp gammaRamp_;
 
   GfxRenderStateTable renderStates_{};
@@ -271,7 +272,12 @@ class GfxDevice {
   std::uint32_t streamStride_ = 0;
 
   bool fixedStateDirty_ = true;
-  GfxGlStateCache gl_;
+  // What changed since the last draw: bits of GfxUniformRange and of GfxShaderKeyPart.
+  std::uint32_t dirtyUniforms_ = ~0u;
+  std::uint32_t dirtyKeyParts_ = ~0u;
+  bool caching_ = true;  // false: every draw sends everything (ZINDAR_NO_STATE_CACHE)
+  std::unique_ptr<GfxGlStateCache> gl_;
+  std::uint64_t glCallsBefore_ = 0;  // the program's GL call count when the device was made
   mutable GfxDeviceCounters counters_;
 
   // Textures and render targets.
@@ -298,7 +304,6 @@ class GfxDevice {
                          const GfxVertexLayout& layout, const void* vertexData,
                          std::uint32_t startVertex, std::uint32_t stride);
   std::unique_ptr<GfxPipeline> pipeline_;
-  GfxUniformArray uniforms_{};
 };
 
 }  // namespace Platform

@@ -24,8 +24,8 @@ GLenum GlMode(GfxPrimitiveType type) {
 
 GfxStageTextureKind KindOf(const GfxBaseTexture* texture) {
   if (texture == nullptr) return GfxStageTextureKind::None;
-  return texture->GlTarget() == GL_TEXTURE_CUBE_MAP ? GfxStageTextureKind::Cube
-                                                    : GfxStageTextureKind::Flat;
+  return texture->Kind() == GfxTextureKind::Cube ? GfxStageTextureKind::Cube
+                                                 : GfxStageTextureKind::Flat;
 }
 
 }  // namespace
@@ -62,6 +62,10 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
                                   std::uint32_t startVertex, std::uint32_t stride) {
   if (lost_) return GfxResult::Ok;  // a lost device draws nothing and says nothing
   CommitFixedState();
+  if (!caching_) {
+    dirtyUniforms_ = kGfxAllUniformRanges;
+    dirtyKeyParts_ = kGfxAllKeyParts;
+  }
 
   GfxShaderKeyInputs keyInputs;
   keyInputs.layout = &layout;
@@ -69,20 +73,27 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
   keyInputs.stageStates = &stageStates_;
   GfxUniformInputs uniformInputs{&renderStates_, &stageStates_, &world_, &view_, &projection_,
                                  &textureTransforms_, &material_, &viewport_};
-  for (std::uint32_t index = 0;
-       index < lights_.size() && keyInputs.lightCount < kGfxMaxActiveLights; ++index) {
-    if (!lightEnabled_[index]) continue;
-    keyInputs.lightTypes[keyInputs.lightCount] = lights_[index].type;
-    uniformInputs.lights[keyInputs.lightCount] = &lights_[index];
-    ++keyInputs.lightCount;
+  if (dirtyKeyParts_ != 0 || (dirtyUniforms_ & kGfxLightRanges) != 0) {
+    for (std::uint32_t index = 0;
+         index < lights_.size() && keyInputs.lightCount < kGfxMaxActiveLights; ++index) {
+      if (!lightEnabled_[index]) continue;
+      keyInputs.lightTypes[keyInputs.lightCount] = lights_[index].type;
+      uniformInputs.lights[keyInputs.lightCount] = &lights_[index];
+      ++keyInputs.lightCount;
+    }
+    uniformInputs.lightCount = keyInputs.lightCount;
   }
-  uniformInputs.lightCount = keyInputs.lightCount;
-  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
-    keyInputs.textures[stage] = KindOf(textures_[stage]);
+  if ((dirtyKeyParts_ & kGfxKeyStages) != 0) {
+    for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+      keyInputs.textures[stage] = KindOf(textures_[stage]);
+    }
   }
-  const GfxShaderKey key = GfxShaderKey::From(keyInputs);
-  GfxGatherUniforms(uniformInputs, uniforms_);
-  if (!pipeline_->UseProgram(key, uniforms_)) return GfxResult::InvalidCall;
+  const bool ready =
+      pipeline_->UseProgram(keyInputs, dirtyKeyParts_, uniformInputs, dirtyUniforms_);
+  dirtyKeyParts_ = 0;
+  dirtyUniforms_ = 0;
+  if (!ready) return GfxResult::InvalidCall;
+  const GfxShaderKey& key = pipeline_->Key();
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
     if (key.Stage(stage).texture != GfxStageTextureKind::None) BindStageTexture(stage);
   }
@@ -94,8 +105,8 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
     first = pipeline_->StreamVertices(vertexData, static_cast<std::uint32_t>(bytes), stride,
                                       layout, vertexFormat_);
   } else {
-    pipeline_->BindVertices(streamBuffer_->GlName(), streamOffset_, stride, layout,
-                            vertexFormat_);
+    first += pipeline_->BindVertices(streamBuffer_->GlName(), streamOffset_, stride, layout,
+                                     vertexFormat_);
   }
   glDrawArrays(GlMode(type), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
   ++counters_.draws;

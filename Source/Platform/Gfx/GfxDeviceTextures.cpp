@@ -4,7 +4,10 @@
 #include <string>
 
 #include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxGlState.h"
+#include "Platform/Gfx/GfxShaderKey.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Gfx/ImageChain.h"
 
@@ -149,6 +152,7 @@ GfxResult GfxDevice::SetRenderTarget(GfxRenderTargetTexture* target) {
   viewport_ = GfxViewport{0, 0, TargetWidth(), TargetHeight(), 0, 1};
   scissorRect_ = WholeRect(TargetWidth(), TargetHeight());
   fixedStateDirty_ = true;
+  dirtyUniforms_ |= GfxRangeBit(kGfxRangeViewport);
   return GfxResult::Ok;
 }
 
@@ -210,10 +214,9 @@ bool GfxDevice::BindStageTexture(std::uint32_t stage) {
   GfxBaseTexture* texture = GetTexture(stage);
   if (texture == nullptr) return false;
   const GLuint name = texture->GlName();  // uploads first, leaving the unit's bindings alone
-  glActiveTexture(GL_TEXTURE0 + stage);
-  glBindTexture(texture->GlTarget(), name);
+  gl_->BindTexture(stage, texture->GlTarget(), name);
   ApplySamplerStates(stage);
-  glBindSampler(stage, samplerObjects_[stage]);
+  gl_->BindSampler(stage, samplerObjects_[stage]);
   return true;
 }
 
@@ -224,7 +227,7 @@ void GfxDevice::ApplySamplerStates(std::uint32_t stage) {
     GLuint sampler = 0;
     glGenSamplers(1, &sampler);
     samplerObjects_[stage] = sampler;
-  } else if (appliedSamplerStates_[stage] == wanted) {
+  } else if (caching_ && appliedSamplerStates_[stage] == wanted) {
     return;
   }
   const GLuint sampler = samplerObjects_[stage];
@@ -259,9 +262,10 @@ void GfxDevice::ApplySamplerStates(std::uint32_t stage) {
 }
 
 void GfxDevice::ForgetTexture(const GfxBaseTexture* texture) {
-  for (GfxBaseTexture*& bound : textures_) {
-    if (bound == texture) bound = nullptr;
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    if (textures_[stage] == texture) SetTexture(stage, nullptr);
   }
+  gl_->ForgetTextures();  // GL unbinds a deleted texture from every unit
   if (renderTarget_ != nullptr && renderTarget_ == texture) SetRenderTarget(nullptr);
 }
 

@@ -78,52 +78,128 @@ void PutLight(GfxUniformArray& uniforms, std::uint32_t slot, const GfxLight& lig
 
 }  // namespace
 
-void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms) {
+const std::array<GfxUniformRun, 3>& GfxUniformRangeSlots(std::uint32_t range) {
+  static const auto table = [] {
+    std::array<std::array<GfxUniformRun, 3>, kGfxUniformRangeCount> runs{};
+    runs[kGfxRangeWorldView] = {{{kGfxUniformWorldView, 4}, {kGfxUniformNormal, 3}}};
+    runs[kGfxRangeProjection] = {{{kGfxUniformProjection, 4}}};
+    runs[kGfxRangeMaterial] = {{{kGfxUniformMaterialDiffuse, 5}}};  // with power and fog
+    runs[kGfxRangeFog] = {{{kGfxUniformPowerAndFog, 1}, {kGfxUniformPixelFog, 1}}};
+    runs[kGfxRangeAmbient] = {{{kGfxUniformAmbient, 1}}};
+    runs[kGfxRangeViewport] = {{{kGfxUniformViewport, 2}}};
+    runs[kGfxRangeFogColor] = {{{kGfxUniformFogColor, 1}}};
+    runs[kGfxRangeTextureFactor] = {{{kGfxUniformTextureFactor, 1}}};
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      runs[kGfxRangeLight0 + i] = {{{kGfxUniformLights + i * kGfxUniformsPerLight,
+                                     kGfxUniformsPerLight}}};
+    }
+    for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+      runs[kGfxRangeTexTransform0 + stage] = {{{kGfxUniformTexTransforms + stage * 4, 4}}};
+      runs[kGfxRangeStage0 + stage] = {{{kGfxUniformStageConstants + stage, 1},
+                                        {kGfxUniformBumpMatrix + stage, 1},
+                                        {kGfxUniformBumpLuminance + stage, 1}}};
+    }
+    return runs;
+  }();
+  return table[range];
+}
+
+std::uint32_t GfxUniformRangesOf(GfxRenderState state) {
+  switch (state) {
+    case GfxRenderState::FogStart:
+    case GfxRenderState::FogEnd:
+    case GfxRenderState::FogDensity:
+    case GfxRenderState::AlphaRef:
+      return GfxRangeBit(kGfxRangeFog);
+    case GfxRenderState::Ambient: return GfxRangeBit(kGfxRangeAmbient);
+    case GfxRenderState::FogColor: return GfxRangeBit(kGfxRangeFogColor);
+    case GfxRenderState::TextureFactor: return GfxRangeBit(kGfxRangeTextureFactor);
+    default: return 0;
+  }
+}
+
+std::uint32_t GfxUniformRangesOf(std::uint32_t stage, GfxTextureStageState state) {
+  switch (state) {
+    case GfxTextureStageState::Constant:
+    case GfxTextureStageState::BumpEnvMat00:
+    case GfxTextureStageState::BumpEnvMat01:
+    case GfxTextureStageState::BumpEnvMat10:
+    case GfxTextureStageState::BumpEnvMat11:
+    case GfxTextureStageState::BumpEnvLScale:
+    case GfxTextureStageState::BumpEnvLOffset:
+      return GfxRangeBit(kGfxRangeStage0 + stage);
+    default: return 0;
+  }
+}
+
+void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms,
+                       std::uint32_t ranges) {
   const GfxRenderStateTable& rs = *inputs.renderStates;
   const auto state = [&rs](GfxRenderState which) {
     return rs[static_cast<std::uint32_t>(which)];
   };
-  const GfxMatrix worldView = Base::Multiply(*inputs.world, *inputs.view);
-  PutRows(uniforms, kGfxUniformWorldView, worldView);
-  PutRows(uniforms, kGfxUniformProjection, *inputs.projection);
-  PutRows(uniforms, kGfxUniformNormal, NormalMatrix(worldView), 3);
-  const GfxMaterial& material = *inputs.material;
-  uniforms[kGfxUniformMaterialDiffuse] = FromColorValue(material.diffuse);
-  uniforms[kGfxUniformMaterialAmbient] = FromColorValue(material.ambient);
-  uniforms[kGfxUniformMaterialSpecular] = FromColorValue(material.specular);
-  uniforms[kGfxUniformMaterialEmissive] = FromColorValue(material.emissive);
-  uniforms[kGfxUniformPowerAndFog] = {material.power,
-                                      GfxBitsFloat(state(GfxRenderState::FogStart)),
-                                      GfxBitsFloat(state(GfxRenderState::FogEnd)),
-                                      GfxBitsFloat(state(GfxRenderState::FogDensity))};
-  uniforms[kGfxUniformAmbient] = FromPacked(state(GfxRenderState::Ambient));
-  const GfxViewport& viewport = *inputs.viewport;
-  const float width = static_cast<float>(viewport.width);
-  const float height = static_cast<float>(viewport.height);
-  uniforms[kGfxUniformViewport] = {static_cast<float>(viewport.x),
-                                   static_cast<float>(viewport.y), 1.0f / width, 1.0f / height};
-  uniforms[kGfxUniformPixelScale] = {2.0f / width, 2.0f / height, 0, 0};
-  uniforms[kGfxUniformFogColor] = FromPacked(state(GfxRenderState::FogColor));
-  uniforms[kGfxUniformTextureFactor] = FromPacked(state(GfxRenderState::TextureFactor));
-  uniforms[kGfxUniformPixelFog] = uniforms[kGfxUniformPowerAndFog];
-  uniforms[kGfxUniformPixelFog][0] =
-      static_cast<float>(state(GfxRenderState::AlphaRef) & 0xFF) / 255.0f;
+  const auto wanted = [ranges](std::uint32_t range) { return (ranges & GfxRangeBit(range)) != 0; };
+  if (wanted(kGfxRangeWorldView)) {
+    const GfxMatrix worldView = Base::Multiply(*inputs.world, *inputs.view);
+    PutRows(uniforms, kGfxUniformWorldView, worldView);
+    PutRows(uniforms, kGfxUniformNormal, NormalMatrix(worldView), 3);
+  }
+  if (wanted(kGfxRangeProjection)) PutRows(uniforms, kGfxUniformProjection, *inputs.projection);
+  if (wanted(kGfxRangeMaterial) || wanted(kGfxRangeFog)) {
+    const GfxMaterial& material = *inputs.material;
+    uniforms[kGfxUniformMaterialDiffuse] = FromColorValue(material.diffuse);
+    uniforms[kGfxUniformMaterialAmbient] = FromColorValue(material.ambient);
+    uniforms[kGfxUniformMaterialSpecular] = FromColorValue(material.specular);
+    uniforms[kGfxUniformMaterialEmissive] = FromColorValue(material.emissive);
+    uniforms[kGfxUniformPowerAndFog] = {material.power,
+                                        GfxBitsFloat(state(GfxRenderState::FogStart)),
+                                        GfxBitsFloat(state(GfxRenderState::FogEnd)),
+                                        GfxBitsFloat(state(GfxRenderState::FogDensity))};
+    uniforms[kGfxUniformPixelFog] = uniforms[kGfxUniformPowerAndFog];
+    uniforms[kGfxUniformPixelFog][0] =
+        static_cast<float>(state(GfxRenderState::AlphaRef) & 0xFF) / 255.0f;
+  }
+  if (wanted(kGfxRangeAmbient)) {
+    uniforms[kGfxUniformAmbient] = FromPacked(state(GfxRenderState::Ambient));
+  }
+  if (wanted(kGfxRangeViewport)) {
+    const GfxViewport& viewport = *inputs.viewport;
+    const float width = static_cast<float>(viewport.width);
+    const float height = static_cast<float>(viewport.height);
+    uniforms[kGfxUniformViewport] = {static_cast<float>(viewport.x),
+                                     static_cast<float>(viewport.y), 1.0f / width,
+                                     1.0f / height};
+    uniforms[kGfxUniformPixelScale] = {2.0f / width, 2.0f / height, 0, 0};
+  }
+  if (wanted(kGfxRangeFogColor)) {
+    uniforms[kGfxUniformFogColor] = FromPacked(state(GfxRenderState::FogColor));
+  }
+  if (wanted(kGfxRangeTextureFactor)) {
+    uniforms[kGfxUniformTextureFactor] = FromPacked(state(GfxRenderState::TextureFactor));
+  }
   for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
-    const auto& stageStates = (*inputs.stageStates)[stage];
-    const auto stageFloat = [&stageStates](GfxTextureStageState state) {
-      return GfxBitsFloat(stageStates[static_cast<std::uint32_t>(state)]);
-    };
-    uniforms[kGfxUniformStageConstants + stage] =
-        FromPacked(stageStates[static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
-    uniforms[kGfxUniformBumpMatrix + stage] = {
-        stageFloat(GfxTextureStageState::BumpEnvMat00), stageFloat(GfxTextureStageState::BumpEnvMat01),
-        stageFloat(GfxTextureStageState::BumpEnvMat10), stageFloat(GfxTextureStageState::BumpEnvMat11)};
-    uniforms[kGfxUniformBumpLuminance + stage] = {stageFloat(GfxTextureStageState::BumpEnvLScale),
-                                                  stageFloat(GfxTextureStageState::BumpEnvLOffset),
-                                                  0, 0};
-    PutRows(uniforms, kGfxUniformTexTransforms + stage * 4, (*inputs.textureTransforms)[stage]);
+    if (wanted(kGfxRangeStage0 + stage)) {
+      const auto& stageStates = (*inputs.stageStates)[stage];
+      const auto stageFloat = [&stageStates](GfxTextureStageState state) {
+        return GfxBitsFloat(stageStates[static_cast<std::uint32_t>(state)]);
+      };
+      uniforms[kGfxUniformStageConstants + stage] =
+          FromPacked(stageStates[static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
+      uniforms[kGfxUniformBumpMatrix + stage] = {
+          stageFloat(GfxTextureStageState::BumpEnvMat00),
+          stageFloat(GfxTextureStageState::BumpEnvMat01),
+          stageFloat(GfxTextureStageState::BumpEnvMat10),
+          stageFloat(GfxTextureStageState::BumpEnvMat11)};
+      uniforms[kGfxUniformBumpLuminance + stage] = {
+          stageFloat(GfxTextureStageState::BumpEnvLScale),
+          stageFloat(GfxTextureStageState::BumpEnvLOffset), 0, 0};
+    }
+    if (wanted(kGfxRangeTexTransform0 + stage)) {
+      PutRows(uniforms, kGfxUniformTexTransforms + stage * 4, (*inputs.textureTransforms)[stage]);
+    }
   }
   for (std::uint32_t light = 0; light < inputs.lightCount; ++light) {
+    if (!wanted(kGfxRangeLight0 + light)) continue;
     PutLight(uniforms, kGfxUniformLights + light * kGfxUniformsPerLight, *inputs.lights[light],
              *inputs.view);
   }

@@ -1,7 +1,7 @@
-// The one uniform array of vec4s that every generated program reads, and how the device's
-// state fills it. Gathering everything into one array lets a draw commit its uniforms with a
-// single call, and skip it when nothing changed.
-// Depends on GfxStates and GfxTypes.
+// The one uniform array of vec4s that every generated program reads, how the device's state
+// fills it, and the ranges of it that one kind of state change touches. A state call marks its
+// ranges; the next draw refills only the marked ones and sends a program only what changed.
+// Depends on GfxStates and GfxTypes; private to the device.
 #pragma once
 
 #include <array>
@@ -53,6 +53,40 @@ enum GfxLightUniform : std::uint32_t {
 
 using GfxUniformArray = std::array<std::array<float, 4>, kGfxUniformCount>;
 
+// The parts of the array that are filled and sent together, each from one group of states. A
+// range may cover a few separate runs of slots (GfxUniformRangeSlots).
+enum GfxUniformRange : std::uint32_t {
+  kGfxRangeWorldView = 0,  // world * view and its normal matrix: the world and view transforms
+  kGfxRangeProjection,
+  kGfxRangeMaterial,       // the material's colours and power
+  kGfxRangeFog,            // fog start, end and density, and the alpha reference
+  kGfxRangeAmbient,
+  kGfxRangeViewport,
+  kGfxRangeFogColor,
+  kGfxRangeTextureFactor,
+  kGfxRangeLight0,  // light i of the enabled ones at kGfxRangeLight0 + i (also moved by the view)
+  kGfxRangeTexTransform0 = kGfxRangeLight0 + 8,  // stage s at + s
+  kGfxRangeStage0 = kGfxRangeTexTransform0 + kGfxTextureStages,  // constant and bump mapping
+  kGfxUniformRangeCount = kGfxRangeStage0 + kGfxTextureStages,
+};
+static_assert(kGfxUniformRangeCount <= 32, "ranges are marked in one 32-bit word");
+
+constexpr std::uint32_t GfxRangeBit(std::uint32_t range) { return std::uint32_t{1} << range; }
+constexpr std::uint32_t kGfxAllUniformRanges = 0xFFFFFFFFu;
+constexpr std::uint32_t kGfxLightRanges = 0xFFu << kGfxRangeLight0;
+
+// A run of slots of a range.
+struct GfxUniformRun {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+};
+// The runs of slots a range covers (at most three; unused ones have count 0).
+const std::array<GfxUniformRun, 3>& GfxUniformRangeSlots(std::uint32_t range);
+
+// The ranges a change of a render state or of a stage's state moves.
+std::uint32_t GfxUniformRangesOf(GfxRenderState state);
+std::uint32_t GfxUniformRangesOf(std::uint32_t stage, GfxTextureStageState state);
+
 struct GfxUniformInputs {
   const GfxRenderStateTable* renderStates = nullptr;
   const std::array<GfxTextureStageTable, kGfxTextureStages>* stageStates = nullptr;
@@ -66,6 +100,8 @@ struct GfxUniformInputs {
   std::array<const GfxLight*, 8> lights{};  // the enabled ones, in index order
 };
 
-void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms);
+// Fills the ranges named by the bits of `ranges` (all of them by default).
+void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms,
+                       std::uint32_t ranges = kGfxAllUniformRanges);
 
 }  // namespace Platform

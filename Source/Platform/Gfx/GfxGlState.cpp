@@ -127,10 +127,18 @@ void GfxGlStateCache::Invalidate() {
   known_ = false;
   viewportKnown_ = false;
   clearKnown_ = false;
+  ForgetTextures();
+  samplers_.fill(kUnknown);
+}
+
+void GfxGlStateCache::ForgetTextures() {
+  activeUnit_ = kUnknown;
+  textures2D_.fill(kUnknown);
+  texturesCube_.fill(kUnknown);
 }
 
 bool GfxGlStateCache::Needed(bool differs) {
-  if (differs) {
+  if (differs || !filtering_) {
     ++counters_.issued;
     return true;
   }
@@ -140,7 +148,7 @@ bool GfxGlStateCache::Needed(bool differs) {
 
 void GfxGlStateCache::Apply(const GfxGlFixedState& wanted) {
   const GfxGlFixedState& had = fixed_;
-  const bool all = !known_;
+  const bool all = !known_ || !filtering_;
   auto enable = [](GLenum capability, bool on) {
     if (on) {
       glEnable(capability);
@@ -233,6 +241,23 @@ void GfxGlStateCache::SetClearValues(GfxColor color, float depth, std::uint32_t 
   clearDepth_ = depth;
   clearStencil_ = stencil;
   clearKnown_ = true;
+}
+
+void GfxGlStateCache::BindTexture(std::uint32_t unit, GLenum target, GLuint name) {
+  GLuint& bound = (target == GL_TEXTURE_CUBE_MAP ? texturesCube_ : textures2D_)[unit];
+  if (!Needed(bound != name)) return;
+  if (Needed(activeUnit_ != unit)) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    activeUnit_ = unit;
+  }
+  glBindTexture(target, name);
+  bound = name;
+}
+
+void GfxGlStateCache::BindSampler(std::uint32_t unit, GLuint sampler) {
+  if (!Needed(samplers_[unit] != sampler)) return;
+  glBindSampler(unit, sampler);
+  samplers_[unit] = sampler;
 }
 
 }  // namespace Platform

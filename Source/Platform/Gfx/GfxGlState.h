@@ -1,11 +1,15 @@
 // The fixed-function part of OpenGL's state that the device's render states map onto (depth,
-// blending, culling, fill mode, write masks, stencil, scissor), and a shadow of what GL holds now,
-// so that only real changes reach GL. Counts the calls it makes and the calls it saves.
-// Depends on GfxStates and the GL entry points.
+// blending, culling, fill mode, write masks, stencil, scissor), and a shadow of what GL holds now
+// (that state, the viewport, clear values, and the texture and sampler of each unit), so that only
+// real changes reach GL. Counts the calls it makes and the calls it saves. A cache made without
+// filtering makes every call, which is how the shadows are shown to be right.
+// Depends on GfxStates, GfxCounters and the GL entry points; private to the device.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "Platform/Gfx/GfxCounters.h"
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxTypes.h"
@@ -48,25 +52,31 @@ struct GfxGlFixedState {
 GfxGlFixedState GfxFixedStateFromRenderStates(const GfxRenderStateTable& states,
                                               const GfxRect& scissorRect);
 
-struct GfxGlCallCounters {
-  std::uint64_t issued = 0;   // GL state calls made
-  std::uint64_t avoided = 0;  // GL state calls skipped because GL already held the value
-};
-
 class GfxGlStateCache {
  public:
+  explicit GfxGlStateCache(bool filtering) : filtering_(filtering) { Invalidate(); }
+
   // Forgets what GL holds, so that the next calls are all made (after a new context).
   void Invalidate();
   void Apply(const GfxGlFixedState& wanted);
   void SetViewport(const GfxViewport& viewport);
   void SetClearValues(GfxColor color, float depth, std::uint32_t stencil);
+  // Binds `name` to `target` (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP) of texture unit `unit`.
+  void BindTexture(std::uint32_t unit, GLenum target, GLuint name);
+  void BindSampler(std::uint32_t unit, GLuint sampler);
+  // Forgets the texture bindings, which GL drops by itself when a bound texture is deleted.
+  void ForgetTextures();
 
+  bool Filtering() const { return filtering_; }
   const GfxGlCallCounters& Counters() const { return counters_; }
 
  private:
   // True when the call must be made; counts it either way.
   bool Needed(bool differs);
 
+  static constexpr std::uint32_t kUnits = kGfxTextureStages;
+
+  bool filtering_;
   bool known_ = false;
   GfxGlFixedState fixed_;
   bool viewportKnown_ = false;
@@ -75,6 +85,12 @@ class GfxGlStateCache {
   GfxColor clearColor_ = 0;
   float clearDepth_ = 1;
   std::uint32_t clearStencil_ = 0;
+  // Per unit: the 2D and cube textures and the sampler; ~0 means not known.
+  static constexpr GLuint kUnknown = ~GLuint{0};
+  std::uint32_t activeUnit_ = kUnknown;
+  std::array<GLuint, kUnits> textures2D_{};
+  std::array<GLuint, kUnits> texturesCube_{};
+  std::array<GLuint, kUnits> samplers_{};
   GfxGlCallCounters counters_;
 };
 

@@ -1,4 +1,4 @@
-// Programs, vertex attributes and the stream buffer on the GL side.
+// Programs, the uniform commit, vertex array objects and the stream buffer on the GL side.
 #include "Platform/Gfx/GfxPipeline.h"
 
 #include <algorithm>
@@ -24,63 +24,9 @@ void SetAttribute(std::uint32_t index, bool present, GLint size, GLenum type, bo
                         static_cast<GLsizei>(stride), ByteOffset(offset));
 }
 
-}  // namespace
-
-GfxPipeline::GfxPipeline() {
-  GLuint buffer = 0;
-  glGenBuffers(1, &buffer);
-  streamBuffer_ = buffer;
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
-}
-
-GfxPipeline::~GfxPipeline() {
-  GLuint buffer = streamBuffer_;
-  glDeleteBuffers(1, &buffer);
-  if (currentProgram_ != 0) glUseProgram(0);
-}
-
-bool GfxPipeline::UseProgram(const GfxShaderKey& key, const GfxUniformArray& uniforms) {
-  // Runs of draws with one key are the common case; they skip the cache lookup.
-  if (lastProgram_ == nullptr || !(key == lastKey_)) {
-    lastProgram_ = &programs_.Get(key);
-    lastKey_ = key;
-  }
-  GfxProgram& program = *lastProgram_;
-  if (program.name == 0) return false;
-  if (program.name != currentProgram_) {
-    glUseProgram(program.name);
-    currentProgram_ = program.name;
-  }
-  // Only the run of elements that changed is sent; a draw usually changes a light or a
-  // matrix, not the whole array.
-  for (std::uint32_t slot = 0; slot < kGfxUniformCount;) {
-    if (program.uniformLocations[slot] < 0 ||
-        (program.uniformsKnown && program.uniforms[slot] == uniforms[slot])) {
-      ++slot;
-      continue;
-    }
-    std::uint32_t end = slot + 1;
-    while (end < kGfxUniformCount && program.uniformLocations[end] ==
-                                         program.uniformLocations[end - 1] + 1 &&
-           !(program.uniformsKnown && program.uniforms[end] == uniforms[end])) {
-      ++end;
-    }
-    glUniform4fv(program.uniformLocations[slot], static_cast<GLsizei>(end - slot),
-                 uniforms[slot].data());
-    std::copy(uniforms.begin() + slot, uniforms.begin() + end, program.uniforms.begin() + slot);
-    slot = end;
-  }
-  program.uniformsKnown = true;
-  return true;
-}
-
-void GfxPipeline::BindVertices(std::uint32_t buffer, std::uint32_t offset, std::uint32_t stride,
-                               const GfxVertexLayout& layout, std::uint32_t vertexFormat) {
-  if (attributesKnown_ && boundBuffer_ == buffer && boundOffset_ == offset &&
-      boundStride_ == stride && boundFormat_ == vertexFormat) {
-    return;
-  }
+// Points the bound vertex array object's attributes at `buffer`.
+void SpecifyAttributes(std::uint32_t buffer, std::uint32_t offset, std::uint32_t stride,
+                       const GfxVertexLayout& layout) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   const GLint positionSize = layout.preTransformed ? 4 : 3;
   SetAttribute(kGfxAttribPosition, true, positionSize, GL_FLOAT, false, stride,
@@ -99,11 +45,142 @@ void GfxPipeline::BindVertices(std::uint32_t buffer, std::uint32_t offset, std::
                  static_cast<GLint>(layout.texCoordSizes[set]), GL_FLOAT, false, stride,
                  offset + layout.texCoordOffsets[set]);
   }
-  boundBuffer_ = buffer;
-  boundOffset_ = offset;
-  boundStride_ = stride;
-  boundFormat_ = vertexFormat;
-  attributesKnown_ = true;
+}
+
+}  // namespace
+
+std::size_t GfxPipeline::VertexArrayKeyHash::operator()(const VertexArrayKey& key) const {
+  std::uint64_t hash = key.buffer;
+  hash = hash * 0x9E3779B97F4A7C15ull ^ key.vertexFormat;
+  hash = hash * 0x9E3779B97F4A7C15ull ^ (std::uint64_t{key.stride} << 32 | key.byteInVertex);
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
+
+GfxPipeline::GfxPipeline(bool caching) : caching_(caching) {
+  rangeGenerations_.fill(1);  // programs start at 0, so every range is sent once
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  streamBuffer_ = buffer;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);
+  GLuint array = 0;
+  glGenVertexArrays(1, &array);
+  scratchArray_ = array;
+}
+
+GfxPipeline::~GfxPipeline() {
+  glBindVertexArray(0);
+  for (const auto& entry : vertexArrays_) {
+    GLuint name = entry.second;
+    glDeleteVertexArrays(1, &name);
+  }
+  GLuint array = scratchArray_;
+  glDeleteVertexArrays(1, &array);
+  GLuint buffer = streamBuffer_;
+  glDeleteBuffers(1, &buffer);
+  if (currentProgram_ != 0) glUseProgram(0);
+}
+
+bool GfxPipeline::UseProgram(const GfxShaderKeyInputs& keyInputs, std::uint32_t keyParts,
+                             const GfxUniformInputs& uniformInputs,
+                             std::uint32_t uniformRanges) {
+  if (keyParts != 0 || program_ == nullptr) {
+    const GfxShaderKey before = key_;
+    key_.Update(keyInputs, program_ == nullptr ? kGfxAllKeyParts : keyParts);
+    if (program_ == nullptr || !(key_ == before)) program_ = &programs_.Get(key_);
+  }
+  GfxProgram& program = *program_;
+  if (program.name == 0) return false;
+  if (!caching_ || program.name != currentProgram_) {
+    glUseProgram(program.name);
+    currentProgram_ = program.name;
+  }
+  if (uniformRanges != 0) {
+    GfxGatherUniforms(uniformInputs, uniforms_, uniformRanges);
+    for (std::uint32_t range = 0; range < kGfxUniformRangeCount; ++range) {
+      if ((uniformRanges & GfxRangeBit(range)) != 0) ++rangeGenerations_[range];
+    }
+  }
+  SendUniforms(program);
+  return true;
+}
+
+void GfxPipeline::SendUniforms(GfxProgram& program) {
+  for (std::uint32_t range = 0; range < kGfxUniformRangeCount; ++range) {
+    std::uint32_t& sent = program.rangeGenerations[range];
+    if (caching_ && sent == rangeGenerations_[range]) continue;
+    const bool compare = caching_ && sent != 0;
+    sent = rangeGenerations_[range];
+    // Within a range only the runs of slots that differ from the program's copy are sent;
+    // a light's colour may change while its position stays.
+    for (const GfxUniformRun& run : GfxUniformRangeSlots(range)) {
+      const std::uint32_t stop = run.first + run.count;
+      for (std::uint32_t slot = run.first; slot < stop;) {
+        if (program.uniformLocations[slot] < 0 ||
+            (compare && program.uniforms[slot] == uniforms_[slot])) {
+          ++slot;
+          continue;
+        }
+        std::uint32_t end = slot + 1;
+        while (end < stop &&
+               program.uniformLocations[end] == program.uniformLocations[end - 1] + 1 &&
+               !(compare && program.uniforms[end] == uniforms_[end])) {
+          ++end;
+        }
+        glUniform4fv(program.uniformLocations[slot], static_cast<GLsizei>(end - slot),
+                     uniforms_[slot].data());
+        std::copy(uniforms_.begin() + slot, uniforms_.begin() + end,
+                  program.uniforms.begin() + slot);
+        slot = end;
+      }
+    }
+  }
+}
+
+void GfxPipeline::BindVertexArray(std::uint32_t name) {
+  if (caching_ && boundArray_ == name) return;
+  glBindVertexArray(name);
+  boundArray_ = name;
+}
+
+std::uint32_t GfxPipeline::BindVertices(std::uint32_t buffer, std::uint32_t offset,
+                                        std::uint32_t stride, const GfxVertexLayout& layout,
+                                        std::uint32_t vertexFormat) {
+  if (!caching_) {
+    BindVertexArray(scratchArray_);
+    SpecifyAttributes(buffer, offset, stride, layout);
+    return 0;
+  }
+  // Offsets that are whole vertices become a later first vertex, so that every offset into a
+  // buffer shares one vertex array object.
+  const VertexArrayKey key{buffer, vertexFormat, stride, offset % stride};
+  auto found = vertexArrays_.find(key);
+  if (found == vertexArrays_.end()) {
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    found = vertexArrays_.emplace(key, name).first;
+    BindVertexArray(name);
+    SpecifyAttributes(buffer, key.byteInVertex, stride, layout);
+  } else {
+    BindVertexArray(found->second);
+  }
+  return offset / stride;
+}
+
+void GfxPipeline::ForgetBuffer(std::uint32_t buffer) {
+  for (auto entry = vertexArrays_.begin(); entry != vertexArrays_.end();) {
+    if (entry->first.buffer != buffer) {
+      ++entry;
+      continue;
+    }
+    GLuint name = entry->second;
+    if (boundArray_ == name) {
+      glBindVertexArray(0);
+      boundArray_ = 0;
+    }
+    glDeleteVertexArrays(1, &name);
+    entry = vertexArrays_.erase(entry);
+  }
 }
 
 std::uint32_t GfxPipeline::StreamVertices(const void* data, std::uint32_t bytes,

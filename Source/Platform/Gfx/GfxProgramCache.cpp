@@ -1,6 +1,9 @@
 // Compiles, links and keeps the generated programs.
 #include "Platform/Gfx/GfxProgramCache.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxShaderGen.h"
 
@@ -35,6 +38,16 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
   return shader;
 }
 
+// Writes one program's two sources beside each other, named by its key.
+void DumpProgram(const std::string& folder, const GfxShaderKey& key,
+                 const GfxShaderSource& source) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  const std::filesystem::path stem = std::filesystem::path(folder) / key.Text();
+  std::ofstream(stem.string() + ".vert", std::ios::trunc) << source.vertex;
+  std::ofstream(stem.string() + ".frag", std::ios::trunc) << source.fragment;
+}
+
 }  // namespace
 
 GfxProgramCache::~GfxProgramCache() {
@@ -52,6 +65,7 @@ GfxProgram& GfxProgramCache::Get(const GfxShaderKey& key) {
 GfxProgram GfxProgramCache::Build(const GfxShaderKey& key) {
   ++generated_;
   const GfxShaderSource source = GfxGenerateShader(key);
+  if (!dumpFolder_.empty()) DumpProgram(dumpFolder_, key, source);
   const GLuint vertex = Compile(GL_VERTEX_SHADER, source.vertex, lastError_);
   const GLuint fragment = vertex != 0 ? Compile(GL_FRAGMENT_SHADER, source.fragment, lastError_)
                                       : 0;

@@ -1,12 +1,13 @@
 // The generated programs, compiled and linked once per key and kept until the device goes.
 // Needs the device's GL context current whenever it is called or destroyed.
-// Depends on GfxShaderKey and GfxShaderGen.
+// Depends on GfxShaderKey and GfxShaderGen; private to the device.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxShaderKey.h"
@@ -17,9 +18,11 @@ struct GfxProgram {
   std::uint32_t name = 0;  // 0: the program failed to build
   // The location of each element of the uniform array (-1: not used by the program).
   std::array<std::int32_t, kGfxUniformCount> uniformLocations{};
-  // What the program's uniform array holds now, so that an unchanged array is not sent again.
-  bool uniformsKnown = false;
+  // What the program's uniform array holds now, and for each range the generation of the
+  // device's array it was last brought up to (0: never), so that only changed ranges are looked
+  // at and only changed slots sent.
   GfxUniformArray uniforms{};
+  std::array<std::uint32_t, kGfxUniformRangeCount> rangeGenerations{};
 };
 
 class GfxProgramCache {
@@ -29,8 +32,10 @@ class GfxProgramCache {
   GfxProgramCache(const GfxProgramCache&) = delete;
   GfxProgramCache& operator=(const GfxProgramCache&) = delete;
 
-  // The program for the key, built on first use.
+  // The program for the key, built on first use. With a dump folder, every program built is
+  // also written there as "<key>.vert" and "<key>.frag".
   GfxProgram& Get(const GfxShaderKey& key);
+  void SetDumpFolder(std::string folder) { dumpFolder_ = std::move(folder); }
   std::uint64_t Generated() const { return generated_; }
   // The compiler's or linker's words on the last program that failed to build.
   const std::string& LastError() const { return lastError_; }
@@ -41,6 +46,7 @@ class GfxProgramCache {
   std::unordered_map<GfxShaderKey, GfxProgram, GfxShaderKeyHash> programs_;
   std::uint64_t generated_ = 0;
   std::string lastError_;
+  std::string dumpFolder_;
 };
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 // such draws share one program.
 #include "Platform/Gfx/GfxShaderKey.h"
 
+#include <cstdio>
+
 namespace Platform {
 namespace {
 
@@ -52,10 +54,13 @@ Field InStage(Field field, std::uint32_t stage) {
   return {field.word + stage, field.shift, field.bits};
 }
 
-template <typename Words>
+using Words = std::array<std::uint64_t, 2 + kGfxTextureStages>;
+
+// Sets the field, which may hold an earlier value.
 void Put(Words& words, Field field, std::uint64_t value) {
   const std::uint64_t mask = (std::uint64_t{1} << field.bits) - 1;
-  words[field.word] |= (value & mask) << field.shift;
+  words[field.word] = (words[field.word] & ~(mask << field.shift)) |
+                      ((value & mask) << field.shift);
 }
 
 template <typename Words>
@@ -95,10 +100,9 @@ bool ReadsTexture(const std::array<std::uint32_t, 3>& args, GfxTextureOp op) {
          (readsArg2 && isTexture(args[2]));
 }
 
-void PutStage(std::array<std::uint64_t, 2 + kGfxTextureStages>& words, std::uint32_t stage,
-              const GfxTextureStageTable& states, GfxStageTextureKind texture) {
+// What a stage contributes, from its states and its texture.
+GfxStageKey StageFields(const GfxTextureStageTable& states, GfxStageTextureKind texture) {
   const auto state = [&states](GfxTextureStageState which) { return states[Number(which)]; };
-  const auto field = [stage](Field f) { return InStage(f, stage); };
   GfxStageKey key;
   key.colorOp = static_cast<GfxTextureOp>(state(GfxTextureStageState::ColorOp));
   key.alphaOp = static_cast<GfxTextureOp>(state(GfxTextureStageState::AlphaOp));
@@ -117,80 +121,242 @@ void PutStage(std::array<std::uint64_t, 2 + kGfxTextureStages>& words, std::uint
       key.alphaArgs[1] = kGfxArgCurrent;
     }
   }
+  for (std::uint32_t arg = 0; arg < 3; ++arg) {
+    key.colorArgs[arg] &= kArgBits;
+    key.alphaArgs[arg] &= kArgBits;
+  }
+  key.resultToTemp = state(GfxTextureStageState::ResultArg) == kGfxArgTemp;
+  const std::uint32_t index = state(GfxTextureStageState::TexCoordIndex);
+  key.texCoordSet = index & 0xFFFF;
+  key.texCoordGeneration = index >> 16;
+  const std::uint32_t flags = state(GfxTextureStageState::TextureTransformFlags);
+  key.transformCount = flags & 0xFF;
+  key.projected = (flags & Number(GfxTextureTransformFlags::Projected)) != 0;
+  key.texture = texture;
+  return key;
+}
+
+void PutStageWord(Words& words, std::uint32_t stage, const GfxStageKey& key) {
+  const auto field = [stage](Field f) { return InStage(f, stage); };
+  words[2 + stage] = 0;
   Put(words, field(kColorOp), Number(key.colorOp));
   Put(words, field(kAlphaOp), Number(key.alphaOp));
   for (std::uint32_t arg = 0; arg < 3; ++arg) {
-    Put(words, Nth(field(kColorArgs), arg), key.colorArgs[arg] & kArgBits);
-    Put(words, Nth(field(kAlphaArgs), arg), key.alphaArgs[arg] & kArgBits);
+    Put(words, Nth(field(kColorArgs), arg), key.colorArgs[arg]);
+    Put(words, Nth(field(kAlphaArgs), arg), key.alphaArgs[arg]);
   }
-  Put(words, field(kResultToTemp), state(GfxTextureStageState::ResultArg) == kGfxArgTemp);
-  const std::uint32_t index = state(GfxTextureStageState::TexCoordIndex);
-  Put(words, field(kTexCoordSet), index & 0xFFFF);
-  Put(words, field(kTexCoordGeneration), index >> 16);
-  const std::uint32_t flags = state(GfxTextureStageState::TextureTransformFlags);
-  Put(words, field(kTransformCount), flags & 0xFF);
-  Put(words, field(kProjected), (flags & Number(GfxTextureTransformFlags::Projected)) != 0);
-  if (texture != GfxStageTextureKind::None) Put(words, field(kTextureKind), Number(texture));
+  Put(words, field(kResultToTemp), key.resultToTemp);
+  Put(words, field(kTexCoordSet), key.texCoordSet);
+  Put(words, field(kTexCoordGeneration), key.texCoordGeneration);
+  Put(words, field(kTransformCount), key.transformCount);
+  Put(words, field(kProjected), key.projected);
+  Put(words, field(kTextureKind), Number(key.texture));
 }
 
-}  // namespace
+// Word 0: the vertex elements and lighting.
+void PutVertexWord(Words& words, const GfxShaderKeyFields& f) {
+  words[0] = 0;
+  Put(words, kPreTransformed, f.preTransformed);
+  Put(words, kNormal, f.hasNormal);
+  Put(words, kDiffuse, f.hasDiffuse);
+  Put(words, kSpecular, f.hasSpecular);
+  Put(words, kTexCoordSets, f.texCoordSets);
+  for (std::uint32_t set = 0; set < f.texCoordSets && set < kGfxMaxTexCoordSets; ++set) {
+    Put(words, Nth(kTexCoordSizes, set), f.texCoordSizes[set] - 1);
+  }
+  Put(words, kLighting, f.lighting);
+  Put(words, kSpecularEnable, f.specularEnable);
+  Put(words, kLightCount, f.lightCount);
+  for (std::uint32_t light = 0; light < f.lightCount && light < 8; ++light) {
+    Put(words, Nth(kLightTypes, light), Number(f.lightTypes[light]));
+  }
+  Put(words, kLocalViewer, f.localViewer);
+  Put(words, kNormalize, f.normalizeNormals);
+  for (std::uint32_t which = 0; which < 4; ++which) {
+    Put(words, Nth(kMaterialSources, which), Number(f.materialSources[which]));
+  }
+}
 
-GfxShaderKey GfxShaderKey::From(const GfxShaderKeyInputs& inputs) {
-  GfxShaderKey key;
-  auto& words = key.words_;
+// Word 1 but for the stage count: fog and alpha test.
+void PutFogFields(Words& words, const GfxShaderKeyFields& f) {
+  Put(words, kPixelFog, Number(f.pixelFog));
+  Put(words, kVertexFog, Number(f.vertexFog));
+  Put(words, kRangeFog, f.rangeFog);
+  Put(words, kAlphaTest, Number(f.alphaTest));
+}
+
+void VertexFields(const GfxShaderKeyInputs& inputs, GfxShaderKeyFields& f) {
   const GfxVertexLayout& layout = *inputs.layout;
   const GfxRenderStateTable& rs = *inputs.renderStates;
   const auto state = [&rs](GfxRenderState which) { return rs[Number(which)]; };
+  f.preTransformed = layout.preTransformed;
+  f.hasNormal = layout.hasNormal;
+  f.hasDiffuse = layout.hasDiffuse;
+  f.hasSpecular = layout.hasSpecular;
+  f.texCoordSets = layout.texCoordSets;
+  f.texCoordSizes = layout.texCoordSizes;
+  f.lighting = !layout.preTransformed && state(GfxRenderState::Lighting) != 0;
+  f.specularEnable = state(GfxRenderState::SpecularEnable) != 0;
+  if (!f.lighting) return;
+  f.lightCount = inputs.lightCount;
+  f.lightTypes = inputs.lightTypes;
+  f.localViewer = state(GfxRenderState::LocalViewer) != 0;
+  f.normalizeNormals = state(GfxRenderState::NormalizeNormals) != 0;
+  const bool colorVertex = state(GfxRenderState::ColorVertex) != 0;
+  const GfxRenderState sources[] = {
+      GfxRenderState::DiffuseMaterialSource, GfxRenderState::SpecularMaterialSource,
+      GfxRenderState::AmbientMaterialSource, GfxRenderState::EmissiveMaterialSource};
+  for (std::uint32_t which = 0; which < 4; ++which) {
+    f.materialSources[which] = EffectiveSource(state(sources[which]), layout, colorVertex);
+  }
+}
 
-  Put(words, kPreTransformed, layout.preTransformed);
-  Put(words, kNormal, layout.hasNormal);
-  Put(words, kDiffuse, layout.hasDiffuse);
-  Put(words, kSpecular, layout.hasSpecular);
-  Put(words, kTexCoordSets, layout.texCoordSets);
-  for (std::uint32_t set = 0; set < layout.texCoordSets; ++set) {
-    Put(words, Nth(kTexCoordSizes, set), layout.texCoordSizes[set] - 1);
-  }
-  const bool lighting = !layout.preTransformed && state(GfxRenderState::Lighting) != 0;
-  Put(words, kLighting, lighting);
-  Put(words, kSpecularEnable, state(GfxRenderState::SpecularEnable) != 0);
-  if (lighting) {
-    Put(words, kLightCount, inputs.lightCount);
-    for (std::uint32_t light = 0; light < inputs.lightCount; ++light) {
-      Put(words, Nth(kLightTypes, light), Number(inputs.lightTypes[light]));
-    }
-    Put(words, kLocalViewer, state(GfxRenderState::LocalViewer) != 0);
-    Put(words, kNormalize, state(GfxRenderState::NormalizeNormals) != 0);
-    const bool colorVertex = state(GfxRenderState::ColorVertex) != 0;
-    const GfxRenderState sources[] = {
-        GfxRenderState::DiffuseMaterialSource, GfxRenderState::SpecularMaterialSource,
-        GfxRenderState::AmbientMaterialSource, GfxRenderState::EmissiveMaterialSource};
-    for (std::uint32_t which = 0; which < 4; ++which) {
-      Put(words, Nth(kMaterialSources, which),
-          Number(EffectiveSource(state(sources[which]), layout, colorVertex)));
-    }
-  }
-  if (state(GfxRenderState::FogEnable) != 0 && !layout.preTransformed) {
-    const GfxFogMode table = FogModeOf(state(GfxRenderState::FogTableMode));
-    Put(words, kPixelFog, Number(table));
-    if (table == GfxFogMode::None) {
-      Put(words, kVertexFog, Number(FogModeOf(state(GfxRenderState::FogVertexMode))));
-      Put(words, kRangeFog, state(GfxRenderState::RangeFogEnable) != 0);
+void FogFields(const GfxShaderKeyInputs& inputs, GfxShaderKeyFields& f) {
+  const GfxRenderStateTable& rs = *inputs.renderStates;
+  const auto state = [&rs](GfxRenderState which) { return rs[Number(which)]; };
+  if (state(GfxRenderState::FogEnable) != 0 && !inputs.layout->preTransformed) {
+    f.pixelFog = FogModeOf(state(GfxRenderState::FogTableMode));
+    if (f.pixelFog == GfxFogMode::None) {
+      f.vertexFog = FogModeOf(state(GfxRenderState::FogVertexMode));
+      f.rangeFog = state(GfxRenderState::RangeFogEnable) != 0;
     }
   }
   const std::uint32_t alphaFunc = state(GfxRenderState::AlphaFunc);
   const bool alphaTest = state(GfxRenderState::AlphaTestEnable) != 0 && alphaFunc >= 1 &&
                          alphaFunc <= Number(GfxCompare::Always);
-  Put(words, kAlphaTest, alphaTest ? alphaFunc : Number(GfxCompare::Always));
+  f.alphaTest = alphaTest ? static_cast<GfxCompare>(alphaFunc) : GfxCompare::Always;
+}
 
-  std::uint32_t stages = 0;
-  while (stages < kGfxTextureStages &&
-         (*inputs.stageStates)[stages][Number(GfxTextureStageState::ColorOp)] !=
-             Number(GfxTextureOp::Disable)) {
-    PutStage(words, stages, (*inputs.stageStates)[stages], inputs.textures[stages]);
-    ++stages;
+}  // namespace
+
+std::uint32_t GfxShaderKeyPartsOf(GfxRenderState state) {
+  switch (state) {
+    case GfxRenderState::Lighting:
+    case GfxRenderState::SpecularEnable:
+    case GfxRenderState::LocalViewer:
+    case GfxRenderState::NormalizeNormals:
+    case GfxRenderState::ColorVertex:
+    case GfxRenderState::DiffuseMaterialSource:
+    case GfxRenderState::SpecularMaterialSource:
+    case GfxRenderState::AmbientMaterialSource:
+    case GfxRenderState::EmissiveMaterialSource:
+      return kGfxKeyVertex;
+    case GfxRenderState::FogEnable:
+    case GfxRenderState::FogTableMode:
+    case GfxRenderState::FogVertexMode:
+    case GfxRenderState::RangeFogEnable:
+    case GfxRenderState::AlphaTestEnable:
+    case GfxRenderState::AlphaFunc:
+      return kGfxKeyFog;
+    default: return 0;
   }
-  Put(words, kStageCount, stages);
+}
+
+std::uint32_t GfxShaderKeyPartsOf(std::uint32_t stage, GfxTextureStageState state) {
+  switch (state) {
+    case GfxTextureStageState::ColorOp:
+    case GfxTextureStageState::ColorArg0:
+    case GfxTextureStageState::ColorArg1:
+    case GfxTextureStageState::ColorArg2:
+    case GfxTextureStageState::AlphaOp:
+    case GfxTextureStageState::AlphaArg0:
+    case GfxTextureStageState::AlphaArg1:
+    case GfxTextureStageState::AlphaArg2:
+    case GfxTextureStageState::ResultArg:
+    case GfxTextureStageState::TexCoordIndex:
+    case GfxTextureStageState::TextureTransformFlags:
+      return kGfxKeyStage0 << stage;
+    default: return 0;
+  }
+}
+
+GfxShaderKey GfxShaderKey::From(const GfxShaderKeyInputs& inputs) {
+  GfxShaderKey key;
+  key.Update(inputs, kGfxAllKeyParts);
   return key;
+}
+
+void GfxShaderKey::Update(const GfxShaderKeyInputs& inputs, std::uint32_t parts) {
+  GfxShaderKeyFields fields;
+  if ((parts & kGfxKeyVertex) != 0) {
+    VertexFields(inputs, fields);
+    PutVertexWord(words_, fields);
+  }
+  if ((parts & kGfxKeyFog) != 0) {
+    FogFields(inputs, fields);
+    PutFogFields(words_, fields);
+  }
+  if ((parts & kGfxKeyStages) == 0) return;
+  // The stages run up to the first disabled one; a stage that joins the run is made whether
+  // or not it changed, and one that leaves it is emptied.
+  const auto& stageStates = *inputs.stageStates;
+  const std::uint32_t before = StageCount();
+  std::uint32_t count = 0;
+  while (count < kGfxTextureStages &&
+         stageStates[count][Number(GfxTextureStageState::ColorOp)] !=
+             Number(GfxTextureOp::Disable)) {
+    ++count;
+  }
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    if (stage >= count) {
+      words_[2 + stage] = 0;
+    } else if ((parts & (kGfxKeyStage0 << stage)) != 0 || stage >= before) {
+      PutStageWord(words_, stage, StageFields(stageStates[stage], inputs.textures[stage]));
+    }
+  }
+  Put(words_, kStageCount, count);
+}
+
+GfxShaderKey GfxShaderKey::Pack(const GfxShaderKeyFields& fields) {
+  GfxShaderKey key;
+  PutVertexWord(key.words_, fields);
+  PutFogFields(key.words_, fields);
+  Put(key.words_, kStageCount, fields.stageCount);
+  for (std::uint32_t stage = 0; stage < fields.stageCount && stage < kGfxTextureStages; ++stage) {
+    PutStageWord(key.words_, stage, fields.stages[stage]);
+  }
+  return key;
+}
+
+GfxShaderKeyFields GfxShaderKey::Unpack() const {
+  GfxShaderKeyFields f;
+  f.preTransformed = PreTransformed();
+  f.hasNormal = HasNormal();
+  f.hasDiffuse = HasDiffuse();
+  f.hasSpecular = HasSpecular();
+  f.texCoordSets = TexCoordSets();
+  for (std::uint32_t set = 0; set < f.texCoordSets && set < kGfxMaxTexCoordSets; ++set) {
+    f.texCoordSizes[set] = TexCoordSize(set);
+  }
+  f.lighting = Lighting();
+  f.lightCount = LightCount();
+  for (std::uint32_t light = 0; light < f.lightCount && light < 8; ++light) {
+    f.lightTypes[light] = LightType(light);
+  }
+  f.specularEnable = SpecularEnable();
+  f.localViewer = LocalViewer();
+  f.normalizeNormals = NormalizeNormals();
+  for (std::uint32_t which = 0; which < 4; ++which) f.materialSources[which] = MaterialSource(which);
+  f.vertexFog = VertexFog();
+  f.pixelFog = PixelFog();
+  f.rangeFog = RangeFog();
+  f.alphaTest = AlphaTest();
+  f.stageCount = StageCount();
+  for (std::uint32_t stage = 0; stage < f.stageCount && stage < kGfxTextureStages; ++stage) {
+    f.stages[stage] = Stage(stage);
+  }
+  return f;
+}
+
+std::string GfxShaderKey::Text() const {
+  std::string text;
+  for (const std::uint64_t word : words_) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(word));
+    if (!text.empty()) text += '-';
+    text += digits;
+  }
+  return text;
 }
 
 bool GfxShaderKey::PreTransformed() const { return Get(words_, kPreTransformed) != 0; }

@@ -1,12 +1,14 @@
 // The compact key of the fixed-function state a generated program depends on: the vertex
 // elements, lighting, fog, alpha test and every active texture stage. Two draws with equal keys
-// run the same program; everything else (matrices, colours, ranges) travels in uniforms.
-// Depends on GfxStates and GfxVertexFormat.
+// run the same program; everything else (matrices, colours, ranges) travels in uniforms. The key
+// is made in parts, so that a state change re-makes only the part it touches.
+// Depends on GfxStates and GfxVertexFormat; private to the device.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxTypes.h"
@@ -38,12 +40,59 @@ struct GfxStageKey {
   std::uint32_t transformCount = 0;      // 0: no texture transform
   bool projected = false;
   GfxStageTextureKind texture = GfxStageTextureKind::None;
+
+  bool operator==(const GfxStageKey&) const = default;
 };
+
+// Every field of a key, unpacked.
+struct GfxShaderKeyFields {
+  bool preTransformed = false;
+  bool hasNormal = false;
+  bool hasDiffuse = false;
+  bool hasSpecular = false;
+  std::uint32_t texCoordSets = 0;
+  std::array<std::uint32_t, kGfxMaxTexCoordSets> texCoordSizes{};  // 1 to 4 of the used sets
+  bool lighting = false;
+  std::uint32_t lightCount = 0;
+  std::array<GfxLightType, 8> lightTypes{};
+  bool specularEnable = false;
+  bool localViewer = false;
+  bool normalizeNormals = false;
+  std::array<GfxMaterialSource, 4> materialSources{};  // in GfxMaterialSourceSlot order
+  GfxFogMode vertexFog = GfxFogMode::None;
+  GfxFogMode pixelFog = GfxFogMode::None;
+  bool rangeFog = false;
+  GfxCompare alphaTest = GfxCompare::Always;
+  std::uint32_t stageCount = 0;
+  std::array<GfxStageKey, kGfxTextureStages> stages{};  // the first stageCount are used
+
+  bool operator==(const GfxShaderKeyFields&) const = default;
+};
+
+// The parts of a key that one kind of state change touches.
+enum GfxShaderKeyPart : std::uint32_t {
+  kGfxKeyVertex = 0x1,  // vertex elements, lighting, the enabled lights, material sources
+  kGfxKeyFog = 0x2,     // fog and alpha test
+  kGfxKeyStage0 = 0x4,  // stage s at kGfxKeyStage0 << s, with the count of stages
+  kGfxAllKeyParts = 0x3FF,
+};
+constexpr std::uint32_t kGfxKeyStages = 0xFFu * kGfxKeyStage0;
+
+// The parts a change of a render state or of a stage's state touches.
+std::uint32_t GfxShaderKeyPartsOf(GfxRenderState state);
+std::uint32_t GfxShaderKeyPartsOf(std::uint32_t stage, GfxTextureStageState state);
 
 // The key: a few words, so that comparing and hashing it is cheap.
 class GfxShaderKey {
  public:
   static GfxShaderKey From(const GfxShaderKeyInputs& inputs);
+  // Makes the parts named by `parts` again from the inputs and keeps the others.
+  void Update(const GfxShaderKeyInputs& inputs, std::uint32_t parts);
+
+  static GfxShaderKey Pack(const GfxShaderKeyFields& fields);
+  GfxShaderKeyFields Unpack() const;
+  // The key's words in hexadecimal, which names its program in a dump.
+  std::string Text() const;
 
   bool PreTransformed() const;
   bool HasNormal() const;
