@@ -2,7 +2,9 @@
 // process and one context: 1,000 draws of 10 textured, lit triangles, with the blend factors, the
 // texture and the light changing between draws. Both shade with the same GLSL (the direct frame
 // compiles its own copy of the program the device generated), so the difference is what the
-// device's state handling costs. The device should cost at most 10 % more.
+// device's state handling costs. The device should cost at most 10 % more. Besides the times:
+// the main thread's CPU time per draw that the device adds (its own code and the GL calls the
+// hand-written frame does not make), and the GL calls per frame of both.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -209,7 +212,7 @@ struct DirectScene {
     glUseProgram(program);
     CopyUniforms(static_cast<GLuint>(deviceProgram), program);
     glUniform1i(glGetUniformLocation(program, "s0"), 0);
-    const std::string light = "u[" + std::to_string(kGfxUniformLights + kGfxLightDiffuse) + "]";
+    const std::string light = "u[" + std::to_string(std::uint32_t{kGfxUniformLights} + kGfxLightDiffuse) + "]";
     lightLocation = glGetUniformLocation(program, light.c_str());
     glUseProgram(static_cast<GLuint>(deviceProgram));
 
@@ -248,13 +251,17 @@ struct DirectScene {
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     glGetIntegerv(GL_BLEND_SRC_RGB, &source);
     glGetIntegerv(GL_BLEND_DST_RGB, &dest);
+    GLint unit = 0;
+    GLint texture = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
 
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(program);
     glBindVertexArray(vertexArray);
-    glActiveTexture(GL_TEXTURE0);
     for (std::uint32_t draw = 0; draw < kDraws; ++draw) {
       const bool odd = (draw & 1) != 0;
       glBlendFunc(odd ? GL_ONE : GL_SRC_ALPHA, odd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
@@ -267,12 +274,20 @@ struct DirectScene {
     glFinish();
 
     glBlendFunc(static_cast<GLenum>(source), static_cast<GLenum>(dest));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glActiveTexture(static_cast<GLenum>(unit));
     glBindVertexArray(static_cast<GLuint>(previousArray));
     glUseProgram(static_cast<GLuint>(previousProgram));
   }
 };
 
 using Clock = std::chrono::steady_clock;
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Frames of both kinds in turn, so that a busy machine slows both alike; "ratio" is the
 // device's time over the direct time, "programs" the programs the device generated.
@@ -284,13 +299,25 @@ void BM_DeviceOverDirect(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   for (auto _ : state) {
     Clock::duration deviceTime{}, directTime{};
+    double deviceCpu = 0;
+    double directCpu = 0;
+    std::uint64_t deviceCalls = 0;
+    std::uint64_t directCalls = 0;
     for (int frame = 0; frame < frames; ++frame) {
+      std::uint64_t calls = GfxGlCallCount();
+      double cpu = ThreadCpuSeconds();
       auto start = Clock::now();
       scene.Frame();
       deviceTime += Clock::now() - start;
+      deviceCpu += ThreadCpuSeconds() - cpu;
+      deviceCalls += GfxGlCallCount() - calls;
+      calls = GfxGlCallCount();
+      cpu = ThreadCpuSeconds();
       start = Clock::now();
       direct.Frame();
       directTime += Clock::now() - start;
+      directCpu += ThreadCpuSeconds() - cpu;
+      directCalls += GfxGlCallCount() - calls;
     }
     state.counters["ratio"] = double(deviceTime.count()) / double(directTime.count());
     state.counters["device_ms"] =
@@ -298,6 +325,9 @@ void BM_DeviceOverDirect(benchmark::State& state) {
     state.counters["direct_ms"] =
         std::chrono::duration<double, std::milli>(directTime).count() / frames;
     state.counters["programs"] = static_cast<double>(scene.device->Counters().programsGenerated);
+    state.counters["added_cpu_us_per_draw"] = (deviceCpu - directCpu) * 1e6 / frames / kDraws;
+    state.counters["device_gl_calls"] = static_cast<double>(deviceCalls) / frames;
+    state.counters["direct_gl_calls"] = static_cast<double>(directCalls) / frames;
   }
 }
 

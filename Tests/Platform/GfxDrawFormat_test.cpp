@@ -60,9 +60,7 @@ class GfxShaderKeyTest : public testing::Test {
  protected:
   GfxShaderKeyTest() {
     states_ = GfxDefaultRenderStates(true);
-    for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
-      stages_[stage] = GfxDefaultTextureStageStates(stage);
-    }
+    stages_ = GfxDefaultTextureStageTables();
   }
   GfxShaderKey Key(std::uint32_t format) {
     layout_ = GfxDecodeVertexFormat(format);

@@ -14,6 +14,7 @@
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Platform/Gfx/GfxTextureGl.h"
 #include "Platform/Gfx/GfxTextureLoad.h"
 #include "Platform/Gfx/ImagePng.h"
 #include "Support/TestEnvironment.h"
@@ -34,15 +35,16 @@ void ExpectColorNear(GfxColor got, GfxColor want, int tolerance, const std::stri
       << where << ": got " << std::hex << got << ", want " << want;
 }
 
-// What GL holds in a level of a texture (or cube face), RGBA, rows as stored.
+// What GL holds in a level of a texture (or cube face), RGBA, rows as stored. The unit's binding
+// is put back, as the device's shadow of it expects.
 GfxPixels GlTexels(GLenum bindTarget, GLenum imageTarget, std::uint32_t name,
                    std::uint32_t width, std::uint32_t height, std::uint32_t level = 0) {
   GfxPixels pixels = MakeBlankImage(static_cast<int>(width), static_cast<int>(height));
+  GfxGlTextureBindingGuard guard(bindTarget);
   glBindTexture(bindTarget, name);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glGetTexImage(imageTarget, static_cast<GLint>(level), GL_RGBA, GL_UNSIGNED_BYTE,
                 pixels.rgba.data());
-  glBindTexture(bindTarget, 0);
   return pixels;
 }
 

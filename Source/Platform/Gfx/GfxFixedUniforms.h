@@ -72,7 +72,8 @@ enum GfxUniformRange : std::uint32_t {
 static_assert(kGfxUniformRangeCount <= 32, "ranges are marked in one 32-bit word");
 
 constexpr std::uint32_t GfxRangeBit(std::uint32_t range) { return std::uint32_t{1} << range; }
-constexpr std::uint32_t kGfxAllUniformRanges = 0xFFFFFFFFu;
+constexpr std::uint32_t kGfxAllUniformRanges =
+    kGfxUniformRangeCount == 32 ? ~0u : (1u << kGfxUniformRangeCount) - 1;
 constexpr std::uint32_t kGfxLightRanges = 0xFFu << kGfxRangeLight0;
 
 // A run of slots of a range.

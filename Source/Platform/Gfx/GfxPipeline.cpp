@@ -2,6 +2,7 @@
 #include "Platform/Gfx/GfxPipeline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "Platform/Gfx/GfxGl.h"
@@ -101,12 +102,16 @@ bool GfxPipeline::UseProgram(const GfxShaderKeyInputs& keyInputs, std::uint32_t 
       if ((uniformRanges & GfxRangeBit(range)) != 0) ++rangeGenerations_[range];
     }
   }
-  SendUniforms(program);
+  // The program that was current at the last draw holds everything but what changed since.
+  SendUniforms(program, caching_ && &program == syncedProgram_ ? uniformRanges
+                                                                : kGfxAllUniformRanges);
+  syncedProgram_ = &program;
   return true;
 }
 
-void GfxPipeline::SendUniforms(GfxProgram& program) {
-  for (std::uint32_t range = 0; range < kGfxUniformRangeCount; ++range) {
+void GfxPipeline::SendUniforms(GfxProgram& program, std::uint32_t ranges) {
+  for (; ranges != 0; ranges &= ranges - 1) {
+    const auto range = static_cast<std::uint32_t>(std::countr_zero(ranges));
     std::uint32_t& sent = program.rangeGenerations[range];
     if (caching_ && sent == rangeGenerations_[range]) continue;
     const bool compare = caching_ && sent != 0;
@@ -154,16 +159,19 @@ std::uint32_t GfxPipeline::BindVertices(std::uint32_t buffer, std::uint32_t offs
   // Offsets that are whole vertices become a later first vertex, so that every offset into a
   // buffer shares one vertex array object.
   const VertexArrayKey key{buffer, vertexFormat, stride, offset % stride};
-  auto found = vertexArrays_.find(key);
-  if (found == vertexArrays_.end()) {
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    found = vertexArrays_.emplace(key, name).first;
-    BindVertexArray(name);
-    SpecifyAttributes(buffer, key.byteInVertex, stride, layout);
-  } else {
-    BindVertexArray(found->second);
+  if (lastArray_ == 0 || !(key == lastArrayKey_)) {  // runs of draws from one buffer skip the map
+    auto found = vertexArrays_.find(key);
+    if (found == vertexArrays_.end()) {
+      GLuint name = 0;
+      glGenVertexArrays(1, &name);
+      found = vertexArrays_.emplace(key, name).first;
+      BindVertexArray(name);
+      SpecifyAttributes(buffer, key.byteInVertex, stride, layout);
+    }
+    lastArrayKey_ = key;
+    lastArray_ = found->second;
   }
+  BindVertexArray(lastArray_);
   return offset / stride;
 }
 
@@ -174,6 +182,7 @@ void GfxPipeline::ForgetBuffer(std::uint32_t buffer) {
       continue;
     }
     GLuint name = entry->second;
+    if (lastArray_ == name) lastArray_ = 0;
     if (boundArray_ == name) {
       glBindVertexArray(0);
       boundArray_ = 0;

@@ -60,13 +60,15 @@ class GfxPipeline {
     std::size_t operator()(const VertexArrayKey& key) const;
   };
 
-  void SendUniforms(GfxProgram& program);
+  // Brings the program's copy of the ranges named by `ranges` up to date.
+  void SendUniforms(GfxProgram& program, std::uint32_t ranges);
   void BindVertexArray(std::uint32_t name);
 
   bool caching_;
   GfxProgramCache programs_;
   GfxShaderKey key_;
   GfxProgram* program_ = nullptr;  // the cache's entry for key_ (entries never move)
+  GfxProgram* syncedProgram_ = nullptr;  // the program whose uniforms the last draw completed
   std::uint32_t currentProgram_ = 0;
   GfxUniformArray uniforms_{};
   std::array<std::uint32_t, kGfxUniformRangeCount> rangeGenerations_{};
@@ -75,6 +77,8 @@ class GfxPipeline {
   std::unordered_map<VertexArrayKey, std::uint32_t, VertexArrayKeyHash> vertexArrays_;
   std::uint32_t scratchArray_ = 0;  // respecified on every draw when caching is off
   std::uint32_t boundArray_ = 0;
+  VertexArrayKey lastArrayKey_;  // the last one looked up, and its object (0: none)
+  std::uint32_t lastArray_ = 0;
 };
 
 }  // namespace Platform

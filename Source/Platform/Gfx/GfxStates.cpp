@@ -119,6 +119,14 @@ GfxTextureStageTable GfxDefaultTextureStageStates(std::uint32_t stage) {
   return table;
 }
 
+GfxTextureStageTables GfxDefaultTextureStageTables() {
+  GfxTextureStageTables tables{};
+  for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
+    tables[stage] = GfxDefaultTextureStageStates(stage);
+  }
+  return tables;
+}
+
 GfxSamplerTable GfxDefaultSamplerStates() {
   GfxSamplerTable table{};
   for (GfxSamplerState address :

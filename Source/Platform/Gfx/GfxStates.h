@@ -199,6 +199,8 @@ using GfxSamplerTable = std::array<std::uint32_t, kGfxSamplerStateSlots>;
 // the device has an automatic depth buffer.
 GfxRenderStateTable GfxDefaultRenderStates(bool hasDepthBuffer);
 GfxTextureStageTable GfxDefaultTextureStageStates(std::uint32_t stage);
+using GfxTextureStageTables = std::array<GfxTextureStageTable, kGfxTextureStages>;
+GfxTextureStageTables GfxDefaultTextureStageTables();  // every stage's defaults
 GfxSamplerTable GfxDefaultSamplerStates();
 
 }  // namespace Platform
