@@ -83,23 +83,3 @@ bool ReadItemSection(std::string_view sectionText, std::string_view marker,
   }
   return success;
 }
-
-std::int32_t DrawUniqueId(std::int32_t limit, const std::function<bool(std::int32_t)>& isTaken,
-                          bool reseed) {
-  std::uint32_t lastReading = 0;
-  bool reseeded = false;
-  for (;;) {
-    if (reseed) {
-      const std::uint32_t advanced = GetRandomSeed();
-      ReseedRandomFromCounter();
-      const std::uint32_t reading = GetRandomSeed();
-      // A counter that has not moved since the last draw would repeat a taken number forever;
-      // the generator then goes on from where it stands instead.
-      if (reseeded && reading == lastReading) SetRandomSeed(advanced);
-      lastReading = reading;
-      reseeded = true;
-    }
-    const std::int32_t id = Random(limit);
-    if (!isTaken(id)) return id;
-  }
-}

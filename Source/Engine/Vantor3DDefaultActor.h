@@ -1,6 +1,6 @@
 // The base of every item a map places in the world (triggers, sound items, dummies, emitters,
 // lights, mesh items, bones, models), the item line they share, and the pieces every item list
-// uses: reading a map section of items, drawing unique IDs, and lookups by name and ID.
+// uses: reading a map section of items and lookups by name and ID.
 //
 // Item line: pairs of key, "=", value, each closed by ";", e.g.
 //   Light=Lamp;Pos=(0,100000,0);Rot=(0,0,0);Scale=(100000,100000,100000);Radius=200000;
@@ -63,11 +63,6 @@ using TSectionItemMaker = std::function<void(const std::string& name, const std:
 // through to the map reader.
 bool ReadItemSection(std::string_view sectionText, std::string_view marker,
                      std::string_view namePrefix, const TSectionItemMaker& makeItem);
-
-// Draws Random(limit) until isTaken rejects the number. With reseed the generator is reseeded
-// from the high-resolution counter before every draw.
-std::int32_t DrawUniqueId(std::int32_t limit, const std::function<bool(std::int32_t)>& isTaken,
-                          bool reseed = false);
 
 // The index of the last item with exactly this name or ID, or -1. Items are pointer-like
 // (std::unique_ptr or plain pointers to actors).

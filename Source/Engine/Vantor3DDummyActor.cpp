@@ -96,13 +96,12 @@ void TVantor3D_DummyActor::SaveToString(std::string& line) const {
 }
 
 int TVantor3D_DummyActorList::AddDummy(const std::string& name, std::uint8_t type) {
+  // The ID is drawn while the new dummy stands in the list with ID 0, so it is never 0.
+  const std::optional<std::int32_t> id = ids_.Draw(0);
+  if (!id) return -1;
   dummies_.push_back(std::make_unique<TVantor3D_DummyActor>(name, type, &textureLoader_));
-  dummies_.back()->SetID(NewDummyId());  // drawn while the new dummy holds 0, so never 0
+  dummies_.back()->SetID(*id);
   return DummyCount() - 1;
-}
-
-std::int32_t TVantor3D_DummyActorList::NewDummyId() const {
-  return DrawUniqueId(999999, [this](std::int32_t id) { return IndexOfDummyId(id) >= 0; });
 }
 
 TVantor3D_DummyActor* TVantor3D_DummyActorList::Dummy(int index) const {
@@ -110,12 +109,20 @@ TVantor3D_DummyActor* TVantor3D_DummyActorList::Dummy(int index) const {
 }
 
 void TVantor3D_DummyActorList::DeleteDummy(int index) {
-  if (index >= 0 && index < DummyCount()) dummies_.erase(dummies_.begin() + index);
+  if (index < 0 || index >= DummyCount()) return;
+  ids_.Release(dummies_[index]->ID);
+  dummies_.erase(dummies_.begin() + index);
+}
+
+void TVantor3D_DummyActorList::ClearDummies() {
+  dummies_.clear();
+  ids_.Clear();
 }
 
 bool TVantor3D_DummyActorList::ReadMapSection(const std::string& block) {
   return ReadItemSection(block, "{?DUMMYS", "$DummyCreateFromFile",
                          [this](const std::string& name, const std::string& line) {
-                           Dummy(AddDummy(name, 0))->LoadFromString(line);
+                           if (TVantor3D_DummyActor* dummy = Dummy(AddDummy(name, 0)))
+                             dummy->LoadFromString(line);
                          });
 }

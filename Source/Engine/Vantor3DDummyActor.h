@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
+#include "Engine/Vantor3DUniqueIds.h"
 
 struct TVantor3D_DummyVars {
   std::string Name;  // stored as written; looked up without regard to case
@@ -65,21 +66,25 @@ class TVantor3D_DummyActor : public TVantor3D_DefaultActor {
 
 class TVantor3D_DummyActorList {
  public:
+  explicit TVantor3D_DummyActorList(std::int32_t idLimit = kVantor3D_IdLimit)
+      : ids_("Dummy", idLimit) {}
+
   // The engine connects the texture manager here; without it no marker texture loads.
   void SetTextureLoader(TVantor3D_TextureLoader loader) { textureLoader_ = std::move(loader); }
 
+  // The new dummy's index; -1 (logged) when no ID is free.
   int AddDummy(const std::string& name, std::uint8_t type);
-  std::int32_t NewDummyId() const;
   int IndexOfDummyId(std::int32_t id) const { return IndexOfActorId(dummies_, id); }
   int IndexOfDummy(const std::string& name) const { return IndexOfActorName(dummies_, name); }
   int DummyCount() const { return static_cast<int>(dummies_.size()); }
   // The dummy at index, or null for an index of none.
   TVantor3D_DummyActor* Dummy(int index) const;
   void DeleteDummy(int index);
-  void ClearDummies() { dummies_.clear(); }
+  void ClearDummies();
   bool ReadMapSection(const std::string& block);
 
  private:
   TVantor3D_TextureLoader textureLoader_;
+  TVantor3D_UniqueIds ids_;
   std::vector<std::unique_ptr<TVantor3D_DummyActor>> dummies_;
 };

@@ -3,14 +3,9 @@
 #include "Engine/Vantor3DDefaultActor.h"
 #include "Engine/Vantor3DLog.h"
 
-namespace {
-
-constexpr std::int32_t kObjectIdLimit = 999999;
-
-}  // namespace
-
-TVantor3D_Geometry::TVantor3D_Geometry(const std::string& basePath)
-    : meshList_(std::make_unique<TVantor3D_MeshList>(basePath)) {}
+TVantor3D_Geometry::TVantor3D_Geometry(const std::string& basePath, std::int32_t objectIdLimit)
+    : meshList_(std::make_unique<TVantor3D_MeshList>(basePath)),
+      objectIds_("Static object", objectIdLimit) {}
 
 TVantor3D_Geometry::~TVantor3D_Geometry() = default;
 
@@ -22,11 +17,11 @@ void TVantor3D_Geometry::InitGeometry(TSarvoScreen* screen,
 }
 
 std::int32_t TVantor3D_Geometry::AddObject(const std::string& name) {
-  const std::int32_t id =
-      DrawUniqueId(kObjectIdLimit, [this](std::int32_t n) { return IndexOfObjectId(n) >= 0; });
-  Objects.push_back(std::make_unique<TVantor3D_Object>(id, true));
+  const std::optional<std::int32_t> id = objectIds_.Draw();
+  if (!id) return -1;
+  Objects.push_back(std::make_unique<TVantor3D_Object>(*id, true));
   Objects.back()->Name = name;
-  return id;
+  return *id;
 }
 
 int TVantor3D_Geometry::IndexOfObjectId(std::int32_t id) const {
@@ -43,7 +38,9 @@ TVantor3D_Object* TVantor3D_Geometry::ObjectAt(int index) const {
 }
 
 void TVantor3D_Geometry::ReadMapSection(const std::string& sectionText) {
-  TVantor3D_Object& object = *Objects[IndexOfObjectId(AddObject(""))];
+  const std::int32_t id = AddObject("");
+  if (id < 0) return;
+  TVantor3D_Object& object = *Objects[IndexOfObjectId(id)];
   object.LoadObjectSection(sectionText, "{?OBJECT");
   object.BuildObjectBuffer(Screen);
 }
@@ -65,6 +62,7 @@ void TVantor3D_Geometry::ClearGeometry() {
     Objects.back()->ClearObject();
     Objects.pop_back();
   }
+  objectIds_.Clear();
   meshList_->ClearMeshList();
 }
 

@@ -11,19 +11,22 @@
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DObject.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DUniqueIds.h"
 
 class TSarvoScreen;
 
 class TVantor3D_Geometry : public TVantor3D_PhysicsGeometry {
  public:
-  explicit TVantor3D_Geometry(const std::string& basePath);
+  explicit TVantor3D_Geometry(const std::string& basePath,
+                              std::int32_t objectIdLimit = kVantor3D_IdLimit);
   ~TVantor3D_Geometry() override;
   TVantor3D_Geometry(const TVantor3D_Geometry&) = delete;
   TVantor3D_Geometry& operator=(const TVantor3D_Geometry&) = delete;
 
   void InitGeometry(TSarvoScreen* screen, TVantor3D_TextureIndexOf textureIndexOf);
 
-  // A new lightmapped object under a fresh ID; the result is the ID.
+  // A new lightmapped object under a fresh ID; the result is the ID, -1 (logged) when no ID is
+  // free.
   std::int32_t AddObject(const std::string& name);
   int IndexOfObjectId(std::int32_t id) const;
   int ObjectCount() const { return static_cast<int>(Objects.size()); }
@@ -49,4 +52,5 @@ class TVantor3D_Geometry : public TVantor3D_PhysicsGeometry {
   std::int32_t TextureIndex(const std::string& name) const;
 
   std::unique_ptr<TVantor3D_MeshList> meshList_;
+  TVantor3D_UniqueIds objectIds_;
 };

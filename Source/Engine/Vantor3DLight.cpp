@@ -75,12 +75,10 @@ bool TVantor3D_Light::UpdateLight() {
 }
 
 int TVantor3D_Lights::AddLight(const std::string& name, bool isDynamic) {
-  lights_.push_back(std::make_unique<TVantor3D_Light>(name, isDynamic, NewLightId()));
+  const std::optional<std::int32_t> id = ids_.Draw();
+  if (!id) return -1;
+  lights_.push_back(std::make_unique<TVantor3D_Light>(name, isDynamic, *id));
   return LightCount() - 1;
-}
-
-std::int32_t TVantor3D_Lights::NewLightId() const {
-  return DrawUniqueId(999999, [this](std::int32_t id) { return IndexOfLightId(id) >= 0; });
 }
 
 TVantor3D_Light* TVantor3D_Lights::Light(int index) const {
@@ -88,7 +86,14 @@ TVantor3D_Light* TVantor3D_Lights::Light(int index) const {
 }
 
 void TVantor3D_Lights::DeleteLight(int index) {
-  if (index >= 0 && index < LightCount()) lights_.erase(lights_.begin() + index);
+  if (index < 0 || index >= LightCount()) return;
+  ids_.Release(lights_[index]->ID);
+  lights_.erase(lights_.begin() + index);
+}
+
+void TVantor3D_Lights::ClearLights() {
+  lights_.clear();
+  ids_.Clear();
 }
 
 namespace {
@@ -143,6 +148,7 @@ void TVantor3D_Lights::EnableNearLights(bool on, const TVector3& position, float
 bool TVantor3D_Lights::ReadMapSection(const std::string& block) {
   return ReadItemSection(block, "{?LIGHTS", "$LightCreateFromFile",
                          [this](const std::string& name, const std::string& line) {
-                           lights_[AddLight(name, false)]->LoadFromString(line);
+                           if (TVantor3D_Light* light = Light(AddLight(name, false)))
+                             light->LoadFromString(line);
                          });
 }

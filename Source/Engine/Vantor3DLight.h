@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
+#include "Engine/Vantor3DUniqueIds.h"
 #include "Platform/Gfx/GfxTypes.h"
 
 class TSarvoScreen;
@@ -44,17 +45,19 @@ class TVantor3D_Light : public TVantor3D_DefaultActor {
 
 class TVantor3D_Lights {
  public:
+  explicit TVantor3D_Lights(std::int32_t idLimit = kVantor3D_IdLimit) : ids_("Light", idLimit) {}
+
   void SetLightsScreen(TSarvoScreen* screen) { screen_ = screen; }
   void SetAtiLightFix(bool on) { atiLightFix_ = on; }
   bool AtiLightFix() const { return atiLightFix_; }
 
+  // The new light's index; -1 (logged) when no ID is free.
   int AddLight(const std::string& name, bool isDynamic);
-  std::int32_t NewLightId() const;
   int IndexOfLightId(std::int32_t id) const { return IndexOfActorId(lights_, id); }
   int LightCount() const { return static_cast<int>(lights_.size()); }
   TVantor3D_Light* Light(int index) const;
   void DeleteLight(int index);
-  void ClearLights() { lights_.clear(); }
+  void ClearLights();
 
   void EnableLights(bool on);
   // Enables, on consecutive slots in list order, every light whose sphere reaches the sphere at
@@ -70,6 +73,7 @@ class TVantor3D_Lights {
   void EnableSlot(TVantor3D_Light& light);
 
   TSarvoScreen* screen_ = nullptr;
+  TVantor3D_UniqueIds ids_;
   int enabledSlots_ = 0;
   bool atiLightFix_ = false;
   std::vector<std::unique_ptr<TVantor3D_Light>> lights_;

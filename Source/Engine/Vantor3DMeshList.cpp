@@ -7,13 +7,15 @@
 
 namespace {
 
-constexpr std::int32_t kMeshIdLimit = 999999;
-constexpr std::int32_t kItemIdLimit = 9999999;
 constexpr std::int32_t kTempNameLimit = 9999;
 
 }  // namespace
 
-TVantor3D_MeshList::TVantor3D_MeshList(std::string basePath) : BasePath(std::move(basePath)) {}
+TVantor3D_MeshList::TVantor3D_MeshList(std::string basePath, std::int32_t meshIdLimit,
+                                       std::int32_t itemIdLimit)
+    : BasePath(std::move(basePath)),
+      meshIds_("Mesh", meshIdLimit),
+      itemIds_("Mesh item", itemIdLimit) {}
 
 TVantor3D_MeshList::~TVantor3D_MeshList() { ClearMeshList(); }
 
@@ -24,11 +26,11 @@ void TVantor3D_MeshList::InitMeshList(TSarvoScreen* screen,
 }
 
 std::int32_t TVantor3D_MeshList::AddMesh(const std::string& fileName) {
-  const std::int32_t id =
-      DrawUniqueId(kMeshIdLimit, [this](std::int32_t n) { return IndexOfMeshId(n) >= 0; });
-  Meshes.push_back(std::make_unique<TVantor3D_Mesh>(id));
+  const std::optional<std::int32_t> id = meshIds_.Draw();
+  if (!id) return -1;
+  Meshes.push_back(std::make_unique<TVantor3D_Mesh>(*id));
   Meshes.back()->SetFileName(fileName);
-  return id;
+  return *id;
 }
 
 int TVantor3D_MeshList::IndexOfMeshId(std::int32_t id) const {
@@ -47,7 +49,9 @@ int TVantor3D_MeshList::IndexOfMesh(const std::string& fileName) const {
 
 int TVantor3D_MeshList::LoadMesh(const std::string& fileName) {
   if (!Platform::ResolveExistingPath(BasePath, fileName)) return -1;
-  const int index = IndexOfMeshId(AddMesh(fileName));
+  const std::int32_t id = AddMesh(fileName);
+  if (id < 0) return -1;
+  const int index = IndexOfMeshId(id);
   try {
     if (Meshes[index]->LoadMeshFile(BasePath, fileName)) return index;
   } catch (const EVantor3DConvertError& error) {
@@ -87,8 +91,15 @@ std::int32_t TVantor3D_MeshList::TextureIndex(const std::string& name) const {
   return TextureIndexOf ? TextureIndexOf(name) : -1;
 }
 
-std::int32_t TVantor3D_MeshList::DrawItemId() const {
-  return DrawUniqueId(kItemIdLimit, [this](std::int32_t n) { return IndexOfMeshItemId(n) >= 0; });
+bool TVantor3D_MeshList::DrawIdOfNewItem() {
+  TVantor3D_MeshInfo& item = *Items.back();
+  const std::optional<std::int32_t> id = itemIds_.Draw(item.ID);
+  if (!id) {
+    Items.pop_back();
+    return false;
+  }
+  item.ID = *id;
+  return true;
 }
 
 void TVantor3D_MeshList::BindItem(TVantor3D_MeshInfo& item) const {
@@ -105,7 +116,7 @@ int TVantor3D_MeshList::AddMeshItem(const std::string& name, const std::string& 
   item.MeshIndex = GetMesh(meshFileName);
   item.TextureName = textureName;
   item.TextureIndex = TextureIndex(textureName);
-  item.ID = DrawItemId();
+  if (!DrawIdOfNewItem()) return -1;
   BindItem(item);
   return index;
 }
@@ -116,10 +127,15 @@ int TVantor3D_MeshList::AddMeshItemFromString(const std::string& line) {
   Items.push_back(std::make_unique<TVantor3D_MeshInfo>(name, 0));
   TVantor3D_MeshInfo& item = *Items.back();
   item.Physics = Physics;
-  item.LoadFromString(line);
+  try {
+    item.LoadFromString(line);
+  } catch (...) {
+    itemIds_.Hold(item.ID);  // the item stays in the list with the ID it was made with
+    throw;
+  }
   item.MeshIndex = GetMesh(item.MeshFileName);
   item.TextureIndex = TextureIndex(item.TextureName);
-  item.ID = DrawItemId();
+  if (!DrawIdOfNewItem()) return -1;
   BindItem(item);
   if (item.HasCol) item.CreateMeshItemBody();
   return index;
@@ -136,6 +152,7 @@ void TVantor3D_MeshList::DeleteMeshItem(int index) {
   TVantor3D_MeshInfo* item = MeshItemAt(index);
   if (item == nullptr) return;
   item->DestroyMeshItemBody();
+  itemIds_.Release(item->ID);
   Items.erase(Items.begin() + index);
 }
 
@@ -145,6 +162,7 @@ void TVantor3D_MeshList::ClearMeshList() {
     for (TVantor3D_MeshLevel& level : Meshes.back()->Levels) level.Object->ClearObject();
     Meshes.pop_back();
   }
+  meshIds_.Clear();
 }
 
 void TVantor3D_MeshList::ResolveItemTextures() {

@@ -11,6 +11,7 @@
 
 #include "Engine/Vantor3DMesh.h"
 #include "Engine/Vantor3DMeshInfo.h"
+#include "Engine/Vantor3DUniqueIds.h"
 
 class TSarvoScreen;
 class TVantor3D_Physics;
@@ -21,7 +22,8 @@ using TVantor3D_TextureIndexOf = std::function<std::int32_t(const std::string& n
 
 class TVantor3D_MeshList {
  public:
-  explicit TVantor3D_MeshList(std::string basePath);
+  explicit TVantor3D_MeshList(std::string basePath, std::int32_t meshIdLimit = kVantor3D_IdLimit,
+                              std::int32_t itemIdLimit = kVantor3D_MeshItemIdLimit);
   ~TVantor3D_MeshList();
   TVantor3D_MeshList(const TVantor3D_MeshList&) = delete;
   TVantor3D_MeshList& operator=(const TVantor3D_MeshList&) = delete;
@@ -30,6 +32,7 @@ class TVantor3D_MeshList {
   // Items with collision get their bodies from this world; without one they get none.
   void SetPhysics(TVantor3D_Physics* physics) { Physics = physics; }
 
+  // The new mesh's ID; -1 (logged) when no ID is free.
   std::int32_t AddMesh(const std::string& fileName);
   int IndexOfMeshId(std::int32_t id) const;
   int IndexOfMesh(const std::string& fileName) const;
@@ -39,6 +42,7 @@ class TVantor3D_MeshList {
   // The mesh at an index; null (logged unless it is -1) for an index outside the list.
   TVantor3D_Mesh* MeshAt(int index) const;
 
+  // Both adds give the new item's index; -1 (logged, no item added) when no ID is free.
   int AddMeshItem(const std::string& name, const std::string& textureName,
                   const std::string& meshFileName);
   int AddMeshItemFromString(const std::string& line);
@@ -64,6 +68,11 @@ class TVantor3D_MeshList {
 
  private:
   std::int32_t TextureIndex(const std::string& name) const;
-  std::int32_t DrawItemId() const;
   void BindItem(TVantor3D_MeshInfo& item) const;
+  // Gives the new last item its ID, drawn while it stands in the list with the one it was made
+  // with; without a free ID the item leaves the list again.
+  bool DrawIdOfNewItem();
+
+  TVantor3D_UniqueIds meshIds_;
+  TVantor3D_UniqueIds itemIds_;
 };

@@ -1,4 +1,4 @@
-// The actor base and its item line, the section-of-items reader, ID drawing and lookups, driven
+// The actor base and its item line, the section-of-items reader and lookups, driven
 // through a small actor kind of the test's own.
 #include "Engine/Vantor3DDefaultActor.h"
 
@@ -6,8 +6,9 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
+
+#include "Engine/Vantor3DUniqueIds.h"
 
 namespace {
 
@@ -163,15 +164,14 @@ TEST(ItemLine, TheBaseReadsAndWritesNothing) {
 // A list as the engine's lists keep theirs, with the add the section reader hands its lines to.
 struct TTestLampList {
   std::vector<std::unique_ptr<TTestLamp>> Items;
+  TVantor3D_UniqueIds Ids{"Lamp", kVantor3D_IdLimit};
 
   bool ReadMapSection(const std::string& text) {
     return ReadItemSection(text, "{?LIGHTS", "$LightCreateFromFile",
                            [this](const std::string& name, const std::string& line) {
                              auto lamp = std::make_unique<TTestLamp>();
                              lamp->Name = name;
-                             lamp->ID = DrawUniqueId(999999, [this](std::int32_t id) {
-                               return IndexOfActorId(Items, id) != -1;
-                             });
+                             lamp->ID = Ids.Draw().value();
                              Items.push_back(std::move(lamp));
                              Items.back()->LoadFromString(line);
                            });
@@ -224,27 +224,6 @@ TEST(ItemSection, AConversionErrorLeavesTheReader) {
   EXPECT_THROW(list.ReadMapSection("{?LIGHTS\nLight=A;\nLight=B;Pos=(1.5,,0);\nLight=C;\nEND}"),
                EVantor3DConvertError);
   EXPECT_EQ(list.Names(), (Names{"A", "B"}));
-}
-
-TEST(ItemIds, AreDrawnAgainWhileTheListHoldsThem) {
-  // A new dummy already stands in its list with ID 0 while its number is drawn, so it never
-  // receives 0; seed 0 makes 0 the first draw.
-  std::vector<std::unique_ptr<TTestLamp>> items;
-  items.push_back(std::make_unique<TTestLamp>());
-  SetRandomSeed(0);
-  EXPECT_EQ(DrawUniqueId(999999, [&](std::int32_t id) { return IndexOfActorId(items, id) != -1; }),
-            31379);
-
-  std::set<std::int32_t> drawn;
-  for (int i = 0; i < 50; ++i) {
-    const std::int32_t id = DrawUniqueId(
-        999999, [](std::int32_t id) { return id % 4 != 0; }, true);
-    EXPECT_EQ(id % 4, 0);
-    EXPECT_GE(id, 0);
-    EXPECT_LT(id, 999999);
-    drawn.insert(id);
-  }
-  EXPECT_GT(drawn.size(), 1u);  // the reseeds vary the draws
 }
 
 TEST(ItemLookups, FindTheLastExactMatch) {
