@@ -92,6 +92,9 @@ float TVantor3D_MeshInfo::MeshItemLodRadius(int level) const {
 void TVantor3D_MeshInfo::CreateMeshItemBody() {
   DestroyMeshItemBody();
   if (ColType != ctNone && Physics != nullptr) Physics->CreateBody(*this);
+  // HasCol makes the stored matrix the drawn one; an item that got no body keeps being drawn
+  // at its own position and rotation.
+  HasCol = Body != nullptr;
 }
 
 void TVantor3D_MeshInfo::DestroyMeshItemBody() {

@@ -31,7 +31,8 @@ class TVantor3D_MeshInfo : public TVantor3D_PhysicsItem {
   bool BindMeshItem(bool hasTexture, const TVantor3D_Mesh* mesh);
   // The level's radius scaled by the largest scale component; 0 without a mesh or level.
   float MeshItemLodRadius(int level) const;
-  // Both do nothing without a physics world.
+  // Without a physics world, or with a collision type that gives no body, the item ends up
+  // without one and HasCol is cleared. Destroying does nothing without a physics world.
   void CreateMeshItemBody();
   void DestroyMeshItemBody();
 

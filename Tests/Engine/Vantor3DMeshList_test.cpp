@@ -112,6 +112,36 @@ TEST_F(MeshListTest, CollisionAsksForABodyOnlyWithAShape) {
   EXPECT_EQ(list.MeshItemCount(), 1);
 }
 
+TEST_F(MeshListTest, AnItemWithoutABodyIsDrawnAtItsOwnPlace) {
+  const std::string placed = std::string(kCrateLine) + "Pos=(300000,-200000,700000);" +
+                             "Rot=(157080,0,0);HasCol=True;";
+  const struct {
+    const char* keys;
+    bool withWorld;
+    bool getsBody;
+  } cases[] = {
+      {"ColType=0;", true, false},
+      {"ColType=9;", true, false},  // a type that names no shape
+      {"ColType=2;PyXYZ=(100000,100000,100000);", false, false},
+      {"ColType=2;PyXYZ=(100000,100000,100000);", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    list.SetPhysics(c.withWorld ? &physics : nullptr);
+    TVantor3D_MeshInfo& item = *list.Items[list.AddMeshItemFromString(placed + c.keys)];
+    EXPECT_EQ(item.Body != nullptr, c.getsBody);
+    EXPECT_EQ(item.HasCol, c.getsBody);
+    TMatrix drawn, own;
+    item.GetWorldMatrix(drawn);
+    MakeWorldMatrix({3, -2, 7}, {1.5708f, 0, 0}, {1, 1, 1}, own);
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        EXPECT_NEAR(drawn.m[row][column], own.m[row][column], 1e-5f) << row << "," << column;
+      }
+    }
+  }
+}
+
 TEST_F(MeshListTest, IdsAreUniqueAndSurviveDeletion) {
   for (int i = 0; i < 3; ++i) list.AddMeshItem("item" + std::to_string(i), "", "");
   const std::int32_t lastId = list.Items[2]->ID;
