@@ -21,7 +21,7 @@ constexpr int kItemLines = 200000;
 class BenchActor : public TVantor3D_DefaultActor {
  public:
   void LoadFromString(const std::string& line) override {
-    ForEachItemPair(line, [this](const std::string& key, const std::string& value) {
+    ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
       ApplyCommonPair("dummy", key, value);
     });
   }

@@ -1,7 +1,9 @@
 // The number, vector, integer and boolean texts (see the header). Conversions are written out by
-// hand rather than through the C library so that they follow these rules and never the locale.
+// hand (std::from_chars where its rules are the same) rather than through the C library, so that
+// they follow these rules and never the locale.
 #include "Base/NumberText.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +23,26 @@ int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The digits from at to the end of the text in the base; throws unless every character is a
+// digit of it and the value stays within limit. The base is a constant, so the overflow test
+// costs no division.
+template <std::uint64_t kBase>
+std::uint64_t ParseDigits(std::string_view text, std::size_t at, std::uint64_t limit) {
+  const std::uint64_t cutoff = limit / kBase;
+  const std::uint64_t cutoffDigit = limit % kBase;
+  std::uint64_t magnitude = 0;
+  for (; at < text.size(); ++at) {
+    const int digit =
+        kBase == 16 ? HexDigitValue(text[at]) : (IsDigit(text[at]) ? text[at] - '0' : -1);
+    if (digit < 0) ThrowNotInteger(text);
+    const auto value = static_cast<std::uint64_t>(digit);
+    // Whether magnitude * base + digit would pass the limit.
+    if (magnitude > cutoff || (magnitude == cutoff && value > cutoffDigit)) ThrowNotInteger(text);
+    magnitude = magnitude * kBase + value;
+  }
+  return magnitude;
 }
 
 // Integer text of the given width in bits. Decimal text must fit the signed range; hexadecimal
@@ -45,20 +67,12 @@ std::int64_t ParseInteger(std::string_view text, int bits) {
   const std::uint64_t widthMask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
   const std::uint64_t limit =
       hexadecimal ? widthMask : (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
-  const std::uint64_t base = hexadecimal ? 16 : 10;
-  std::uint64_t magnitude = 0;
-  for (; at < text.size(); ++at) {
-    const int digit =
-        hexadecimal ? HexDigitValue(text[at]) : (IsDigit(text[at]) ? text[at] - '0' : -1);
-    if (digit < 0) ThrowNotInteger(text);
-    if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / base) ThrowNotInteger(text);
-    magnitude = magnitude * base + static_cast<std::uint64_t>(digit);
-  }
-  if (negative) magnitude = ~magnitude + 1;
-  magnitude &= widthMask;
+  const std::uint64_t magnitude = hexadecimal ? ParseDigits<16>(text, at, limit)
+                                              : ParseDigits<10>(text, at, limit);
+  const std::uint64_t lowBits = (negative ? ~magnitude + 1 : magnitude) & widthMask;
   // Sign-extend from the width: two's complement of the low bits.
   const std::uint64_t signBit = std::uint64_t{1} << (bits - 1);
-  return static_cast<std::int64_t>((magnitude ^ signBit) - signBit);
+  return static_cast<std::int64_t>((lowBits ^ signBit) - signBit);
 }
 
 // Real-number text as the class library reads it: blanks around, one sign, digits with one
@@ -111,11 +125,25 @@ std::string FixedToStr(float value) {
   return std::to_string(RoundHalfEvenToInt64(value * 100000.0f));
 }
 
-float StrToFixed(std::string_view text) {
-  // One rounding to float: the quotient is exact enough in extended precision that its
-  // conversion to float cannot land on a different neighbour for the integers text formats hold.
-  return static_cast<float>(static_cast<long double>(StrToInt64(text)) / 100000.0L);
+namespace {
+
+// The real that the number text of an integer stands for: integer / 100000, rounded once to float.
+// Below 2^53 the double quotient is used: no float midpoint lies within half a double step of such
+// a quotient, so rounding it again to float lands where one rounding of the exact quotient would.
+// Beyond that the extended quotient is exact enough for the same.
+float FixedFromInteger(std::int64_t integer) {
+  // Whole numbers (scales of 1, angles of 0) need no division.
+  if (integer % 100000 == 0) return static_cast<float>(integer / 100000);
+  constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+  if (integer > -kExactInDouble && integer < kExactInDouble) {
+    return static_cast<float>(static_cast<double>(integer) / 100000.0);
+  }
+  return static_cast<float>(static_cast<long double>(integer) / 100000.0L);
 }
+
+}  // namespace
+
+float StrToFixed(std::string_view text) { return FixedFromInteger(StrToInt64(text)); }
 
 std::string Vec3ToStr(float x, float y, float z) {
   return "(" + FixedToStr(x) + "," + FixedToStr(y) + "," + FixedToStr(z) + ")";
@@ -123,22 +151,50 @@ std::string Vec3ToStr(float x, float y, float z) {
 
 std::string Vec3ToStr(const Vector3& v) { return Vec3ToStr(v.x, v.y, v.z); }
 
+namespace {
+
+bool EndsComponent(char c) { return c == ',' || c == ')'; }
+
+// A component of vector text other than plain integer text: of its characters only "-" and
+// digits count, and StrToFixed reads them (raising the conversion error for bad text).
+float FilteredComponent(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c == '-' || IsDigit(c)) kept += c;
+  }
+  return StrToFixed(kept);
+}
+
+}  // namespace
+
+// One pass over the text: a component that is plain integer text (an optional "-" and digits
+// within the 64-bit range, the usual case) is read on the way; any other is read again by
+// FilteredComponent.
 void StrToVec3(std::string_view text, float& x, float& y, float& z) {
   float* const components[3] = {&x, &y, &z};
-  int component = 0;
-  std::string digits;
+  const char* at = text.data();
+  const char* const end = at + text.size();
   bool inside = false;
-  for (const char c : text) {
-    if (inside) {
-      if (c == ',' || c == ')') {
-        if (component < 3) *components[component++] = StrToFixed(digits);
-        digits.clear();
-        if (c == ')') inside = false;
-      } else if (c == '-' || IsDigit(c)) {
-        digits += c;
-      }
+  for (int component = 0; component < 3;) {
+    if (!inside) {
+      while (at < end && *at != '(') ++at;
+      if (at == end) return;
+      ++at;
+      inside = true;
     }
-    if (c == '(') inside = true;
+    const char* const start = at;
+    std::int64_t value = 0;
+    const auto [stop, error] = std::from_chars(start, end, value);
+    at = stop;
+    if (error == std::errc() && at < end && EndsComponent(*at)) {
+      *components[component++] = FixedFromInteger(value);
+    } else {
+      while (at < end && !EndsComponent(*at)) ++at;
+      if (at == end) return;  // a component whose terminator never comes keeps its value
+      *components[component++] = FilteredComponent(std::string_view(start, at - start));
+    }
+    inside = *at == ',';
+    ++at;
   }
 }
 

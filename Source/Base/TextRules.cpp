@@ -20,9 +20,14 @@ std::string TrimText(std::string_view text) {
 }
 
 std::string LowerCaseAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
+  std::string lower;
+  LowerCaseAsciiInto(text, lower);
   return lower;
+}
+
+void LowerCaseAsciiInto(std::string_view text, std::string& out) {
+  out.resize(text.size());
+  std::transform(text.begin(), text.end(), out.begin(), LowerAscii);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -30,15 +35,22 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
-bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
+void SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) {
-    key.clear();
+    key = {};
     value = line;
   } else {
     key = line.substr(0, equals);
     value = line.substr(equals + 1);
   }
+}
+
+bool SplitKeyValue(std::string_view line, std::string& key, std::string& value) {
+  std::string_view keyView, valueView;
+  SplitKeyValue(line, keyView, valueView);
+  key = keyView;
+  value = valueView;
   return true;
 }
 

@@ -12,10 +12,14 @@ namespace Base {
 
 std::string TrimText(std::string_view text);
 std::string LowerCaseAscii(std::string_view text);
+// The lower-case copy into out, whose buffer is reused.
+void LowerCaseAsciiInto(std::string_view text, std::string& out);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // Splits at the first "="; a line without one gives an empty key and the whole line as value.
 // Always succeeds.
 bool SplitKeyValue(std::string_view line, std::string& key, std::string& value);
+// The same split as views into the line.
+void SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value);
 
 }  // namespace Base

@@ -4,23 +4,13 @@
 #include "Base/TextRules.h"
 #include "Platform/Files/TextLines.h"
 
-void ForEachItemPair(std::string_view line, const TItemPairHandler& handle) {
-  std::size_t start = 0;
-  for (std::size_t end = line.find(';'); end != std::string_view::npos;
-       end = line.find(';', start)) {
-    std::string key, value;
-    SplitKeyValue(line.substr(start, end - start), key, value);
-    handle(Base::LowerCaseAscii(key), value);
-    start = end + 1;
-  }
-}
-
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) {
-  std::string key, value;
+  std::string key, value, lowerKey;
   bool inValue = false;
   for (const char c : line) {
     if (c == ';') {
-      handle(Base::LowerCaseAscii(key), value);
+      Base::LowerCaseAsciiInto(key, lowerKey);
+      handle(lowerKey, value);
       key.clear();
       value.clear();
       inValue = false;
@@ -36,8 +26,8 @@ void AppendItemPair(std::string& line, std::string_view key, std::string_view va
   line.append(key).append("=").append(value).append(";");
 }
 
-bool TVantor3D_DefaultActor::ApplyCommonPair(std::string_view kindKey, const std::string& key,
-                                             const std::string& value) {
+bool TVantor3D_DefaultActor::ApplyCommonPair(std::string_view kindKey, std::string_view key,
+                                             std::string_view value) {
   if (key == kindKey) {
     Name = value;
   } else if (key == "pos") {
@@ -65,10 +55,14 @@ bool ReadItemSection(std::string_view sectionText, std::string_view marker,
                      std::string_view namePrefix, const TSectionItemMaker& makeItem) {
   bool reading = false;
   bool success = false;
-  for (const std::string& line : Platform::SplitTextLines(sectionText)) {
+  Platform::TextLineReader lines(sectionText);
+  std::string line, name;  // reused from line to line
+  for (std::string_view view; lines.Next(view);) {
+    line.assign(view);
     if (reading && !line.empty()) {
       if (line.find('=') != std::string::npos) {
-        makeItem(std::string(namePrefix) + std::to_string(Random(99999)), line);
+        name.assign(namePrefix).append(std::to_string(Random(99999)));
+        makeItem(name, line);
       } else {
         reading = false;
         success = false;

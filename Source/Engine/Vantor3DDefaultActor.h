@@ -13,13 +13,29 @@
 #include <string>
 #include <string_view>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DUtils.h"
 
-// Receives one pair of an item line: the key in lower case and the value as written.
-using TItemPairHandler = std::function<void(const std::string& key, const std::string& value)>;
+// Receives one pair of an item line: the key in lower case and the value as written. Both views
+// last only for the call.
+using TItemPairHandler = std::function<void(std::string_view key, std::string_view value)>;
 
-// Pair style: each pair splits at its first "=", so a value may hold "=".
-void ForEachItemPair(std::string_view line, const TItemPairHandler& handle);
+// Pair style: each pair splits at its first "=", so a value may hold "=". A template, so that the
+// kinds' handlers are inlined into the walk over the line; handle is called as for
+// TItemPairHandler.
+template <class Handler>
+void ForEachItemPair(std::string_view line, Handler&& handle) {
+  std::string key;  // the lower-cased key, its buffer kept from pair to pair
+  std::size_t start = 0;
+  for (std::size_t end = line.find(';'); end != std::string_view::npos;
+       end = line.find(';', start)) {
+    std::string_view keyText, value;
+    SplitKeyValue(line.substr(start, end - start), keyText, value);
+    Base::LowerCaseAsciiInto(keyText, key);
+    handle(std::string_view(key), value);
+    start = end + 1;
+  }
+}
 // Mesh item style: every "=" is dropped, the first one of a pair only ending the key.
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle);
 // Appends key=value; to the line.
@@ -48,7 +64,7 @@ class TVantor3D_DefaultActor {
  protected:
   // Applies the kind's first key ("light", ...) to Name and "pos", "rot", "scale" to the
   // transform; answers whether the key was one of these. A conversion error passes through.
-  bool ApplyCommonPair(std::string_view kindKey, const std::string& key, const std::string& value);
+  bool ApplyCommonPair(std::string_view kindKey, std::string_view key, std::string_view value);
   // The start every kind's line shares: Kind=Name;Pos=...;Rot=...;Scale=...;
   std::string CommonPairsText(std::string_view kindName) const;
 };

@@ -69,14 +69,14 @@ std::string TVantor3D_DummyActor::GetVarsText() const {
 }
 
 void TVantor3D_DummyActor::LoadFromString(const std::string& line) {
-  ForEachItemPair(line, [this](const std::string& key, const std::string& value) {
+  ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (ApplyCommonPair("dummy", key, value)) return;
     if (key == "type") Type = static_cast<std::uint8_t>(StrToInt(value));
     else if (key == "r") Red = static_cast<float>(StrToInt(value));
     else if (key == "g") Green = static_cast<float>(StrToInt(value));
     else if (key == "b") Blue = static_cast<float>(StrToInt(value));
     else if (key == "texture") TextureName = value;
-    else if (key == "vars") SetVars(value);
+    else if (key == "vars") SetVars(std::string(value));
   });
   TextureIndex = -1;
   if (!TextureName.empty() && textureLoader_ && *textureLoader_)

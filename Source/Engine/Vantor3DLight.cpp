@@ -12,7 +12,7 @@ TVantor3D_Light::TVantor3D_Light(const std::string& name, bool isDynamic, std::i
 }
 
 void TVantor3D_Light::LoadFromString(const std::string& line) {
-  ForEachItemPair(line, [this](const std::string& key, const std::string& value) {
+  ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (ApplyCommonPair("light", key, value)) return;
     if (key == "radius") Radius = StrToFixed(value);
     else if (key == "r") Red = static_cast<float>(StrToInt(value));

@@ -2,6 +2,8 @@
 // run after a map has been read. The engine object's other operations are in Vantor3DEngine.cpp.
 #include <chrono>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DCameraList.h"
@@ -32,9 +34,12 @@ class LoadingScope {
 // Lets pending window messages run while a map is read, so that the window stays responsive. The
 // messages are looked at when a few milliseconds have passed rather than after every line: a
 // large map has hundreds of thousands of lines, and each look at the event queue is a system call.
+// The clock itself is read after every few plain lines and after every section.
 class PendingMessages {
  public:
-  void Poll() {
+  void Poll(bool endedSection) {
+    if (!endedSection && ++linesSinceClock_ < kLinesPerClock) return;
+    linesSinceClock_ = 0;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_ < kInterval) return;
     last_ = now;
@@ -43,7 +48,54 @@ class PendingMessages {
 
  private:
   static constexpr std::chrono::milliseconds kInterval{5};
+  static constexpr int kLinesPerClock = 64;
   std::chrono::steady_clock::time_point last_{};
+  int linesSinceClock_ = 0;
+};
+
+// The text of the section being read as its reader gets it: the section's lines, each followed by
+// CR LF. While the map's own lines end in CR LF, that text is a piece of the map and is copied in
+// one go when the section ends; from the first line that ends otherwise it is built line by line.
+class SectionText {
+ public:
+  explicit SectionText(std::string_view map) : map_(map) {}
+
+  void Begin(std::string_view line) {
+    start_ = OffsetOf(line);
+    sliceEnd_ = start_;
+    built_ = false;
+    block_.clear();
+  }
+
+  void Add(std::string_view line) {
+    if (!built_) {
+      const std::size_t end = OffsetOf(line) + line.size();
+      if (map_.substr(end, 2) == "\r\n") {
+        sliceEnd_ = end + 2;
+        return;
+      }
+      block_.assign(map_.substr(start_, sliceEnd_ - start_));
+      built_ = true;
+    }
+    block_.append(line);
+    block_ += "\r\n";
+  }
+
+  const std::string& Text() {
+    if (!built_) block_.assign(map_.substr(start_, sliceEnd_ - start_));
+    return block_;
+  }
+
+ private:
+  std::size_t OffsetOf(std::string_view line) const {
+    return static_cast<std::size_t>(line.data() - map_.data());
+  }
+
+  std::string_view map_;
+  std::size_t start_ = 0;
+  std::size_t sliceEnd_ = 0;
+  bool built_ = false;
+  std::string block_;
 };
 
 }  // namespace
@@ -95,29 +147,28 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
   try {
     const MapSectionReader* current = nullptr;
     bool inSection = false;
-    std::string block;
-    // Lines outside a section are ignored; the header was one of them.
+    SectionText block(text);
+    // Lines outside a section are ignored; the header was one of them. A marker inside a section
+    // changes the reader but not the text, which goes on to the next "END}".
     while (lines.Next(line)) {
       if (line.size() > 2 && line[0] == '{' && line[1] == '?') {
         for (const char* marker : MapSectionMarkers()) {
           if (line != marker) continue;
           const auto found = sectionReaders_.find(marker);
           current = found != sectionReaders_.end() && found->second ? &found->second : nullptr;
+          if (!inSection) block.Begin(line);
           inSection = true;
           break;
         }
       }
-      if (inSection) {
-        block.append(line);
-        block += "\r\n";
-      }
-      if (line == "END}") {
-        if (current) (*current)(block);
-        block.clear();
+      if (inSection) block.Add(line);
+      const bool endsSection = line == "END}";
+      if (endsSection) {
+        if (current) (*current)(block.Text());
         current = nullptr;
         inSection = false;
       }
-      messages.Poll();
+      messages.Poll(endsSection);
     }
     Geometry->ResolveTextures();
     WriteLog("Map file loaded: " + fileName);

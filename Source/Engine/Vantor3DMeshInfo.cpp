@@ -13,7 +13,7 @@ TVantor3D_MeshInfo::TVantor3D_MeshInfo(const std::string& name, std::int32_t id)
 
 TVantor3D_MeshInfo::~TVantor3D_MeshInfo() = default;
 
-void TVantor3D_MeshInfo::ApplyPair(const std::string& key, const std::string& value) {
+void TVantor3D_MeshInfo::ApplyPair(std::string_view key, std::string_view value) {
   if (ApplyCommonPair("mesh", key, value)) return;
   if (key == "meshfile") {
     MeshFileName = value;
@@ -37,7 +37,7 @@ void TVantor3D_MeshInfo::ApplyPair(const std::string& key, const std::string& va
 }
 
 void TVantor3D_MeshInfo::LoadFromString(const std::string& line) {
-  ForEachMeshItemPair(line, [this](const std::string& key, const std::string& value) {
+  ForEachMeshItemPair(line, [this](std::string_view key, std::string_view value) {
     ApplyPair(key, value);
   });
 }

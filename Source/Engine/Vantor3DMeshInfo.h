@@ -50,5 +50,5 @@ class TVantor3D_MeshInfo : public TVantor3D_PhysicsItem {
   TVantor3D_Physics* Physics = nullptr;
 
  private:
-  void ApplyPair(const std::string& key, const std::string& value);
+  void ApplyPair(std::string_view key, std::string_view value);
 };

@@ -6,7 +6,7 @@ TVantor3D_Trigger::TVantor3D_Trigger(const std::string& name) {
 }
 
 void TVantor3D_Trigger::LoadFromString(const std::string& line) {
-  ForEachItemPair(line, [this](const std::string& key, const std::string& value) {
+  ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (ApplyCommonPair("trigger", key, value)) return;
     if (key == "scriptenter") ScriptEnter = value;
     else if (key == "scriptleave") ScriptLeave = value;

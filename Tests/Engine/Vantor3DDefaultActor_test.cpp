@@ -18,7 +18,7 @@ class TTestLamp : public TVantor3D_DefaultActor {
   TTestLamp() { Scale = {1, 1, 1}; }
 
   void LoadFromString(const std::string& line) override {
-    ForEachItemPair(line, [this](const std::string& key, const std::string& value) {
+    ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
       if (ApplyCommonPair("light", key, value)) return;
       if (key == "radius") Radius = StrToFixed(value);
       if (key == "enabled") Enabled = StrToBool(value);
@@ -45,7 +45,7 @@ class TTestLamp : public TVantor3D_DefaultActor {
 class TTestMesh : public TVantor3D_DefaultActor {
  public:
   void LoadFromString(const std::string& line) override {
-    ForEachMeshItemPair(line, [this](const std::string& key, const std::string& value) {
+    ForEachMeshItemPair(line, [this](std::string_view key, std::string_view value) {
       ApplyCommonPair("mesh", key, value);
     });
   }

@@ -71,6 +71,26 @@ TEST_F(MapFileTest, SectionRulesOfTheFrame) {
   EXPECT_EQ(calls[1].block, "{?LIGHTS\r\nsecond\r\n{?FOG\r\nfog\r\nEND}\r\n");
 }
 
+TEST_F(MapFileTest, ASectionReachesItsReaderWithCrLfAfterEachLine) {
+  const struct {
+    std::string section;
+    std::string block;
+  } cases[] = {
+      {"{?FOG\r\na=1\r\nEND}\r\n", "{?FOG\r\na=1\r\nEND}\r\n"},
+      {"{?FOG\r\na=1\r\nEND}", "{?FOG\r\na=1\r\nEND}\r\n"},  // the map's last line
+      {"{?FOG\r\na=1\nb=2\r\nEND}\r\n", "{?FOG\r\na=1\r\nb=2\r\nEND}\r\n"},
+      {"{?FOG\ra=1\r\n\r\nEND}\n", "{?FOG\r\na=1\r\n\r\nEND}\r\n"},
+      {"{?FOG\r\na=1\r\nEND}\r", "{?FOG\r\na=1\r\nEND}\r\n"},
+      {std::string("{?FOG\r\na=1\r\nEND}") + '\0' + "\r\n", "{?FOG\r\na=1\r\nEND}\r\n"},
+  };
+  for (const auto& c : cases) {
+    calls.clear();
+    ASSERT_TRUE(engine->ParseMap(kHeader + c.section, "m"));
+    ASSERT_EQ(calls.size(), 1u) << c.section;
+    EXPECT_EQ(calls[0].block, c.block) << c.section;
+  }
+}
+
 TEST_F(MapFileTest, HeaderChecks) {
   EXPECT_TRUE(engine->ParseMap("Vantor3D v0.9 (DX9.2006)", "only-header"));
   EXPECT_EQ(LastLogLine(), "LOG> Map file loaded: only-header");

@@ -24,6 +24,8 @@ TEST(TextLinesTest, SplitsAtEveryKindOfLineBreak) {
       {"one\r\n\r\ntwo", {"one", "", "two"}},
       {std::string("one\ntwo\0three", 13), {"one", "two"}},  // a zero ends the text
       {"  padded  \r\n", {"  padded  "}},                   // lines are not trimmed
+      {"\na\rb\r\nc\nd\re", {"", "a", "b", "c", "d", "e"}},     // breaks of every kind mixed
+      {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
 }

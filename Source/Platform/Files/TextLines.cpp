@@ -1,15 +1,32 @@
 #include "Platform/Files/TextLines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Platform {
 
+namespace {
+
+size_t FindFrom(std::string_view text, size_t from, char c) {
+  const void* found = std::memchr(text.data() + from, c, text.size() - from);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
+}  // namespace
+
 TextLineReader::TextLineReader(std::string_view text)
-    : text_(text.substr(0, text.find('\0'))) {}
+    : text_(text.substr(0, text.find('\0'))),
+      nextCr_(FindFrom(text_, 0, '\r')),
+      nextLf_(FindFrom(text_, 0, '\n')) {}
+
+size_t TextLineReader::NextBreak(char breakChar, size_t& cached) const {
+  if (cached < position_) cached = FindFrom(text_, position_, breakChar);
+  return cached;
+}
 
 bool TextLineReader::Next(std::string_view& line) {
   if (position_ >= text_.size()) return false;
-  // A plain loop: find_first_of with a set searches the set once per character.
-  size_t end = position_;
-  while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+  const size_t end = std::min(NextBreak('\r', nextCr_), NextBreak('\n', nextLf_));
   if (end == text_.size()) {
     line = text_.substr(position_);
     position_ = text_.size();

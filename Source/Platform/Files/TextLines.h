@@ -17,8 +17,15 @@ class TextLineReader {
   bool Next(std::string_view& line);
 
  private:
+  // The first breakChar at or after position_ (the text's size when there is none). Each
+  // break's place is found by memchr and kept until the reading passes it, so the text is
+  // searched once for CR and once for LF however its lines end.
+  size_t NextBreak(char breakChar, size_t& cached) const;
+
   std::string_view text_;
   size_t position_ = 0;
+  size_t nextCr_ = 0;
+  size_t nextLf_ = 0;
 };
 
 std::vector<std::string> SplitTextLines(std::string_view text);
