@@ -88,6 +88,7 @@ TVantor3D_Engine::~TVantor3D_Engine() {
 void TVantor3D_Engine::InstallFrameworkHooks() {
   TSarvoHooks& hooks = SarvoHooks();
   hooks.WriteLog = [](const std::string& line) { WriteLog(line); };
+  hooks.DisplayModeSupported = DisplayModeSupported;
   hooks.ReleaseDeviceTextures = [this] { Textures->ReleaseDeviceTextures(); };
   hooks.RestoreDeviceTextures = [this] { Textures->RestoreDeviceTextures(); };
 }

@@ -11,9 +11,11 @@
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Framework/SarvoHooks.h"
 #include "Framework/SarvoInputCodes.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
+#include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
@@ -206,6 +208,42 @@ TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {
   EXPECT_EQ(engine->MapProperties->MapName, "");
   EXPECT_EQ(engine->MapProperties->MapFile, "");
   EXPECT_EQ(engine->AmbientColor.r, 0.5f) << "the ambient colour outlives the clear";
+}
+
+// Every call the framework makes into the engine is installed by the engine's creation, and
+// each reaches the engine's own service.
+TEST_F(EngineTest, CreationInstallsEveryFrameworkHook) {
+  engine.reset();
+  SarvoHooks() = TSarvoHooks{};
+  engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
+  const TSarvoHooks& hooks = SarvoHooks();
+  ASSERT_TRUE(hooks.WriteLog);
+  ASSERT_TRUE(hooks.DisplayModeSupported);
+  ASSERT_TRUE(hooks.ReleaseDeviceTextures);
+  ASSERT_TRUE(hooks.RestoreDeviceTextures);
+
+  const std::size_t before = Vantor3DLogForm->LineCount();
+  hooks.WriteLog("from the framework");
+  EXPECT_EQ(Vantor3DLogForm->LineCount(), before + 1);
+  const Platform::DisplayMode mode = Platform::CurrentDisplayMode();
+  EXPECT_TRUE(hooks.DisplayModeSupported(mode.width, mode.height, mode.bitsPerPixel));
+  EXPECT_FALSE(hooks.DisplayModeSupported(mode.width + 1, mode.height, mode.bitsPerPixel));
+}
+
+// A screen made in full screen asks the display-mode query for its size and gets it, instead of
+// the fallback that a mode the display does not offer gets.
+TEST_F(EngineTest, AFullScreenDeviceTakesTheDisplayModeItAsksFor) {
+  const Platform::DisplayMode mode = Platform::CurrentDisplayMode();
+  if (mode.bitsPerPixel != 32 || (mode.width == 800 && mode.height == 600)) {
+    GTEST_SKIP() << "the display's mode cannot tell the asked size from the fallback";
+  }
+  engine->Screen->FullScreen = true;
+  engine->Init(form.Handle(), mode.width, mode.height, 32);
+  ASSERT_NE(engine->Screen->Device(), nullptr);
+  EXPECT_EQ(engine->Screen->Device()->BackBufferDesc().width,
+            static_cast<std::uint32_t>(mode.width));
+  EXPECT_EQ(engine->Screen->Device()->BackBufferDesc().height,
+            static_cast<std::uint32_t>(mode.height));
 }
 
 }  // namespace
