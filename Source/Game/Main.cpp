@@ -12,7 +12,16 @@
 
 TMainForm* MainForm = nullptr;
 
-TMainForm::TMainForm() : Platform::Form("Zindar", 870, 607) {
+namespace {
+
+// The back buffer the game asks the engine for. The window's client area has its size, so that
+// the device draws straight into the window instead of scaling a copy into it every frame.
+constexpr int kBackBufferWidth = 800;
+constexpr int kBackBufferHeight = 600;
+
+}  // namespace
+
+TMainForm::TMainForm() : Platform::Form("Zindar", kBackBufferWidth, kBackBufferHeight) {
   OnShow = [this] { FormShow(); };
   OnResize = [this] { FormResize(); };
   OnClick = [this] { FormClick(); };
@@ -36,7 +45,7 @@ void TMainForm::FormShow() {
   CreateLogForm();
   engine_ = std::make_unique<TVantor3D_Engine>(this, ExeDir);
   Engine = engine_.get();
-  Engine->Init(Handle(), 800, 600, 32);
+  Engine->Init(Handle(), kBackBufferWidth, kBackBufferHeight, 32);
   Engine->SetOption(eoSkyPass, 1);
   Engine->SetOption(eoMapMusic, 1);
   Engine->SetOption(eoGlowBrightness, 8);

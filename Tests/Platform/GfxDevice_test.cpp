@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
@@ -414,24 +416,54 @@ TEST_F(GfxDeviceTest, VertexBufferLocksAndForgetsItsBinding) {
 }
 
 
+// The window's framebuffer is the back buffer when it has the back buffer's size and holds what
+// the back buffer needs; otherwise the device draws offscreen and copies at present.
+TEST_F(GfxDeviceTest, TheWindowIsTheBackBufferWhenItsSizeAndDepthFit) {
+  const struct {
+    GfxPresentParameters parameters;
+    bool window;
+  } cases[] = {
+      {WindowedParameters(kWidth, kHeight), true},
+      {WindowedParameters(0, 0), true},
+      {WindowedParameters(kWidth, kHeight, false), false},  // the window has a depth buffer
+      {WindowedParameters(100, 30), false},
+      {WindowedParameters(kWidth, kHeight + 1), false},
+  };
+  GfxDevice& device = MakeDevice();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::to_string(test.parameters.backBufferWidth) + "x" +
+                 std::to_string(test.parameters.backBufferHeight));
+    GfxPresentParameters parameters = test.parameters;
+    ASSERT_EQ(device.Reset(parameters), GfxResult::Ok);
+    EXPECT_EQ(device.BackBufferIsWindow(), test.window);
+  }
+}
+
+// GL counts the window's rows from the bottom, the back buffer's from the top; both ways to the
+// window, drawn into it and copied (scaled) into it, show the top line on top.
 TEST_F(GfxDeviceTest, PresentShowsTheTopLineAtTheTopOfTheWindow) {
   GfxDevice& device = MakeDevice();
-  device.Clear(kGfxClearTarget, 0xFF0000FF, 1.0f, 0);
-  device.SetViewport({0, 0, kWidth, kHeight / 4, 0, 1});
-  device.Clear(kGfxClearTarget, 0xFFFF0000, 1.0f, 0);
-  ASSERT_EQ(device.Present(), GfxResult::Ok);
-  // GL counts the window's rows from the bottom. A driver that keeps nothing of a presented
-  // image after the swap cannot answer.
-  std::uint8_t top[4] = {};
-  std::uint8_t bottom[4] = {};
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glReadPixels(1, kHeight - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
-  glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
-  if (top[3] == 0 && bottom[3] == 0) GTEST_SKIP() << "the window keeps no presented image";
-  EXPECT_EQ(top[0], 255);
-  EXPECT_EQ(top[2], 0);
-  EXPECT_EQ(bottom[0], 0);
-  EXPECT_EQ(bottom[2], 255);
+  for (const auto& size : {std::pair{kWidth, kHeight}, {100, 32}}) {
+    SCOPED_TRACE(size.first);
+    GfxPresentParameters parameters = WindowedParameters(size.first, size.second);
+    ASSERT_EQ(device.Reset(parameters), GfxResult::Ok);
+    device.Clear(kGfxClearTarget, 0xFF0000FF, 1.0f, 0);
+    device.SetViewport({0, 0, static_cast<std::uint32_t>(size.first),
+                        static_cast<std::uint32_t>(size.second / 4), 0, 1});
+    device.Clear(kGfxClearTarget, 0xFFFF0000, 1.0f, 0);
+    ASSERT_EQ(device.Present(), GfxResult::Ok);
+    // A driver that keeps nothing of a presented image after the swap cannot answer.
+    std::uint8_t top[4] = {};
+    std::uint8_t bottom[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(1, kHeight - 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, top);
+    glReadPixels(1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, bottom);
+    if (top[3] == 0 && bottom[3] == 0) GTEST_SKIP() << "the window keeps no presented image";
+    EXPECT_EQ(top[0], 255);
+    EXPECT_EQ(top[2], 0);
+    EXPECT_EQ(bottom[0], 0);
+    EXPECT_EQ(bottom[2], 255);
+  }
 }
 
 // The mapping of render states to GL's fixed state needs no context.

@@ -1,15 +1,19 @@
-// Tests of the graphics device: a hidden 64 x 48 OpenGL window of the offscreen driver and the
-// graphics system. As in the game, the application object keeps SDL's video running for the
+// Tests of the graphics device: a hidden 64 x 48 OpenGL window of the offscreen driver, in the
+// pixel format the device draws into directly, and the graphics system. The pixel tests run a
+// second time with ZINDAR_TEST_OFFSCREEN_BACK_BUFFER set (Tests/CMakeLists.txt): their window
+// is then larger than the back buffer, so that the device draws into an offscreen back buffer. As in the game, the application object keeps SDL's video running for the
 // whole program, so the GL driver is loaded once and never unloaded under the leak checker.
 #pragma once
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxSystem.h"
+#include "Platform/Gfx/GfxWindow.h"
 
 namespace ZindarTest {
 
@@ -26,13 +30,18 @@ class GfxWindowTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_NE(system_, nullptr) << SDL_GetError();
-    window_ = SDL_CreateWindow("device test", 0, 0, kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const int margin = OffscreenBackBuffer() ? 16 : 0;
+    window_ = Platform::GfxCreateWindow("device test", 0, 0, kWindowWidth + margin,
+                                        kWindowHeight + margin, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
   }
   void TearDown() override {
     device_.reset();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+
+  static bool OffscreenBackBuffer() {
+    return std::getenv("ZINDAR_TEST_OFFSCREEN_BACK_BUFFER") != nullptr;
   }
 
   // The window's size in X8R8G8B8 with a 24-bit depth and 8-bit stencil buffer.
@@ -45,12 +54,17 @@ class GfxWindowTest : public testing::Test {
     parameters.autoDepthStencilFormat = Platform::GfxFormat::D24S8;
     return parameters;
   }
-  // A hardware device with software vertex processing on the window; answers the result.
+  // A hardware device with software vertex processing on the window; answers the result. A
+  // device of the window's size draws into the window, unless the offscreen run asks otherwise.
   Platform::GfxResult CreateDevice(Platform::GfxPresentParameters parameters) {
     Platform::GfxResult result = Platform::GfxResult::Ok;
     device_ = system_->CreateDevice(Platform::GfxDeviceType::Hardware,
                                     Platform::GfxVertexProcessing::Software, window_, parameters,
                                     result);
+    if (device_ && parameters.backBufferWidth == static_cast<std::uint32_t>(kWindowWidth) &&
+        parameters.backBufferHeight == static_cast<std::uint32_t>(kWindowHeight)) {
+      EXPECT_EQ(device_->BackBufferIsWindow(), !OffscreenBackBuffer());
+    }
     return result;
   }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "Platform/App/WindowTimer.h"
+#include "Platform/Gfx/GfxWindow.h"
 
 namespace Platform {
 
@@ -158,9 +159,8 @@ std::vector<DisplayMode> ListDisplayModes() {
 
 Form::Form(const std::string& caption, int clientWidth, int clientHeight) : caption_(caption) {
   Application::Instance().AddForm(this);
-  window_ = SDL_CreateWindow(DisplayedTitle(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             clientWidth, clientHeight,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window_ = GfxCreateWindow(DisplayedTitle(caption), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            clientWidth, clientHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     Application::Instance().RemoveForm(this);
     throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());

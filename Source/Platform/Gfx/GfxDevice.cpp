@@ -1,10 +1,12 @@
-// The graphics device: context creation, the back-buffer framebuffer, reset, full screen, clear,
-// present, read-back and the state tables (the mapping rules are in GfxDevice.h).
+// The graphics device: context creation, the back buffer (the window's framebuffer or an
+// offscreen one), reset, full screen, clear, present, read-back and the state tables (the mapping
+// rules are in GfxDevice.h).
 #include "Platform/Gfx/GfxDevice.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
@@ -13,6 +15,7 @@
 #include "Platform/Gfx/GfxShaderKey.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Platform/Gfx/GfxWindow.h"
 
 namespace Platform {
 namespace {
@@ -51,13 +54,11 @@ bool HasCoreVersion33() {
 
 void SetContextAttributes(GfxDeviceType type, GfxVertexProcessing processing) {
   SDL_GL_ResetAttributes();
+  // The pixel format the device windows were made with.
+  GfxRequestWindowPixelFormat();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The window's own buffers only receive the presented image; depth lives in the back buffer.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   if (type == GfxDeviceType::Reference) {
     SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 0);
   } else if (processing == GfxVertexProcessing::Hardware) {
@@ -73,16 +74,81 @@ auto StageSlot(Tables& tables, std::uint32_t stage, std::uint32_t index)
   return &tables[stage][index];
 }
 
-// A renderbuffer of the size, attached to the bound framebuffer.
-GLuint AttachRenderbuffer(GLenum format, GLenum attachment, std::uint32_t width,
-                          std::uint32_t height) {
+GLuint MakeRenderbuffer(GLenum format, std::uint32_t width, std::uint32_t height) {
   GLuint renderbuffer = 0;
   glGenRenderbuffers(1, &renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, format, static_cast<GLsizei>(width),
                         static_cast<GLsizei>(height));
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  return renderbuffer;
+}
+
+// A renderbuffer of the size, attached to the bound framebuffer.
+GLuint AttachRenderbuffer(GLenum format, GLenum attachment, std::uint32_t width,
+                          std::uint32_t height) {
+  const GLuint renderbuffer = MakeRenderbuffer(format, width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
   return renderbuffer;
+}
+
+// What GL made of the window's framebuffer, asked before anything has sized or bound it.
+struct WindowFramebuffer {
+  bool backBufferColor = false;  // at least 8 bits in each channel, alpha included; one sample
+  int depthBits = 0;
+  int stencilBits = 0;
+  int width = 0;  // the drawable's size when the context first met it
+  int height = 0;
+};
+
+WindowFramebuffer InspectWindowFramebuffer() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint drawBuffer = GL_BACK;
+  glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+  const GLenum color = drawBuffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+  const auto bits = [](GLenum attachment, GLenum size) {
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    GLint value = 0;
+    if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+    return static_cast<int>(value);
+  };
+  GLint sampleBuffers = 0;
+  glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+  WindowFramebuffer found;
+  found.backBufferColor = sampleBuffers == 0 &&
+                          bits(color, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) >= 8 &&
+                          bits(color, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) >= 8 &&
+                          bits(color, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) >= 8 &&
+                          bits(color, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) >= 8;
+  found.depthBits = bits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+  found.stencilBits = bits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+  // A context's first viewport is the size of the drawable it was first made current on.
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  found.width = viewport[2];
+  found.height = viewport[3];
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return found;
+}
+
+// SDL's offscreen driver makes a window's surface once, at the window's size then; a later
+// resize changes only the size SDL reports.
+bool SurfacesKeepTheirFirstSize() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "offscreen";
+}
+
+// Rows from the bottom (as GL reads them) into rows from the top, in place.
+void TurnRowsOver(GfxPixels& pixels) {
+  const auto rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+  for (int top = 0, bottom = pixels.height - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(pixels.rgba.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                     pixels.rgba.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                     pixels.rgba.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
+  }
 }
 
 GfxRect Intersect(const GfxRect& a, const GfxRect& b) {
@@ -160,6 +226,14 @@ GfxResult GfxDevice::Initialise(GfxPresentParameters& parameters) {
   }
   renderer_ = GlText(GL_RENDERER);
   vendor_ = GlText(GL_VENDOR);
+  const WindowFramebuffer window = InspectWindowFramebuffer();
+  windowHasBackBufferColor_ = window.backBufferColor;
+  windowHasDepthStencil_ = window.depthBits >= 24 && window.stencilBits >= 8;
+  windowHasNoDepthStencil_ = window.depthBits == 0 && window.stencilBits == 0;
+  if (SurfacesKeepTheirFirstSize()) {
+    fixedSurfaceWidth_ = window.width;
+    fixedSurfaceHeight_ = window.height;
+  }
   pipeline_ = std::make_unique<GfxPipeline>(caching_);
   if (const char* folder = std::getenv("ZINDAR_GLSL_DUMP"); folder != nullptr) {
     pipeline_->SetDumpFolder(folder);
@@ -188,19 +262,35 @@ GfxResult GfxDevice::ApplyPresentParameters(GfxPresentParameters& parameters) {
     return GfxResult::InvalidCall;
   }
   if (!parameters.windowed && parameters.backBufferCount == 0) parameters.backBufferCount = 1;
+  // The window mode first: full screen gives the window the size of its display mode.
+  ApplyWindowMode(parameters);
+  drawsToWindow_ = WindowServesAsBackBuffer(parameters);
   const GfxResult result = BuildBackBuffer(parameters.backBufferWidth, parameters.backBufferHeight,
                                            parameters.enableAutoDepthStencil);
   if (!GfxSucceeded(result)) return result;
-  ApplyWindowMode(parameters);
   // The default interval waits for the display, as interval one does.
   SDL_GL_SetSwapInterval(parameters.presentationInterval == GfxPresentInterval::Immediate ? 0 : 1);
   parameters_ = parameters;
   return GfxResult::Ok;
 }
 
+bool GfxDevice::WindowServesAsBackBuffer(const GfxPresentParameters& parameters) const {
+  int width = 0;
+  int height = 0;
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  const bool sameSize = width == static_cast<int>(parameters.backBufferWidth) &&
+                        height == static_cast<int>(parameters.backBufferHeight);
+  const bool surfaceHasThatSize =
+      fixedSurfaceWidth_ == 0 || (fixedSurfaceWidth_ == width && fixedSurfaceHeight_ == height);
+  const bool depthStencilFits = parameters.enableAutoDepthStencil ? windowHasDepthStencil_
+                                                                  : windowHasNoDepthStencil_;
+  return sameSize && surfaceHasThatSize && windowHasBackBufferColor_ && depthStencilFits;
+}
+
 GfxResult GfxDevice::BuildBackBuffer(std::uint32_t width, std::uint32_t height,
                                      bool depthStencil) {
   ReleaseBackBuffer();
+  if (drawsToWindow_) return GfxResult::Ok;  // GL made it with the window
   while (glGetError() != GL_NO_ERROR) {
   }
   GLuint framebuffer = 0;
@@ -219,6 +309,14 @@ GfxResult GfxDevice::BuildBackBuffer(std::uint32_t width, std::uint32_t height,
     return GfxResult::OutOfVideoMemory;
   }
   return GfxResult::Ok;
+}
+
+std::uint32_t GfxDevice::SharedDepthStencil() {
+  if (backBufferDepthStencil_ == 0 && drawsToWindow_ && parameters_.enableAutoDepthStencil) {
+    backBufferDepthStencil_ = MakeRenderbuffer(GL_DEPTH24_STENCIL8, parameters_.backBufferWidth,
+                                               parameters_.backBufferHeight);
+  }
+  return backBufferDepthStencil_;
 }
 
 void GfxDevice::ReleaseBackBuffer() {
@@ -336,9 +434,12 @@ GfxResult GfxDevice::EndScene() {
 }
 
 void GfxDevice::CommitFixedState() {
-  gl_->SetViewport(viewport_);
+  const bool bottomUp = DrawsBottomUp();
+  gl_->SetViewport(bottomUp ? GfxRowsFromBottom(viewport_, TargetHeight()) : viewport_);
   if (caching_ && !fixedStateDirty_) return;
-  gl_->Apply(GfxFixedStateFromRenderStates(renderStates_, scissorRect_));
+  GfxGlFixedState fixed = GfxFixedStateFromRenderStates(renderStates_, scissorRect_);
+  if (bottomUp) GfxTurnBottomUp(fixed, TargetHeight());
+  gl_->Apply(fixed);
   fixedStateDirty_ = false;
 }
 
@@ -369,7 +470,7 @@ GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::ui
     box = Intersect(box, scissorRect_);
   }
   if (box.right == box.left || box.bottom == box.top) return GfxResult::Ok;
-  OpenWritesTo(box);
+  OpenWritesTo(DrawsBottomUp() ? GfxRowsFromBottom(box, TargetHeight()) : box);
   gl_->SetClearValues(color, std::clamp(z, 0.0f, 1.0f), stencil & 0xFF);
   GLbitfield bits = 0;
   if ((flags & kGfxClearTarget) != 0) bits |= GL_COLOR_BUFFER_BIT;
@@ -381,6 +482,10 @@ GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::ui
 
 GfxResult GfxDevice::Present() {
   if (lost_) return GfxResult::DeviceLost;
+  if (drawsToWindow_) {
+    SDL_GL_SwapWindow(window_);
+    return GfxResult::Ok;
+  }
   int width = 0;
   int height = 0;
   SDL_GL_GetDrawableSize(window_, &width, &height);
@@ -400,13 +505,14 @@ GfxResult GfxDevice::Present() {
 
 GfxPixels GfxDevice::ReadBackBuffer() {
   GfxPixels pixels;
-  if (lost_ || backBufferFramebuffer_ == 0) return pixels;
+  if (lost_ || (!drawsToWindow_ && backBufferFramebuffer_ == 0)) return pixels;
   pixels.width = static_cast<int>(parameters_.backBufferWidth);
   pixels.height = static_cast<int>(parameters_.backBufferHeight);
   pixels.rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backBufferFramebuffer_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
+  if (drawsToWindow_) TurnRowsOver(pixels);
   return pixels;
 }
 

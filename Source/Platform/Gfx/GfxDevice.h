@@ -4,13 +4,18 @@
 // How it maps:
 // - GL entry points: libGL's own prototypes (GL_GLEXT_PROTOTYPES with <GL/glcorearb.h>, see
 //   GfxGl.h); nothing is loaded through SDL_GL_GetProcAddress.
-// - The back buffer is a framebuffer object of the requested size: RGBA8 colour, plus a 24-bit
-//   depth and 8-bit stencil buffer when an automatic depth-stencil buffer is asked for. 16-bit
-//   back-buffer formats are reported as asked but stored with 8 bits per channel. Present blits
-//   it to the window's drawable (scaled, as a windowed swap chain is) and swaps.
-// - Orientation: every target is drawn with row 0 as its top line, as Direct3D's surfaces are, so
-//   back buffer, render targets, textures and read-backs share one orientation; Present flips
-//   once on its way to the window.
+// - The back buffer is the window's own framebuffer when the window's drawable has the
+//   back buffer's size and the pixel format of GfxWindow.h (RGBA8, and a 24-bit depth and 8-bit
+//   stencil buffer exactly when an automatic depth-stencil buffer is asked for): Present only
+//   swaps. Otherwise it is a framebuffer object of the requested size with that format, which
+//   Present blits to the window's drawable (scaled, as a windowed swap chain is) before the
+//   swap. 16-bit back-buffer formats are reported as asked but stored with 8 bits per channel.
+// - Orientation: render targets, textures, read-backs and an offscreen back buffer hold row 0
+//   as their top line, as Direct3D's surfaces do, and are drawn turned over (GL counts rows from
+//   the bottom); the window's framebuffer keeps GL's own orientation and is drawn upright, with
+//   the projection's y and the front-face winding changed to match (GfxGlState.h,
+//   GfxFixedUniforms.h). Read-backs and copies of a window back buffer turn its rows over, so
+//   callers see one orientation everywhere.
 // - Device kinds: hardware vertex processing asks for an accelerated context, software vertex
 //   processing takes any context, the reference device asks for an unaccelerated one. A kind
 //   that cannot be made fails creation, and the caller decides on a fallback.
@@ -129,6 +134,8 @@ class GfxDevice {
   GfxResult GetDeviceCaps(GfxCaps& caps) const;
   GfxSurfaceDesc BackBufferDesc() const;
   const GfxPresentParameters& PresentParameters() const { return parameters_; }
+  // The back buffer is the window's own framebuffer (else an offscreen one that Present copies).
+  bool BackBufferIsWindow() const { return drawsToWindow_; }
   // The GL renderer string, which names the chip as an adapter description does.
   const std::string& AdapterDescription() const { return renderer_; }
   const std::string& AdapterVendor() const { return vendor_; }
@@ -228,12 +235,19 @@ class GfxDevice {
   GfxResult ApplyPresentParameters(GfxPresentParameters& parameters);
   GfxResult BuildBackBuffer(std::uint32_t width, std::uint32_t height, bool depthStencil);
   void ReleaseBackBuffer();
+  // Whether the window's framebuffer can serve as the back buffer of these parameters.
+  bool WindowServesAsBackBuffer(const GfxPresentParameters& parameters) const;
+  // The depth-stencil buffer that targets of the back buffer's size share (made on first use
+  // when the back buffer is the window, whose own cannot be attached to a framebuffer object).
+  std::uint32_t SharedDepthStencil();
+  // Drawing goes into the window's framebuffer now, whose rows GL counts from the bottom.
+  bool DrawsBottomUp() const { return renderTarget_ == nullptr && drawsToWindow_; }
   void ApplyWindowMode(const GfxPresentParameters& parameters);
   void ApplyGammaRamp();
   void ResetStatesToDefaults();
   // Brings GL's fixed state in line with the render states before GL draws or clears.
   void CommitFixedState();
-  // Fixed state that lets a clear or blit reach every channel of `box`.
+  // Fixed state that lets a clear or blit reach every channel of `box`, whose rows are GL's.
   void OpenWritesTo(const GfxRect& box);
   bool CountChange(bool changed);
   GfxResult SetCounted(std::uint32_t& slot, std::uint32_t value);
@@ -248,7 +262,16 @@ class GfxDevice {
   bool lost_ = false;
   bool inScene_ = false;
 
-  std::uint32_t backBufferFramebuffer_ = 0;
+  // The window's framebuffer as GL made it: whether its pixel format can be the back buffer's,
+  // with and without depth-stencil, and the size of its surface where SDL's driver makes the
+  // surface once and never resizes it (0 where it follows the window).
+  bool windowHasBackBufferColor_ = false;
+  bool windowHasDepthStencil_ = false;
+  bool windowHasNoDepthStencil_ = false;
+  int fixedSurfaceWidth_ = 0;
+  int fixedSurfaceHeight_ = 0;
+  bool drawsToWindow_ = false;  // the back buffer is the window's framebuffer
+  std::uint32_t backBufferFramebuffer_ = 0;  // 0 when the back buffer is the window
   std::uint32_t backBufferColor_ = 0;
   std::uint32_t backBufferDepthStencil_ = 0;
   GfxGammaRamp gammaRamp_;

@@ -83,6 +83,7 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
     }
     uniformInputs.lightCount = keyInputs.lightCount;
   }
+  uniformInputs.bottomUp = DrawsBottomUp();
   if ((dirtyKeyParts_ & kGfxKeyStages) != 0) {
     for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
       keyInputs.textures[stage] = KindOf(textures_[stage]);

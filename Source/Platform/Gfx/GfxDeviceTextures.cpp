@@ -143,16 +143,18 @@ GfxResult GfxDevice::SetRenderTarget(GfxRenderTargetTexture* target) {
   renderTarget_ = target;
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
   if (target != nullptr) {
-    // The back buffer's depth serves a target of its size; other sizes get their own.
+    // Targets of the back buffer's size share its depth (one of their own when the back buffer
+    // is the window); other sizes get their own.
     const bool sameSize = target->Width() == parameters_.backBufferWidth &&
                           target->Height() == parameters_.backBufferHeight;
-    target->AttachDepthStencil(backBufferDepthStencil_ != 0,
-                               sameSize ? backBufferDepthStencil_ : 0);
+    target->AttachDepthStencil(parameters_.enableAutoDepthStencil,
+                               sameSize ? SharedDepthStencil() : 0);
   }
   viewport_ = GfxViewport{0, 0, TargetWidth(), TargetHeight(), 0, 1};
   scissorRect_ = WholeRect(TargetWidth(), TargetHeight());
   fixedStateDirty_ = true;
-  dirtyUniforms_ |= GfxRangeBit(kGfxRangeViewport);
+  // The projection's y turns with the rows of the target (GfxFixedUniforms.cpp).
+  dirtyUniforms_ |= GfxRangeBit(kGfxRangeViewport) | GfxRangeBit(kGfxRangeProjection);
   return GfxResult::Ok;
 }
 
@@ -185,12 +187,19 @@ GfxResult GfxDevice::StretchBackBuffer(const GfxRect* sourceRect, GfxRenderTarge
   OpenWritesTo(dest);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, backBufferFramebuffer_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.Framebuffer());
-  // Both are stored top-down, so rectangles carry over without a flip.
+  // Targets are stored top-down. So is an offscreen back buffer, and its rectangle carries over;
+  // the window's rows run from the bottom, so its rectangle is turned and the copy flipped.
+  GfxRect from = source;
+  if (drawsToWindow_) {
+    const GfxRect turned = GfxRowsFromBottom(source, parameters_.backBufferHeight);
+    from.top = turned.bottom;
+    from.bottom = turned.top;
+  }
   const bool sameSize = source.right - source.left == dest.right - dest.left &&
                         source.bottom - source.top == dest.bottom - dest.top;
   const bool nearest = sameSize || filter == GfxTextureFilter::None ||
                        filter == GfxTextureFilter::Point;
-  glBlitFramebuffer(source.left, source.top, source.right, source.bottom, dest.left, dest.top,
+  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, dest.left, dest.top,
                     dest.right, dest.bottom, GL_COLOR_BUFFER_BIT,
                     nearest ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());

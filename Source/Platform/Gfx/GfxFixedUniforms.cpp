@@ -144,7 +144,19 @@ void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms
     PutRows(uniforms, kGfxUniformWorldView, worldView);
     PutRows(uniforms, kGfxUniformNormal, NormalMatrix(worldView), 3);
   }
-  if (wanted(kGfxRangeProjection)) PutRows(uniforms, kGfxUniformProjection, *inputs.projection);
+  // The programs turn y over for targets stored top-down; on a bottom-up target the projection's
+  // y, the half pixel downwards and the screen rows (now counted from the viewport's bottom
+  // edge) change sign instead. There the picture also moves up by a 128th of a pixel: an edge
+  // through a row of pixel centres then covers the row below it, as Direct3D's top-left rule
+  // does and as GL does on the turned-over targets, whatever GL's own rule for ties.
+  const float down = inputs.bottomUp ? -1.0f : 1.0f;
+  const float up = inputs.bottomUp ? 1.0f / 128 : 0.0f;
+  if (wanted(kGfxRangeProjection)) {
+    PutRows(uniforms, kGfxUniformProjection, *inputs.projection);
+    if (inputs.bottomUp) {
+      for (std::uint32_t row = 0; row < 4; ++row) uniforms[kGfxUniformProjection + row][1] *= -1;
+    }
+  }
   if (wanted(kGfxRangeMaterial) || wanted(kGfxRangeFog)) {
     const GfxMaterial& material = *inputs.material;
     uniforms[kGfxUniformMaterialDiffuse] = FromColorValue(material.diffuse);
@@ -166,10 +178,10 @@ void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms
     const GfxViewport& viewport = *inputs.viewport;
     const float width = static_cast<float>(viewport.width);
     const float height = static_cast<float>(viewport.height);
-    uniforms[kGfxUniformViewport] = {static_cast<float>(viewport.x),
-                                     static_cast<float>(viewport.y), 1.0f / width,
-                                     1.0f / height};
-    uniforms[kGfxUniformPixelScale] = {2.0f / width, 2.0f / height, 0, 0};
+    const float top = static_cast<float>(viewport.y) + (inputs.bottomUp ? height + up : 0.0f);
+    uniforms[kGfxUniformViewport] = {static_cast<float>(viewport.x), top, 1.0f / width,
+                                     down * (1.0f - 2 * up) / height};
+    uniforms[kGfxUniformPixelScale] = {2.0f / width, down * 2.0f / height, 0, 0};
   }
   if (wanted(kGfxRangeFogColor)) {
     uniforms[kGfxUniformFogColor] = FromPacked(state(GfxRenderState::FogColor));

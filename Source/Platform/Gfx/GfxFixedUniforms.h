@@ -26,7 +26,8 @@ enum GfxUniformSlot : std::uint32_t {
   kGfxUniformMaterialEmissive = 14,
   kGfxUniformPowerAndFog = 15,  // power, fog start, fog end, fog density
   kGfxUniformAmbient = 16,      // the ambient render state
-  // viewport left, viewport top, half a pixel in clip units across and down (1 / size)
+  // viewport left, viewport top, half a pixel in clip units across and down (1 / size); on a
+  // bottom-up target the top is the row of the viewport's bottom edge and down is negative
   kGfxUniformViewport = 17,
   kGfxUniformPixelScale = 18,       // a pixel in clip units across and down (2 / size)
   kGfxUniformLights = 19,  // per light, see below
@@ -99,6 +100,8 @@ struct GfxUniformInputs {
   const GfxViewport* viewport = nullptr;
   std::uint32_t lightCount = 0;
   std::array<const GfxLight*, 8> lights{};  // the enabled ones, in index order
+  // The target keeps GL's rows from the bottom (the window), so the picture is not turned over.
+  bool bottomUp = false;
 };
 
 // Fills the ranges named by the bits of `ranges` (all of them by default).

@@ -72,6 +72,7 @@ inline std::uint64_t& GfxGlCallCount() {
 #define glFlush(...) ZINDAR_GL_COUNTED(glFlush, __VA_ARGS__)
 #define glFramebufferRenderbuffer(...) ZINDAR_GL_COUNTED(glFramebufferRenderbuffer, __VA_ARGS__)
 #define glFramebufferTexture2D(...) ZINDAR_GL_COUNTED(glFramebufferTexture2D, __VA_ARGS__)
+#define glFrontFace(...) ZINDAR_GL_COUNTED(glFrontFace, __VA_ARGS__)
 #define glGenBuffers(...) ZINDAR_GL_COUNTED(glGenBuffers, __VA_ARGS__)
 #define glGenFramebuffers(...) ZINDAR_GL_COUNTED(glGenFramebuffers, __VA_ARGS__)
 #define glGenRenderbuffers(...) ZINDAR_GL_COUNTED(glGenRenderbuffers, __VA_ARGS__)
@@ -80,6 +81,8 @@ inline std::uint64_t& GfxGlCallCount() {
 #define glGenVertexArrays(...) ZINDAR_GL_COUNTED(glGenVertexArrays, __VA_ARGS__)
 #define glGetAttachedShaders(...) ZINDAR_GL_COUNTED(glGetAttachedShaders, __VA_ARGS__)
 #define glGetError(...) ZINDAR_GL_COUNTED(glGetError, __VA_ARGS__)
+#define glGetFramebufferAttachmentParameteriv(...) \
+  ZINDAR_GL_COUNTED(glGetFramebufferAttachmentParameteriv, __VA_ARGS__)
 #define glGetIntegerv(...) ZINDAR_GL_COUNTED(glGetIntegerv, __VA_ARGS__)
 #define glGetProgramInfoLog(...) ZINDAR_GL_COUNTED(glGetProgramInfoLog, __VA_ARGS__)
 #define glGetProgramiv(...) ZINDAR_GL_COUNTED(glGetProgramiv, __VA_ARGS__)

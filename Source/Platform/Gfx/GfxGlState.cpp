@@ -123,6 +123,22 @@ GfxGlFixedState GfxFixedStateFromRenderStates(const GfxRenderStateTable& states,
   return fixed;
 }
 
+GfxRect GfxRowsFromBottom(const GfxRect& rect, std::uint32_t targetHeight) {
+  const int height = static_cast<int>(targetHeight);
+  return {rect.left, height - rect.bottom, rect.right, height - rect.top};
+}
+
+GfxViewport GfxRowsFromBottom(const GfxViewport& viewport, std::uint32_t targetHeight) {
+  GfxViewport turned = viewport;
+  turned.y = targetHeight - viewport.y - viewport.height;
+  return turned;
+}
+
+void GfxTurnBottomUp(GfxGlFixedState& fixed, std::uint32_t targetHeight) {
+  fixed.frontFace = GL_CW;
+  fixed.scissorBox = GfxRowsFromBottom(fixed.scissorBox, targetHeight);
+}
+
 void GfxGlStateCache::Invalidate() {
   known_ = false;
   viewportKnown_ = false;
@@ -182,6 +198,7 @@ void GfxGlStateCache::Apply(const GfxGlFixedState& wanted) {
 
   if (Needed(all || had.cullFace != wanted.cullFace)) enable(GL_CULL_FACE, wanted.cullFace);
   if (Needed(all || had.cullFaceMode != wanted.cullFaceMode)) glCullFace(wanted.cullFaceMode);
+  if (Needed(all || had.frontFace != wanted.frontFace)) glFrontFace(wanted.frontFace);
   if (Needed(all || had.polygonMode != wanted.polygonMode)) {
     glPolygonMode(GL_FRONT_AND_BACK, wanted.polygonMode);
   }

@@ -16,9 +16,11 @@
 
 namespace Platform {
 
-// What the render states ask of GL's fixed state. Everything renders with row 0 of a target as
-// its top line, so a triangle that is clockwise on screen is counter-clockwise to GL; front faces
-// stay GL's counter-clockwise default and culling picks the side accordingly.
+// What the render states ask of GL's fixed state. Render targets and an offscreen back buffer
+// are drawn with row 0 as their top line, so a triangle that is clockwise on screen is
+// counter-clockwise to GL there; front faces stay GL's counter-clockwise default and culling
+// picks the side accordingly. The window's own framebuffer keeps GL's rows from the bottom, and
+// GfxTurnBottomUp adapts the state to it.
 struct GfxGlFixedState {
   bool depthTest = false;
   bool depthWrite = true;
@@ -33,10 +35,11 @@ struct GfxGlFixedState {
   GfxColor blendColor = 0xFFFFFFFF;
   bool cullFace = false;
   GLenum cullFaceMode = GL_BACK;
+  GLenum frontFace = GL_CCW;
   GLenum polygonMode = GL_FILL;
   std::uint32_t colorWriteMask = 0xF;  // GfxColorWrite bits
   bool scissorTest = false;
-  GfxRect scissorBox;  // rows from the top, as every target is drawn
+  GfxRect scissorBox;  // in GL's rows of the target (from the top unless turned bottom-up)
   bool stencilTest = false;
   GLenum stencilFunc = GL_ALWAYS;
   GLint stencilRef = 0;
@@ -51,6 +54,16 @@ struct GfxGlFixedState {
 
 GfxGlFixedState GfxFixedStateFromRenderStates(const GfxRenderStateTable& states,
                                               const GfxRect& scissorRect);
+
+// A rectangle with rows from the top of a target of `targetHeight` rows, with GL's rows from
+// its bottom (top and bottom trade places).
+GfxRect GfxRowsFromBottom(const GfxRect& rect, std::uint32_t targetHeight);
+GfxViewport GfxRowsFromBottom(const GfxViewport& viewport, std::uint32_t targetHeight);
+
+// The state for a target whose rows run from the bottom: the picture is no longer turned over
+// there, so what is clockwise on screen is clockwise to GL, and the scissor box counts its rows
+// from the bottom.
+void GfxTurnBottomUp(GfxGlFixedState& fixed, std::uint32_t targetHeight);
 
 class GfxGlStateCache {
  public:

@@ -2,6 +2,7 @@
 #include "Platform/Gfx/GfxSystem.h"
 
 #include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxWindow.h"
 
 namespace Platform {
 
@@ -10,9 +11,9 @@ namespace {
 // The adapter's name before any device exists: a hidden window with a context of the kind the
 // devices use, asked for its renderer and closed again. Empty when no context can be made.
 std::string ProbeAdapterDescription() {
-  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_Window* window = GfxCreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
   if (window == nullptr) return {};
-  SDL_GL_ResetAttributes();
+  GfxRequestWindowPixelFormat();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
