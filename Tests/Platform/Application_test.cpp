@@ -137,6 +137,19 @@ TEST(ApplicationTest, TheWindowShowsTheApplicationTitleBeforeTheCaption) {
   application.SetTitle("");
 }
 
+// Setting the title the window shows already asks nothing of the window system: a title put
+// there behind the form's back stays.
+TEST(ApplicationTest, OnlyAChangedCaptionReachesTheWindow) {
+  Form form("60", 100, 80);
+  SDL_SetWindowTitle(form.Handle(), "elsewhere");
+  form.SetCaption("60");
+  EXPECT_STREQ(SDL_GetWindowTitle(form.Handle()), "elsewhere");
+  form.SetCaption("61");
+  EXPECT_STREQ(SDL_GetWindowTitle(form.Handle()), "61");
+  form.SetCaption("60");
+  EXPECT_STREQ(SDL_GetWindowTitle(form.Handle()), "60");
+}
+
 TEST(ApplicationTest, ExeDirCanBeReplacedByAToolsDataTree) {
   Application& application = Application::Instance();
   const std::string real = application.ExeDir();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "Platform/App/WindowTimer.h"
 #include "Platform/Gfx/GfxWindow.h"
@@ -157,9 +158,10 @@ std::vector<DisplayMode> ListDisplayModes() {
   return modes;
 }
 
-Form::Form(const std::string& caption, int clientWidth, int clientHeight) : caption_(caption) {
+Form::Form(const std::string& caption, int clientWidth, int clientHeight)
+    : caption_(caption), displayedTitle_(DisplayedTitle(caption)) {
   Application::Instance().AddForm(this);
-  window_ = GfxCreateWindow(DisplayedTitle(caption), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = GfxCreateWindow(displayedTitle_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             clientWidth, clientHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     Application::Instance().RemoveForm(this);
@@ -179,9 +181,14 @@ void Form::Show() {
   if (OnShow) OnShow();
 }
 
+// Each title change is a request to the window system, and the game sets its caption every
+// frame: only a changed title goes out.
 void Form::SetCaption(const std::string& caption) {
   caption_ = caption;
-  SDL_SetWindowTitle(window_, DisplayedTitle(caption).c_str());
+  std::string title = DisplayedTitle(caption);
+  if (title == displayedTitle_) return;
+  displayedTitle_ = std::move(title);
+  SDL_SetWindowTitle(window_, displayedTitle_.c_str());
 }
 
 std::string Form::Caption() const { return caption_; }

@@ -86,6 +86,7 @@ class Form {
 
   SDL_Window* window_ = nullptr;
   std::string caption_;
+  std::string displayedTitle_;  // what the window shows now
   bool shown_ = false;
   bool leftPressed_ = false;
 };
