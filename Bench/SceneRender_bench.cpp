@@ -1,6 +1,9 @@
-// The test map drawn at 800x600 frame after frame through the engine, as the game draws it:
-// frames per second, and the main thread's CPU time per frame (engine code and the GL driver's
-// work on the calling thread; perf attributes the part inside the driver).
+// The test map drawn at 800x600 frame after frame through the engine, as the game draws it, in
+// both ways a back buffer reaches the window: drawn straight into a window of its size, and
+// drawn into an offscreen back buffer that each present copies, scaled, into a larger window
+// (870x607). Reports frames per second, the main thread's CPU time per frame (engine code and
+// the GL driver's work on the calling thread; perf attributes the part inside the driver), and
+// per frame the draw calls and the GL state calls the device made.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -14,17 +17,30 @@
 
 namespace {
 
+constexpr int kBackBufferWidth = 800;
+constexpr int kBackBufferHeight = 600;
+
 double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// Argument 0: a window of the back buffer's size; 1: a larger window, so an offscreen back buffer.
 void BM_TestMapFrame(benchmark::State& state) {
+  const bool offscreen = state.range(0) != 0;
+  state.SetLabel(offscreen ? "offscreen back buffer, scaled copy" : "back buffer is the window");
   CreateLogForm();
-  Platform::Form form("bench", 800, 600);
+  Platform::Form form("bench", offscreen ? 870 : kBackBufferWidth,
+                      offscreen ? 607 : kBackBufferHeight);
+  form.Show();  // a window system may skip presenting into a window nobody sees
   TVantor3D_Engine engine(&form, ZINDAR_RUN_DIR);
-  engine.Init(form.Handle(), 800, 600, 32);
+  engine.Init(form.Handle(), kBackBufferWidth, kBackBufferHeight, 32);
+  Platform::GfxDevice& device = *engine.Screen->Device();
+  if (device.BackBufferIsWindow() == offscreen) {
+    state.SkipWithError("the device did not take the back buffer this run measures");
+    return;
+  }
   if (!engine.LoadMap("Maps\\TestMap.map")) {
     state.SkipWithError("the test map did not load");
     return;
@@ -32,6 +48,7 @@ void BM_TestMapFrame(benchmark::State& state) {
   engine.Camera->Position = {0, 600, -3500};
   engine.Camera->Rotation = {0, 0.15f, 0};
   engine.Camera->FarPlane = 100000;
+  const Platform::GfxDeviceCounters before = device.Counters();
   const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {
     engine.BeginFrame();
@@ -39,12 +56,22 @@ void BM_TestMapFrame(benchmark::State& state) {
     engine.EndFrame();
   }
   // The last frame must have reached the screen before the clock stops.
-  engine.Screen->Device()->ReadBackBuffer();
+  device.ReadBackBuffer();
+  const auto frames = static_cast<double>(state.iterations());
+  const Platform::GfxDeviceCounters& after = device.Counters();
   state.SetItemsProcessed(state.iterations());
-  state.counters["cpu_ms_per_frame"] =
-      (ThreadCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
+  state.counters["cpu_ms_per_frame"] = (ThreadCpuSeconds() - cpuStart) * 1000 / frames;
+  state.counters["draws_per_frame"] = static_cast<double>(after.draws - before.draws) / frames;
+  state.counters["gl_state_calls_per_frame"] =
+      static_cast<double>(after.gl.issued - before.gl.issued) / frames;
 }
 
 }  // namespace
 
-BENCHMARK(BM_TestMapFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TestMapFrame)
+    ->ArgName("offscreen")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
