@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "Platform/App/Application.h"
@@ -436,6 +437,30 @@ TEST_F(GfxDeviceTest, TheWindowIsTheBackBufferWhenItsSizeAndDepthFit) {
     GfxPresentParameters parameters = test.parameters;
     ASSERT_EQ(device.Reset(parameters), GfxResult::Ok);
     EXPECT_EQ(device.BackBufferIsWindow(), test.window);
+  }
+}
+
+// A window resized without a reset moves the back buffer off it at the next scene, and back
+// onto it once the sizes match again; the states stay and the picture keeps its top line on top.
+TEST_F(GfxDeviceTest, AResizedWindowMovesTheBackBufferAtTheNextScene) {
+  GfxDevice& device = MakeDevice();
+  device.SetRenderState(GfxRenderState::ZEnable, 0);
+  for (const auto& [width, height, window] :
+       {std::tuple{kWidth + 8, kHeight, false}, {kWidth, kHeight, true}}) {
+    SCOPED_TRACE(width);
+    SDL_SetWindowSize(window_, width, height);
+    ASSERT_EQ(device.BeginScene(), GfxResult::Ok);
+    EXPECT_EQ(device.BackBufferIsWindow(), window);
+    EXPECT_EQ(device.GetRenderState(GfxRenderState::ZEnable), 0u);
+    device.SetViewport({0, 0, kWidth, kHeight, 0, 1});
+    device.Clear(kGfxClearTarget, 0xFF0000FF, 1.0f, 0);
+    device.SetViewport({0, 0, kWidth, 4, 0, 1});
+    device.Clear(kGfxClearTarget, 0xFFFF0000, 1.0f, 0);
+    const GfxPixels pixels = device.ReadBackBuffer();
+    ExpectRgbaNear(pixels, 1, 0, {255, 0, 0, 255}, 1);
+    ExpectRgbaNear(pixels, 1, kHeight - 1, {0, 0, 255, 255}, 1);
+    ASSERT_EQ(device.EndScene(), GfxResult::Ok);
+    EXPECT_EQ(device.Present(), GfxResult::Ok);
   }
 }
 

@@ -423,8 +423,20 @@ GfxSurfaceDesc GfxDevice::BackBufferDesc() const {
 
 GfxResult GfxDevice::BeginScene() {
   if (inScene_) return GfxResult::InvalidCall;
+  if (!lost_ && WindowServesAsBackBuffer(parameters_) != drawsToWindow_) MoveBackBuffer();
   inScene_ = true;
   return GfxResult::Ok;
+}
+
+void GfxDevice::MoveBackBuffer() {
+  drawsToWindow_ = !drawsToWindow_;
+  if (!GfxSucceeded(BuildBackBuffer(parameters_.backBufferWidth, parameters_.backBufferHeight,
+                                    parameters_.enableAutoDepthStencil))) {
+    MarkLost();  // as a failed reset: the next test of the device asks for one
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
+  fixedStateDirty_ = true;  // the rows now run the other way
 }
 
 GfxResult GfxDevice::EndScene() {

@@ -140,7 +140,7 @@ class GfxDevice {
   const std::string& AdapterDescription() const { return renderer_; }
   const std::string& AdapterVendor() const { return vendor_; }
 
-  // Frames.
+  // Frames. A scene begins on the back buffer that fits the window's size then.
   GfxResult BeginScene();
   GfxResult EndScene();
   bool InScene() const { return inScene_; }
@@ -237,6 +237,9 @@ class GfxDevice {
   void ReleaseBackBuffer();
   // Whether the window's framebuffer can serve as the back buffer of these parameters.
   bool WindowServesAsBackBuffer(const GfxPresentParameters& parameters) const;
+  // A scene begun after the window was resized without a reset: the back buffer moves between
+  // the window and an offscreen framebuffer (its contents go, its states stay).
+  void MoveBackBuffer();
   // The depth-stencil buffer that targets of the back buffer's size share (made on first use
   // when the back buffer is the window, whose own cannot be attached to a framebuffer object).
   std::uint32_t SharedDepthStencil();
