@@ -111,7 +111,9 @@ WindowFramebuffer InspectWindowFramebuffer() {
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
                                           GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
     GLint value = 0;
-    if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+    if (type != GL_NONE) {
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, size, &value);
+    }
     return static_cast<int>(value);
   };
   GLint sampleBuffers = 0;
