@@ -1,8 +1,9 @@
 // Tests of the graphics device: a hidden 64 x 48 OpenGL window of the offscreen driver, in the
 // pixel format the device draws into directly, and the graphics system. The pixel tests run a
 // second time with ZINDAR_TEST_OFFSCREEN_BACK_BUFFER set (Tests/CMakeLists.txt): their window
-// is then larger than the back buffer, so that the device draws into an offscreen back buffer. As in the game, the application object keeps SDL's video running for the
-// whole program, so the GL driver is loaded once and never unloaded under the leak checker.
+// is then larger than the back buffer, so that the device draws into an offscreen back buffer.
+// As in the game, the application object keeps SDL's video running for the whole program, so the
+// GL driver is loaded once and never unloaded under the leak checker.
 #pragma once
 
 #include <SDL2/SDL.h>
