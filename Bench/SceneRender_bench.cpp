@@ -3,7 +3,7 @@
 // drawn into an offscreen back buffer that each present copies, scaled, into a larger window
 // (870x607). Reports frames per second, the main thread's CPU time per frame (engine code and
 // the GL driver's work on the calling thread; perf attributes the part inside the driver), and
-// per frame the draw calls and the GL state calls the device made.
+// per frame the draw calls and the GL calls of every kind the device made.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -62,8 +62,8 @@ void BM_TestMapFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["cpu_ms_per_frame"] = (ThreadCpuSeconds() - cpuStart) * 1000 / frames;
   state.counters["draws_per_frame"] = static_cast<double>(after.draws - before.draws) / frames;
-  state.counters["gl_state_calls_per_frame"] =
-      static_cast<double>(after.gl.issued - before.gl.issued) / frames;
+  state.counters["gl_calls_per_frame"] =
+      static_cast<double>(after.glCalls - before.glCalls) / frames;
 }
 
 }  // namespace

@@ -438,7 +438,9 @@ void GfxDevice::MoveBackBuffer() {
     return;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
-  fixedStateDirty_ = true;  // the rows now run the other way
+  // The rows now run the other way.
+  fixedStateDirty_ = true;
+  dirtyUniforms_ |= GfxRangeBit(kGfxRangeViewport) | GfxRangeBit(kGfxRangeProjection);
 }
 
 GfxResult GfxDevice::EndScene() {
