@@ -52,6 +52,19 @@ class GfxUniformRangesTest : public testing::Test {
   GfxUniformArray kept_{};
 };
 
+// A target whose rows run the other way (the window against a render target) moves only the
+// projection and the viewport, and moves them: the picture turns over.
+TEST_F(GfxUniformRangesTest, TheTargetsRowsMoveTheProjectionAndTheViewport) {
+  projection_.At(1, 1) = 2;
+  GfxGatherUniforms(inputs_, kept_);
+  const GfxUniformArray topDown = kept_;
+  inputs_.bottomUp = true;
+  ExpectMarkedRefillIsFull(GfxRangeBit(kGfxRangeProjection) | GfxRangeBit(kGfxRangeViewport),
+                           "bottom-up rows");
+  EXPECT_EQ(kept_[kGfxUniformProjection + 1][1], -topDown[kGfxUniformProjection + 1][1]);
+  EXPECT_LT(kept_[kGfxUniformPixelScale][1], 0);
+}
+
 TEST_F(GfxUniformRangesTest, StateChangesMarkEverySlotTheyMove) {
   const std::pair<GfxRenderState, float> renderChanges[] = {
       {GfxRenderState::FogStart, 10}, {GfxRenderState::FogEnd, 90},
