@@ -9,6 +9,8 @@
 #include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
+#include "Game/Game.h"
+#include "Game/Menu.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -31,7 +33,8 @@ TMainForm::TMainForm() : Platform::Form("Zindar", kBackBufferWidth, kBackBufferH
   OnMouseMove = [this](int x, int y) { FormMouseMove(x, y); };
 }
 
-// The timer goes first, so that no frame can tick into a half-destroyed engine.
+// The timer goes first, so that no frame can tick into a half-destroyed engine; the game goes
+// after the engine, whose bodies report to their aircraft when they are destroyed.
 TMainForm::~TMainForm() {
   Timer.reset();
   engine_.reset();
@@ -53,17 +56,22 @@ void TMainForm::FormShow() {
   Engine->SetOption(eoGlow, 1);
   Engine->SetOption(eoFullScreen, 1);
   Engine->Camera->FarPlane = 100000;
+  Game = std::make_unique<TZindar>();
+  Game->BindInputs();
   Engine->SetOption(eoPhysicsSetup, 1);
   Timer = std::make_unique<TSarvoTimer>();
   Timer->OnTimer = [this](TSarvoTimer&) { FrameTick(); };
   Timer->SetMaxFPS(999);
   Timer->SetEnabled(true);
   RegisterCommands();
+  Menu = std::make_unique<TMenu>();
+  Game->GoToMenu();
 }
 
 void TMainForm::FrameTick() {
   const float dt = Timer->Delta() * TimeScale;
   SetCaption(std::to_string(Timer->FPS()));
+  Game->Update(dt);
   Engine->BeginFrame();
   Engine->Frame(dt);
   Engine->Textures->ResetStageStates();
@@ -89,6 +97,7 @@ void TMainForm::FormMouseMove(int x, int y) {}
 void TMainForm::FormMouseUp(Platform::MouseButton button, int x, int y) {}
 
 void TMainForm::LoadMap(const std::string& fileName) {
+  Game->ReleaseSceneObjects();
   Engine->ClearScene();
   Engine->LoadMap(fileName);
   Engine->Physics->SetGravity(Engine->Physics->GetGravity() * 10.0f);
@@ -108,13 +117,19 @@ void TMainForm::RegisterCommands() {
 void TMainForm::ConsoleCommand(const std::string& name, const std::string& arguments) {
   const std::string command = Base::LowerCaseAscii(name);
   if (command == "map") {
-    LoadMap("Maps\\TestMap.map");
+    LoadMap(kRaceMap);
     Engine->Camera->Position.z = -100;
+    Game->Vehicles->AddVehicle(true, kVehicleFile, kVehicleSkin);
     Engine->Camera->LookAtMode = true;
   } else if (command == "showforces") {
     ForcesVisible = arguments == "1";
   } else if (command == "rockets") {
-    // Rockets are given to the player's aircraft; before the first aircraft exists there is none.
-    WriteLog("No player aircraft to add rockets to");
+    // Before the first aircraft exists, or after the player's was removed, there is none.
+    TVehicle* player = Game->Vehicles->Player();
+    if (player == nullptr) {
+      WriteLog("No player aircraft to add rockets to");
+      return;
+    }
+    player->AddRocketVisuals(true);
   }
 }

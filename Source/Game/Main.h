@@ -1,6 +1,7 @@
 // The main window: starts the log, the engine, the game and the frame timer when it is first
 // shown, runs one game update and one engine frame per timer tick, and hands its mouse and key
-// events to the engine's GUI. The rest of the game loads maps through it.
+// events to the engine's GUI. The rest of the game loads maps through it: every map load goes
+// through LoadMap, which first has the game give back what the scene clear will free.
 #pragma once
 
 #include <memory>
@@ -8,8 +9,10 @@
 
 #include "Platform/App/Application.h"
 
+class TMenu;
 class TVantor3D_Engine;
 class TSarvoTimer;
+class TZindar;
 
 inline constexpr const char* kZindarTitle = "Zindar - Trelm annual 2007";
 
@@ -35,6 +38,8 @@ class TMainForm : public Platform::Form {
   std::unique_ptr<TSarvoTimer> Timer;
   float TimeScale = 1.0f;
   bool Shown = false;
+  std::unique_ptr<TMenu> Menu;
+  std::unique_ptr<TZindar> Game;
   bool ForcesVisible = false;
 
  private:

@@ -19,8 +19,10 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
                               "Maps\\TestMap.map", "--dump", "d.txt", "--screenshot", "s.png",
                               "--at", "5:console:set speed 10", "--at", "7:key+Space", "--at",
                               "8:key-W", "--at", "9:click:50,25.5", "--camera",
-                              "0,300,-2000,0.5,-0.1,0"});
+                              "0,300,-2000,0.5,-0.1,0", "--race"});
   ASSERT_TRUE(options);
+  EXPECT_FALSE(defaults->race);
+  EXPECT_TRUE(options->race) << "--race takes no value";
   EXPECT_EQ(options->frames, 30);
   EXPECT_FLOAT_EQ(options->dt, 0.02f);
   EXPECT_EQ(options->base, "/data");

@@ -12,6 +12,7 @@
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
 #include "Game/Main.h"
+#include "Game/Menu.h"
 #include "HeadlessOptions.h"
 #include "HeadlessTimeline.h"
 #include "Platform/App/Application.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   HeadlessTimeline timeline(options);
   const bool started = Engine && Engine->Initialised() && form->Timer && !application.Terminated();
   if (started) {
+    if (options.race) form->Menu->ButtonClick("GAME");
     if (!options.map.empty()) form->LoadMap(options.map);
     if (options.camera) {
       const std::array<float, 6>& c = *options.camera;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 const char* const kHeadlessUsage =
-    "usage: zindar-headless [--frames N] [--dt SECONDS] [--base DIR] [--map NAME]\n"
+    "usage: zindar-headless [--frames N] [--dt SECONDS] [--base DIR] [--map NAME] [--race]\n"
     "                       [--camera X,Y,Z,YAW,PITCH,ROLL]\n"
     "                       [--at N:console:LINE] [--at N:key+NAME] [--at N:key-NAME]\n"
     "                       [--at N:click:X,Y] [--dump FILE] [--screenshot FILE]\n"
     "Frames count from 0; an --at event runs before its frame. Click positions are percent of\n"
-    "the screen.\n";
+    "the screen. --race starts the race after start-up, as the menu's GAME button does.\n";
 
 namespace {
 
@@ -74,6 +74,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
     if (flag == "--help") {
       options.helpRequested = true;
       return options;
+    }
+    if (flag == "--race") {
+      options.race = true;
+      continue;
     }
     if (i + 1 >= arguments.size()) {
       error = "missing value after " + flag;

@@ -20,6 +20,7 @@ struct HeadlessOptions {
   float dt = 0.0166667f;
   std::string base;        // empty: the executable's folder
   std::string map;         // loaded through the main form before the first frame
+  bool race = false;       // the menu's race started after start-up (before --map)
   // Camera position (world units) and yaw, pitch, roll (radians), set after the map load.
   std::optional<std::array<float, 6>> camera;
   std::vector<HeadlessEvent> events;

@@ -1,0 +1,80 @@
+#include "Game/GameRoutines.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DInput.h"
+#include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DQuaternion.h"
+
+TVantor3D_MeshInfo* LoadMeshItem(const std::string& itemName, const std::string& meshFileName,
+                                 const std::string& textureFileName) {
+  TVantor3D_MeshList& meshes = Engine->Geometry->MeshList();
+  return meshes.MeshItemAt(meshes.AddMeshItem(itemName, textureFileName, meshFileName));
+}
+
+TVector3 RotateVector(const TVector3& v, const TQuaternion& q, const TVector3& pivot) {
+  TVector3 turned = v;
+  RotateAboutPivot(turned, q, pivot);
+  return turned;
+}
+
+TVector3 BodyToWorld(const TVector3& v, const TVector3& angles) {
+  TQuaternion q;
+  QuatFromEuler(q, angles.x, angles.y, angles.z);
+  return RotateVector(v, q, {0, 0, 0});
+}
+
+float AxisHalf(bool down, std::int32_t axis, bool positiveHalf) {
+  if (axis == 0) return down ? 1.0f : 0.0f;
+  const float value = static_cast<float>(axis) / 1000.0f;
+  if (positiveHalf) return axis > 0 ? value : 0.0f;
+  return axis < 0 ? std::fabs(value) : 0.0f;
+}
+
+float ReadInputAxis(const std::string& action, bool positiveHalf) {
+  std::int32_t axis = 0;
+  bool justPressed = false;
+  const bool down = Engine->Input->GetAction(action, axis, justPressed);
+  return AxisHalf(down, axis, positiveHalf);
+}
+
+float Clamp(float minimum, float maximum, float value) {
+  if (value > maximum) return maximum;
+  if (value < minimum) return minimum;
+  return value;
+}
+
+namespace {
+
+// "1.50000" -> "1.5", "2.000" -> "2".
+void DropTrailingZeros(std::string& digits) {
+  if (digits.find('.') == std::string::npos) return;
+  while (digits.back() == '0') digits.pop_back();
+  if (digits.back() == '.') digits.pop_back();
+}
+
+}  // namespace
+
+std::string FloatToGeneralText(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return "0";
+  char buffer[64];
+  // The exponent of the value once rounded to 15 significant digits.
+  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  if (exponent >= -5 && exponent < 15) {
+    std::snprintf(buffer, sizeof buffer, "%.*f", 14 - exponent, value);
+    std::string text = buffer;
+    DropTrailingZeros(text);
+    return text;
+  }
+  std::string mantissa(buffer, std::strchr(buffer, 'e'));
+  DropTrailingZeros(mantissa);
+  return mantissa + "E" + std::to_string(exponent);
+}

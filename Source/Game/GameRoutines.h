@@ -1,0 +1,34 @@
+// The game's small shared routines: mesh items for aircraft parts, turning body-space vectors into
+// world space, reading a named action as one half of an axis, clamping, and the number text of the
+// position lines. Depends on the engine object's mesh list and input actions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Engine/Vantor3DUtils.h"
+
+class TVantor3D_MeshInfo;
+
+// Adds a mesh item to the engine's mesh list; the item, which the mesh list owns.
+TVantor3D_MeshInfo* LoadMeshItem(const std::string& itemName, const std::string& meshFileName,
+                                 const std::string& textureFileName);
+
+// RotateAboutPivot applied to a copy: pivot + q (pivot - v) q*.
+TVector3 RotateVector(const TVector3& v, const TQuaternion& q, const TVector3& pivot);
+// A body-space vector in world space for a body of these Euler angles: -R(q(angles)) v.
+TVector3 BodyToWorld(const TVector3& v, const TVector3& angles);
+
+// One half of an action's reading: with an analog value, that value / 1000 on its own side and 0
+// on the other; without one, 1 while the action is down.
+float AxisHalf(bool down, std::int32_t axis, bool positiveHalf);
+// The half of a bound action; 0 for an action that is not bound.
+float ReadInputAxis(const std::string& action, bool positiveHalf);
+
+// The maximum above it, the minimum below it, else the value.
+float Clamp(float minimum, float maximum, float value);
+
+// A real in the general format of the position lines: up to 15 significant digits, "." as the
+// decimal separator, no trailing zeros, scientific form ("1.5E-7", "1E20") below 0.00001 or
+// beyond 15 integer digits.
+std::string FloatToGeneralText(double value);

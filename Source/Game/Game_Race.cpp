@@ -1,0 +1,112 @@
+#include "Game/Game_Race.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "Engine/Vantor3DDummyActor.h"
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DLog.h"
+#include "Game/VehicleList.h"
+#include "Base/TextRules.h"
+
+namespace {
+
+constexpr int kMaxSortDepth = 1000;
+
+}  // namespace
+
+TGame_Race::TGame_Race(TVehicleList& vehicles) : vehicles_(vehicles) {
+  for (const auto& vehicle : vehicles_.Vehicles)
+    vehicle->RaceData = std::make_unique<TVehicleGameRaceData>();
+}
+
+std::int32_t TGame_Race::NextCheckpoint(std::int32_t index) const {
+  return index == static_cast<std::int32_t>(Checkpoints.size()) - 1 ? 0 : index + 1;
+}
+
+void TGame_Race::LoadCheckpoints() { LoadCheckpoints(*Engine->Dummies); }
+
+void TGame_Race::LoadCheckpoints(const TVantor3D_DummyActorList& dummies) {
+  for (int i = 0; i < dummies.DummyCount(); ++i) {
+    const TVantor3D_DummyActor& dummy = *dummies.Dummy(i);
+    std::string flag, trackId, value;
+    if (!dummy.GetVar("Checkpoint", flag) || Base::LowerCaseAscii(flag) != "true" ||
+        !dummy.GetVar("TrackID", trackId))
+      continue;
+    auto checkpoint = std::make_unique<TCheckpoint>();
+    try {
+      checkpoint->Radius = dummy.GetVar("Radius", value)
+                               ? static_cast<float>(StrToInt(value))
+                               : kDefaultCheckpointRadius;
+      if (dummy.GetVar("CheckpointIndex", value)) checkpoint->Index = StrToInt(value);
+    } catch (const EVantor3DConvertError&) {
+      WriteLog("Error @ checkpoint " + dummy.Name);
+      continue;
+    }
+    checkpoint->Position = dummy.Position;
+    Checkpoints.push_back(std::move(checkpoint));
+  }
+  if (Checkpoints.empty()) WriteLog("No checkpoints in this map: the race counts no laps");
+  DropUnorderableCheckpoints();
+  SortCheckpoints(0);
+}
+
+void TGame_Race::DropUnorderableCheckpoints() {
+  std::set<std::int32_t> indexes;
+  std::vector<std::unique_ptr<TCheckpoint>> kept;
+  for (auto& checkpoint : Checkpoints) {
+    if (!indexes.insert(checkpoint->Index).second) {
+      WriteLog("Checkpoint " + std::to_string(checkpoint->Index) +
+               " dropped: another checkpoint has that index");
+      continue;
+    }
+    kept.push_back(std::move(checkpoint));
+  }
+  // The track runs from index 0 up to the first index that no checkpoint has.
+  std::int32_t end = 0;
+  while (indexes.count(end) != 0) ++end;
+  Checkpoints.clear();
+  for (auto& checkpoint : kept) {
+    if (checkpoint->Index < 0 || checkpoint->Index >= end) {
+      WriteLog("Checkpoint " + std::to_string(checkpoint->Index) +
+               " dropped: the track's indexes run from 0 to " + std::to_string(end - 1));
+      continue;
+    }
+    Checkpoints.push_back(std::move(checkpoint));
+  }
+}
+
+void TGame_Race::SortCheckpoints(int depth) {
+  bool swapped = false;
+  for (std::int32_t p = 0; p < static_cast<std::int32_t>(Checkpoints.size()); ++p) {
+    const std::int32_t index = Checkpoints[p]->Index;
+    if (index == p) continue;
+    std::swap(Checkpoints.at(index), Checkpoints[p]);
+    WriteLog("Checkpoint " + std::to_string(index) + " swapped with " + std::to_string(p));
+    swapped = true;
+  }
+  if (swapped && depth < kMaxSortDepth) SortCheckpoints(depth + 1);
+}
+
+void TGame_Race::UpdateRace(float /*dt*/) {
+  for (std::int32_t p = 0; p < static_cast<std::int32_t>(Checkpoints.size()); ++p) {
+    const TCheckpoint& checkpoint = *Checkpoints[p];
+    for (const auto& vehicle : vehicles_.Vehicles) {
+      const TVector3 position = vehicle->BodyPosition();
+      if (!vehicle->RaceData) vehicle->RaceData = std::make_unique<TVehicleGameRaceData>();
+      TVehicleGameRaceData& race = *vehicle->RaceData;
+      if (race.LastCheckpoint == p) continue;
+      if (checkpoint.Index != NextCheckpoint(race.LastCheckpoint) ||
+          !checkpoint.Contains(position, kCheckpointMargin))
+        continue;
+      WriteLog("Checkpoint!!!");
+      if (checkpoint.Index == 0) {
+        ++race.Laps;
+        WriteLog("LAP !!!");
+      }
+      race.LastCheckpoint = checkpoint.Index;
+    }
+  }
+}

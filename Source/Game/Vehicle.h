@@ -1,0 +1,91 @@
+// One aircraft: its parts from the definition file, one rigid body (the first part's mesh item),
+// the flight model inside the physics step (force-and-torque and transform callbacks of the body),
+// the animation of control surfaces and afterburner, the chase camera, and its frame update.
+// The same class flies the player's aircraft (controls from the input actions) and the computer's
+// (controls from its pilot). Depends on the engine object (mesh list, physics world, camera, input)
+// and the game's flight model, loader and pilot.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/Vantor3DUtils.h"
+#include "Game/EnemyAI.h"
+#include "Game/FlightModel.h"
+#include "Game/VehiclePart.h"
+
+class TVantor3D_MeshInfo;
+class TVehicleList;
+struct TVehicleGameRaceData;
+namespace Platform {
+class PhysicsBody;
+}  // namespace Platform
+
+enum TVehicleMode : std::int32_t {
+  vmPlayer = 0,
+  vmComputer = 1,
+  vmMenuDemonstration = 2,
+};
+
+// The definition file's collision hull is named on the body item; the hull itself comes from the
+// mesh the item was made with.
+inline constexpr const char* kVehicleCollisionMesh = "Vehicles\\F16\\Collision.mesh";
+inline constexpr float kVehicleMass = 1000;
+
+class TVehicle {
+ public:
+  // vehicles: the list its pilot looks for the player in (may be null).
+  explicit TVehicle(const TVehicleList* vehicles = nullptr);
+  ~TVehicle();
+  TVehicle(const TVehicle&) = delete;
+  TVehicle& operator=(const TVehicle&) = delete;
+
+  // Reads the definition file (a name under the engine's base folder) and gives the first part's
+  // mesh its body. False, with a log line and nothing left in the engine, when the file is
+  // missing, holds no parts or a number it cannot read, or its first part has no mesh.
+  bool Load(const std::string& fileName);
+  // The same from the file's text.
+  bool LoadFromText(const std::string& text, const std::string& fileName);
+  void SetMode(std::int32_t mode);
+  void SetSkin(const std::string& skin);
+  // With the switch on, every hardpoint present gets a rocket mesh part at its offset.
+  void AddRocketVisuals(bool on);
+  // Once per frame, outside the physics step: the pilot and the position line.
+  void Update(float dt);
+  // Gives back the body item and every part's engine objects; the parts are freed.
+  void DestroyParts();
+
+  // Inside the force callback.
+  void ReadControls();
+  void HumanControls(TVehicleControls& targets) const;
+  void AIControls(TVehicleControls& targets) const;
+  void ApplyControls(const TVehicleControls& targets);
+  // Inside the transform callback: every part follows the body's new matrix.
+  void PlaceParts(const TMatrix& matrix);
+  void CameraFollow() const;
+
+  TVector3 BodyPosition() const;
+
+  TVector3 Angles;  // Euler angles of the body, refreshed by every force callback
+  TFlightConstants Constants;
+  TVehicleControls Controls;  // the smoothed controls
+  float Lift = 0;
+  float Damping = 0;
+  std::unique_ptr<TEnemyAI> Pilot;
+  std::int32_t Mode = vmPlayer;
+  TVantor3D_MeshInfo* Body = nullptr;  // the first part's mesh item, carrier of the rigid body
+  std::int32_t BodyId = -1;
+  std::vector<std::unique_ptr<TVehiclePart>> Parts;
+  TVector3 PreviousPosition;  // body position before the last physics step
+  std::unique_ptr<TVehicleGameRaceData> RaceData;
+  float Health = 100;
+
+ private:
+  bool CreateBody(const std::string& fileName);
+};
+
+void VehicleForceAndTorqueCallback(Platform::PhysicsBody& body);
+void VehicleTransformCallback(Platform::PhysicsBody& body, const TMatrix& matrix);
+void VehicleDestructorCallback(Platform::PhysicsBody& body);

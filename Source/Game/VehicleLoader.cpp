@@ -1,0 +1,65 @@
+#include "Game/VehicleLoader.h"
+
+#include <functional>
+#include <memory>
+
+#include "Game/Vehicle.h"
+#include "Game/VehiclePart.h"
+#include "Platform/Files/TextLines.h"
+#include "Base/TextRules.h"
+
+namespace {
+
+// Collects the lines from each opening marker to its closing marker and hands the block on. A
+// closing marker hands on what has been collected, nothing when no block was open; a block that
+// is never closed is dropped.
+void ForEachBlock(const TVehicleLoader::Block& lines, std::string_view opening,
+                  std::string_view closing,
+                  const std::function<void(const TVehicleLoader::Block&)>& handle) {
+  TVehicleLoader::Block collected;
+  bool collecting = false;
+  for (const std::string& line : lines) {
+    if (line == opening) collecting = true;
+    if (collecting) collected.push_back(line);
+    if (line == closing) {
+      handle(collected);
+      collecting = false;
+      collected.clear();
+    }
+  }
+}
+
+}  // namespace
+
+TVehicleLoader::TVehicleLoader(TVehicle& vehicle, std::string_view text) : vehicle_(vehicle) {
+  ReadFile(text);
+}
+
+void TVehicleLoader::ReadFile(std::string_view text) {
+  Block lines;
+  Platform::TextLineReader reader(text);
+  std::string_view line;
+  while (reader.Next(line)) {
+    // The comment test looks at the line before it is trimmed.
+    if (line.empty() || line.front() == ';') continue;
+    lines.push_back(Base::TrimText(line));
+  }
+  ForEachBlock(lines, "{PART", "END_PART}", [this](const Block& block) { ReadUpgrades(block); });
+}
+
+void TVehicleLoader::ReadUpgrades(const Block& partBlock) {
+  ForEachBlock(partBlock, "{UPGRADE", "END_UPGRADE}",
+               [this](const Block& block) { ReadAttached(block); });
+}
+
+void TVehicleLoader::ReadAttached(const Block& upgradeBlock) {
+  ForEachBlock(upgradeBlock, "{ATTATCHED", "END_ATTACHED}",
+               [this](const Block& block) { ReadPart(block); });
+}
+
+void TVehicleLoader::ReadPart(const Block& attachedBlock) {
+  auto part = std::make_unique<TVehiclePart>(vehicle_);
+  // The two marker lines are not entries.
+  for (size_t i = 1; i + 1 < attachedBlock.size(); ++i) part->ApplyEntry(attachedBlock[i]);
+  vehicle_.Parts.push_back(std::move(part));
+}

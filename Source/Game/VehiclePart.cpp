@@ -1,0 +1,81 @@
+#include "Game/VehiclePart.h"
+
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DTextures.h"
+#include "Game/GameRoutines.h"
+#include "Base/TextRules.h"
+
+void TVehiclePart::SetType(const std::string& type) {
+  struct TypeName {
+    const char* name;
+    std::uint8_t kind;
+    int subKind;  // -1: unchanged
+  };
+  static constexpr TypeName kTypes[] = {
+      {"visual", pkVisual, -1},
+      {"visual.tailflaps", pkAnimated, skTailFlaps},
+      {"visual.afterburner", pkAnimated, skAfterburner},
+      {"visual.wingflaps", pkAnimated, skWingFlaps},
+      {"visual.tailrudder", pkAnimated, skTailRudder},
+      {"visual.emitter", pkEmitter, -1},
+      {"powerup.hardpoint", pkHardpoint, -1},
+  };
+  const std::string lower = Base::LowerCaseAscii(type);
+  for (const TypeName& entry : kTypes) {
+    if (lower != entry.name) continue;
+    Kind = entry.kind;
+    if (entry.subKind >= 0) SubKind = static_cast<std::uint8_t>(entry.subKind);
+    return;
+  }
+}
+
+bool TVehiclePart::HasMeshKind() const {
+  return Kind == pkVisual || Kind == pkAnimated || Kind == pkHardpoint;
+}
+
+void TVehiclePart::ApplyEntry(const std::string& line) {
+  std::string key, value;
+  SplitKeyValue(line, key, value);
+  key = Base::LowerCaseAscii(key);
+  if (key == "type") {
+    SetType(value);
+  } else if (key == "mesh" && HasMeshKind()) {
+    AttachMesh("Mesh", value, kVehiclePartTexture);
+  } else if (key == "texture" && HasMeshKind()) {
+    Texture = value;
+  } else if (key == "offset" && (Kind == pkAnimated || Kind == pkEmitter || Kind == pkHardpoint)) {
+    StrToVec3(value, Offset);
+  } else if (key == "maxrotation" && Kind == pkAnimated) {
+    StrToVec3(value, MaxRotation);
+  } else if (key == "weapon" && Kind == pkHardpoint) {
+    Weapon = StrToInt(value);
+  }
+}
+
+void TVehiclePart::AttachMesh(const std::string& itemName, const std::string& meshFileName,
+                              const std::string& textureFileName) {
+  Mesh = LoadMeshItem(itemName, meshFileName, textureFileName);
+  Mesh->PlacedByOwner = true;
+  MeshId = Mesh->ID;
+}
+
+void TVehiclePart::ApplySkin(const std::string& skin) {
+  if (Mesh == nullptr) return;
+  if (Kind == pkHardpoint && Mesh->TextureName.empty()) return;
+  if (Kind != pkVisual && Kind != pkAnimated && Kind != pkHardpoint) return;
+  Mesh->TextureName = "Vehicles\\F16\\" + skin + "\\" + Texture;
+  Mesh->TextureIndex = Engine->Textures->LoadTexture(Mesh->TextureName);
+}
+
+void TVehiclePart::Release() {
+  if (Mesh != nullptr) {
+    TVantor3D_MeshList& meshes = Engine->Geometry->MeshList();
+    const int index = meshes.IndexOfMeshItemId(MeshId);
+    if (index >= 0) meshes.DeleteMeshItem(index);
+  }
+  Mesh = nullptr;
+  MeshId = -1;
+  Owner = nullptr;
+}
