@@ -69,9 +69,13 @@ void TGame_Race::DropUnorderableCheckpoints() {
   while (indexes.count(end) != 0) ++end;
   Checkpoints.clear();
   for (auto& checkpoint : kept) {
-    if (checkpoint->Index < 0 || checkpoint->Index >= end) {
-      WriteLog("Checkpoint " + std::to_string(checkpoint->Index) +
-               " dropped: the track's indexes run from 0 to " + std::to_string(end - 1));
+    const std::string dropped = "Checkpoint " + std::to_string(checkpoint->Index) + " dropped: ";
+    if (checkpoint->Index < 0) {
+      WriteLog(dropped + "indexes start at 0");
+      continue;
+    }
+    if (checkpoint->Index >= end) {
+      WriteLog(dropped + "no checkpoint has index " + std::to_string(end));
       continue;
     }
     Checkpoints.push_back(std::move(checkpoint));

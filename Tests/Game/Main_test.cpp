@@ -9,34 +9,15 @@
 #include "Engine/Vantor3DPhysics.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
-#include "Support/TestEnvironment.h"
+#include "GameFixture.h"
 
 namespace {
 
-// The main form started as the program starts it, on a data tree of the test's own.
-class MainFormTest : public ::testing::Test {
+// The main form started as the program starts it, on a data tree that holds only a console
+// script: no maps and no aircraft.
+class MainFormTest : public GameTest::GameFixture {
  protected:
-  void SetUp() override {
-    folder.WriteFile("Config.cfg", "; start-up\nadd pilot Tester\n");
-    Platform::Application& application = Platform::Application::Instance();
-    application.SetTitle(kZindarTitle);
-    application.SetExeDir(folder.Path().string());
-    form = std::make_unique<TMainForm>();
-    MainForm = form.get();
-    form->Show();
-  }
-  void TearDown() override {
-    form.reset();
-    Platform::Application::Instance().SetExeDir("");
-  }
-
-  bool Logged(const std::string& line) const {
-    const std::vector<std::string> lines = Vantor3DLogForm->LastLines(1000);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-
-  ZindarTest::TempFolder folder;
-  std::unique_ptr<TMainForm> form;
+  void WriteData() override { folder.WriteFile("Config.cfg", "; start-up\nadd pilot Tester\n"); }
 };
 
 TEST_F(MainFormTest, StartUpMakesTheEngineWithTheGamesOptions) {

@@ -1,0 +1,201 @@
+#include "Game/Vehicle.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+
+#include "Engine/Vantor3DCamera.h"
+#include "Engine/Vantor3DPhysics.h"
+#include "GameFixture.h"
+#include "Platform/Input/InjectedInput.h"
+#include "Platform/Physics/PhysicsBody.h"
+#include "Platform/Physics/PhysicsWorld.h"
+
+namespace {
+
+using GameTest::GameFixture;
+
+class VehicleTest : public GameFixture {
+ protected:
+  // The player's aircraft of the console command "map", on the race map.
+  TVehicle& Player() {
+    ExecuteConsoleLine("map");
+    TVehicle* player = Vehicles().Player();
+    EXPECT_NE(player, nullptr);
+    return *player;
+  }
+  // Puts the aircraft at rest at a place, as if it had been there for the last step.
+  static void RestAt(TVehicle& vehicle, const TVector3& position) {
+    vehicle.Body->SetMeshItemPosRot(position, {0, 0, 0});
+    vehicle.Body->Body->SetVelocity({0, 0, 0});
+    vehicle.Body->Body->SetOmega({0, 0, 0});
+    vehicle.PreviousPosition = position;
+  }
+  static void Step(int steps = 1) {
+    for (int i = 0; i < steps; ++i) Engine->Physics->World().Update(TVantor3D_Physics::kFixedStep);
+  }
+};
+
+TEST_F(VehicleTest, LoadingMakesEveryPartAndTheBody) {
+  ASSERT_EQ(Vehicles().Count(), 1) << "the menu's demonstration aircraft";
+  const TVehicle& vehicle = *Vehicles().GetVehicle(0);
+  ASSERT_EQ(vehicle.Parts.size(), 8u);
+  const std::uint8_t kinds[] = {pkVisual, pkAnimated, pkAnimated, pkAnimated,
+                                pkAnimated, pkEmitter, pkHardpoint, pkHardpoint};
+  const std::uint8_t subKinds[] = {0, skTailFlaps, skAfterburner, skWingFlaps, skTailRudder};
+  int meshes = 0;
+  for (size_t i = 0; i < vehicle.Parts.size(); ++i) {
+    const TVehiclePart& part = *vehicle.Parts[i];
+    EXPECT_EQ(part.Kind, kinds[i]) << i;
+    if (i < 5) {
+      EXPECT_EQ(part.SubKind, subKinds[i]) << i;
+    }
+    if (part.Mesh == nullptr) continue;
+    ++meshes;
+    EXPECT_EQ(part.Mesh->Name, "Mesh");
+    EXPECT_TRUE(part.Mesh->PlacedByOwner);
+    EXPECT_GE(MeshList().IndexOfMeshItemId(part.MeshId), 0);
+    EXPECT_EQ(part.Mesh->TextureName, "Vehicles\\F16\\Default\\" + part.Texture) << "the skin";
+  }
+  EXPECT_EQ(meshes, 6) << "the emitter and the rocket mount have none";
+  EXPECT_EQ(MeshList().MeshItemCount(), 6);
+  EXPECT_EQ(vehicle.Parts[0]->Texture, "Body.png");
+  EXPECT_FLOAT_EQ(vehicle.Parts[4]->MaxRotation.x, 0.4f);
+  EXPECT_EQ(vehicle.Parts[7]->Weapon, 1);
+
+  ASSERT_EQ(vehicle.Body, vehicle.Parts[0]->Mesh);
+  const TVantor3D_MeshInfo& body = *vehicle.Body;
+  EXPECT_TRUE(body.HasCol);
+  EXPECT_EQ(body.ColType, ctConvexHull);
+  EXPECT_EQ(body.MeshFileName, "Vehicles\\F16\\Collision.mesh");
+  ASSERT_NE(body.Body, nullptr);
+  const Platform::PhysicsMassMatrix mass = body.Body->MassMatrix();
+  EXPECT_FLOAT_EQ(mass.mass, 1000);
+  EXPECT_FLOAT_EQ(mass.inertia.x, 40000);
+  EXPECT_FALSE(body.Body->AutoFreeze());
+  EXPECT_EQ(body.Body->UserData(), &vehicle);
+  EXPECT_FLOAT_EQ(vehicle.Constants.Thrust, 1200000);
+}
+
+class BrokenVehicleTest : public VehicleTest {};
+
+TEST_F(BrokenVehicleTest, AFileThatFailsToLoadLeavesNothingInTheEngine) {
+  struct Case {
+    const char* text;  // null: no file
+    const char* line;
+  } const cases[] = {
+      {nullptr, "LOG> Unable to open vehicle file Vehicles\\F16\\Broken.txt"},
+      {"; nothing\r\n", "LOG> No parts defined!!!"},
+      {"{PART\r\n{UPGRADE\r\n{ATTATCHED\r\ntype=visual\r\nmesh=Meshes\\Body.mesh\r\n"
+       "END_ATTACHED}\r\n{ATTATCHED\r\ntype=powerup.hardpoint\r\nweapon=gun\r\nEND_ATTACHED}\r\n"
+       "END_UPGRADE}\r\nEND_PART}\r\n",
+       "LOG> Error in vehicle file Vehicles\\F16\\Broken.txt: 'gun' is not a valid integer value"},
+      {"{PART\r\n{UPGRADE\r\n{ATTATCHED\r\ntype=visual.emitter\r\nEND_ATTACHED}\r\n"
+       "{ATTATCHED\r\ntype=visual\r\nmesh=Meshes\\Body.mesh\r\nEND_ATTACHED}\r\n"
+       "END_UPGRADE}\r\nEND_PART}\r\n",
+       "LOG> Error in vehicle file Vehicles\\F16\\Broken.txt: the first part has no mesh for the "
+       "body"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder.Path() / "Vehicles/F16/Broken.txt");
+    if (c.text) folder.WriteFile("Vehicles/F16/Broken.txt", c.text);
+    const int items = MeshList().MeshItemCount();
+    const int aircraft = Vehicles().Count();
+    TVehicle* const player = Vehicles().Player();
+    EXPECT_EQ(Vehicles().AddVehicle(true, "Vehicles\\F16\\Broken.txt", "Default"), nullptr);
+    EXPECT_EQ(Logged(c.line), 1) << c.line;
+    EXPECT_EQ(MeshList().MeshItemCount(), items) << c.line;
+    EXPECT_EQ(Vehicles().Count(), aircraft);
+    EXPECT_EQ(Vehicles().Player(), player) << "a failed aircraft does not become the player's";
+  }
+}
+
+TEST_F(VehicleTest, AtRestGravityActsTwiceOver) {
+  TVehicle& vehicle = Player();
+  RestAt(vehicle, {0, 1000, 0});
+  Step();
+  const float expected = 2 * -98.0f * TVantor3D_Physics::kFixedStep;
+  EXPECT_NEAR(vehicle.Body->Body->Velocity().y, expected, std::fabs(expected) * 0.01f);
+  EXPECT_FLOAT_EQ(vehicle.Lift, 0);
+  EXPECT_FLOAT_EQ(vehicle.Damping, 0);
+  EXPECT_LT(vehicle.Body->Position.y, 1000) << "the transform callback moved the body item";
+  EXPECT_FLOAT_EQ(vehicle.PreviousPosition.y, 1000);
+}
+
+TEST_F(VehicleTest, InLevelFlightLiftCarriesTheAircraft) {
+  TVehicle& vehicle = Player();
+  // 600 units per second along the nose: 10 units per step, full lift and damping 1.
+  RestAt(vehicle, {0, 1000, 0});
+  vehicle.PreviousPosition = {-10, 1000, 0};
+  vehicle.Body->Body->SetVelocity({600, 0, 0});
+  Step();
+  EXPECT_FLOAT_EQ(vehicle.Lift, 1);
+  EXPECT_FLOAT_EQ(vehicle.Damping, 1);
+  EXPECT_NEAR(vehicle.Body->Body->Velocity().y, 0, 1e-3f) << "no fall at full lift";
+  EXPECT_LT(vehicle.Body->Body->Velocity().x, 600) << "damped";
+}
+
+TEST_F(VehicleTest, HoldingForwardTheAircraftAcceleratesAndFlies) {
+  TVehicle& vehicle = Player();
+  RestAt(vehicle, {0, 2000, 0});
+  Platform::Input::PushKey(SDL_SCANCODE_W, true, form->Handle());
+  RunFrames(61);  // the first frame's time waits in the accumulator
+  EXPECT_NEAR(vehicle.Controls.Throttle, 1 - std::pow(59.0 / 60.0, 60), 1e-3);
+  EXPECT_LT(vehicle.Body->Position.y, 2000) << "too slow for lift: it sinks";
+  RunFrames(600);
+  const TVector3 position = vehicle.Body->Position;
+  EXPECT_GT(position.x, 5000) << "along the nose, the body's +x";
+  EXPECT_GT(position.y, 1800) << "lift carries it";
+  EXPECT_NEAR(position.z, 0, 1);
+  EXPECT_NEAR(vehicle.Body->Body->Velocity().x, 1200, 30) << "thrust / (mass x damping 1)";
+  const TVector3& camera = Engine->Camera->Position;
+  EXPECT_LT(camera.x, position.x - 40) << "the chase camera stays behind";
+  EXPECT_GT(camera.y, position.y) << "and above";
+  EXPECT_LT(VecDistance(camera, position), 200);
+  EXPECT_NEAR(Engine->Camera->LookAtPoint.x, position.x + 60, 1);
+  // Pushing "Up" lowers the nose.
+  Platform::Input::PushKey(SDL_SCANCODE_UP, true, form->Handle());
+  RunFrames(30);
+  Platform::Input::PushKey(SDL_SCANCODE_UP, false, form->Handle());
+  Platform::Input::PushKey(SDL_SCANCODE_W, false, form->Handle());
+  EXPECT_LT(vehicle.Angles.z, -0.15f) << "turned about the body's z";
+  EXPECT_LT(vehicle.Body->Body->Velocity().y, -10);
+  EXPECT_GT(vehicle.Controls.Pitch, 0.9f);
+}
+
+TEST_F(VehicleTest, PartsFollowTheBodyAndControlSurfacesTurn) {
+  TVehicle& vehicle = Player();
+  RestAt(vehicle, {0, 1000, 0});
+  vehicle.Controls = {0.5f, 1, 1, -1};
+  Platform::PhysicsMatrix matrix;
+  matrix.At(3, 0) = 100;
+  matrix.At(3, 1) = 200;
+  vehicle.PlaceParts(matrix);
+  const TVantor3D_MeshInfo& tailFlaps = *vehicle.Parts[1]->Mesh;
+  EXPECT_FLOAT_EQ(tailFlaps.Position.x, 100) << "at the body's position";
+  // The flap turns by roll 0.5 (pitch 1 times its largest roll), then moves to its offset.
+  EXPECT_NEAR(tailFlaps.Matrix.m[3][0], 100 + 12, 1e-3f) << "the offset -12 becomes +12 in world";
+  EXPECT_NEAR(tailFlaps.Matrix.m[0][1], std::sin(0.5f), 1e-5f);
+  const TVantor3D_MeshInfo& afterburner = *vehicle.Parts[2]->Mesh;
+  EXPECT_NEAR(afterburner.Matrix.m[0][0], 0.51f, 1e-5f) << "stretched with the throttle";
+  const TVantor3D_MeshInfo& rudder = *vehicle.Parts[4]->Mesh;
+  EXPECT_NEAR(rudder.Matrix.m[0][1], -std::sin(0.2f), 1e-5f)
+      << "the rudder's roll is always against the turn";
+  EXPECT_NEAR(vehicle.Parts[7]->WorldMatrix.m[3][2], 3, 1e-4f) << "hardpoint offset";
+  EXPECT_NEAR(vehicle.Parts[6]->Mesh->Matrix.m[3][0], 100 - 5, 1e-4f);
+}
+
+TEST_F(VehicleTest, RocketsAreAddedAtEveryHardpoint) {
+  TVehicle& vehicle = Player();
+  ExecuteConsoleLine("rockets");
+  ASSERT_EQ(vehicle.Parts.size(), 10u);
+  for (size_t i : {8u, 9u}) {
+    EXPECT_EQ(vehicle.Parts[i]->Kind, pkAnimated);
+    EXPECT_EQ(vehicle.Parts[i]->SubKind, skRocket);
+    ASSERT_NE(vehicle.Parts[i]->Mesh, nullptr);
+    EXPECT_EQ(vehicle.Parts[i]->Mesh->Name, "Rocket");
+  }
+  EXPECT_FLOAT_EQ(vehicle.Parts[9]->Offset.z, -3);
+}
+
+}  // namespace
