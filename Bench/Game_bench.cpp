@@ -1,6 +1,6 @@
 // One frame of the race without rendering: the game update (17 aircraft: pilots, position lines,
 // checkpoints) and one fixed physics step with the aircraft's force and transform callbacks, on
-// the game's own data tree, after the race has flown for five seconds with the player holding
+// the game's own data tree, after the race has flown for eight seconds with the player holding
 // "Forward". Reports CPU time per frame; the median of the repetitions is the figure to read.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr float kFrame = TVantor3D_Physics::kFixedStep;
-constexpr int kWarmUpFrames = 300;
+constexpr int kWarmUpFrames = 480;  // the player has taken off by then
 
 void RaceFrame(TZindar& game) {
   game.Update(kFrame);
@@ -52,7 +52,7 @@ void BM_RaceFrame(benchmark::State& state) {
   MainForm = nullptr;
 }
 
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000)->Repetitions(9)
+BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
