@@ -1,6 +1,5 @@
 #include "Game/Game_Race.h"
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,16 +30,17 @@ void TGame_Race::LoadCheckpoints() { LoadCheckpoints(*Engine->Dummies); }
 void TGame_Race::LoadCheckpoints(const TVantor3D_DummyActorList& dummies) {
   for (int i = 0; i < dummies.DummyCount(); ++i) {
     const TVantor3D_DummyActor& dummy = *dummies.Dummy(i);
-    std::string flag, trackId, value;
-    if (!dummy.GetVar("Checkpoint", flag) || Base::LowerCaseAscii(flag) != "true" ||
-        !dummy.GetVar("TrackID", trackId))
+    std::string flag;
+    if (!dummy.GetVar(DummyVarNames::Checkpoint, flag) || Base::LowerCaseAscii(flag) != "true" ||
+        !dummy.HasVar(DummyVarNames::TrackID))
       continue;
     auto checkpoint = std::make_unique<TCheckpoint>();
     try {
-      checkpoint->Radius = dummy.GetVar("Radius", value)
-                               ? static_cast<float>(StrToInt(value))
+      std::int32_t radius = 0;
+      checkpoint->Radius = dummy.GetIntegerVar(DummyVarNames::Radius, radius)
+                               ? static_cast<float>(radius)
                                : kDefaultCheckpointRadius;
-      if (dummy.GetVar("CheckpointIndex", value)) checkpoint->Index = StrToInt(value);
+      dummy.GetIntegerVar(DummyVarNames::CheckpointIndex, checkpoint->Index);
     } catch (const EVantor3DConvertError&) {
       WriteLog("Error @ checkpoint " + dummy.Name);
       continue;

@@ -70,6 +70,9 @@ def check_dump(path, frames, aircraft):
     for wanted in ("LOG> Map file loaded: Maps\\Menu.map", "LOG> Map file loaded: Maps\\TestMap.map"):
         if wanted not in lines:
             fail("missing: " + wanted)
+    for line in lines:
+        if "No checkpoints in this map" in line or " dropped: " in line:
+            fail("the race map's track: " + line)
     position = re.compile(r"^LOG> (-?[0-9.]+(?:E-?[0-9]+)?), (-?[0-9.]+(?:E-?[0-9]+)?)$")
     points = [tuple(map(float, m.groups())) for m in map(position.match, lines) if m]
     if len(points) != frames * aircraft:
