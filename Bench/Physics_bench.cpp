@@ -205,6 +205,12 @@ struct BulletScene {
       body->setWorldTransform(
           btTransform(btMatrix3x3::getIdentity(), btVector3(start.x, start.y, start.z)));
       body->setDamping(linear, angular);
+      // The layer's continuous collision, with its sizes (PhysicsWorld.h).
+      btVector3 centre;
+      btScalar radius = 0;
+      hullShapes.back()->getBoundingSphere(centre, radius);
+      body->setCcdMotionThreshold(radius * 0.5f);
+      body->setCcdSweptSphereRadius(radius * 0.2f);
       body->setActivationState(DISABLE_DEACTIVATION);
       world.addRigidBody(body.get());
       aircraft[i].index = i;

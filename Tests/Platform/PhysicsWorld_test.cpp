@@ -121,6 +121,24 @@ TEST(PhysicsWorldTest, DroppedBoxComesToRestOnStaticTriangles) {
   }
 }
 
+TEST(PhysicsWorldTest, FastBodiesStopAtThinStaticTriangles) {
+  // An aircraft-sized hull diving at 4000 units/s covers 67 units a step, far more than its own
+  // height: it must meet the ground, not pass through it.
+  const std::vector<PhysicsVector> hull = {{-15, -2, -8}, {15, -2, -8}, {-15, 2, -8}, {15, 2, -8},
+                                           {-15, -2, 8},  {15, -2, 8},  {-15, 2, 8},  {15, 2, 8}};
+  for (const PhysicsVector& velocity : {PhysicsVector{0, -4000, 0}, PhysicsVector{3000, -2500, 0}}) {
+    PhysicsWorld world;
+    AddGround(world, 2000);
+    Probe probe;
+    PhysicsBody* body =
+        AddBody(world, PhysicsCollision::CreateConvexHull(hull), Placed({-300, 150, 0}), probe,
+                1000, 40000);
+    body->SetVelocity(velocity);
+    Step(world, 30);
+    EXPECT_GT(body->Matrix().Translation().y, 0) << velocity.x << " still above the ground";
+  }
+}
+
 TEST(PhysicsWorldTest, BoxSlidesOverTrianglesWithoutSinking) {
   for (const bool upsideDown : {false, true}) {
     PhysicsWorld world;

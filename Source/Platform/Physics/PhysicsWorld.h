@@ -30,7 +30,9 @@
 //   A contact on static triangles takes its triangle's normal, so inner edges of a surface
 //   neither kick nor trip a body. Contact points are kept while the surfaces stay within 0.3
 //   units of them (Bullet's 0.02 suits metre-sized worlds, not the game's 98 units/s^2).
-//   Bodies may tunnel through thin shapes when they move further than their size in one step.
+//   Continuous collision: a moving body that covers more than half its bounding radius in one
+//   step is swept as a sphere of a fifth of that radius (Bullet's CCD), so that a diving
+//   aircraft meets the ground's zero-thickness triangles instead of passing through them.
 // - Matrices are set without scale: rows are made orthonormal, the shape carries the size.
 // - Version() is Bullet's, major * 100 + minor.
 // Shape sizes and axes are described in PhysicsCollision.h, material pairs in PhysicsMaterials.h,
