@@ -95,17 +95,21 @@ def check_flight(per_frame):
     if player[-1][1] < player[10][1] + 20:
         fail("the player's aircraft did not climb: y %.1f at frame 10, %.1f at the end"
              % (player[10][1], player[-1][1]))
-    # The pilots chase the player: once the player has left their start area behind (by frame
-    # 600 it is more than 4000 units from the origin), at least half of them come within 2000 units
-    # of it. Pilots that flew on without turning, or idled and fell, would all stay far behind.
-    chase_from = min(600, frames - 1)
-    if distance(player[chase_from], (0, 0)) < 4000:
-        fail("the player's aircraft is only %.0f units from the start at frame %d"
-             % (distance(player[chase_from], (0, 0)), chase_from))
+    # The pilots go for the player. It is on the ground at first, and they dive at it: by frame
+    # 240 every one of them is below 2500, where aircraft left without controls would still be
+    # gliding down near 4000. Later, once the player is 3000 units from the start, several of
+    # them come within 2000 units of it.
+    dive = min(240, frames - 1)
+    high = [i for i in range(1, len(per_frame[0])) if per_frame[dive][i][1] > 2500]
+    if high:
+        fail("%d pilots did not dive at the player by frame %d" % (len(high), dive))
+    away = next((f for f in range(frames) if distance(player[f], (0, 0)) > 3000), None)
+    if away is None:
+        fail("the player's aircraft never got 3000 units from the start")
     near = [i for i in range(1, len(per_frame[0]))
-            if min(distance(per_frame[f][i], per_frame[f][0]) for f in range(chase_from, frames)) < 2000]
-    if len(near) < (len(per_frame[0]) - 1) // 2:
-        fail("only %d pilots came near the player" % len(near))
+            if min(distance(per_frame[f][i], per_frame[f][0]) for f in range(away, frames)) < 2000]
+    if len(near) < 4:
+        fail("only %d pilots came near the player after frame %d" % (len(near), away))
 
 
 def check_picture(path):
