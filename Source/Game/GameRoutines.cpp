@@ -1,9 +1,8 @@
 #include "Game/GameRoutines.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGeometry.h"
@@ -66,15 +65,19 @@ std::string FloatToGeneralText(double value) {
   if (value == 0) return "0";
   char buffer[64];
   // The exponent of the value once rounded to 15 significant digits.
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
-  const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+  const std::to_chars_result scientific =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  const char* const e = std::find(buffer, scientific.ptr, 'e');
+  int exponent = 0;
+  std::from_chars(e[1] == '+' ? e + 2 : e + 1, scientific.ptr, exponent);
   if (exponent >= -5 && exponent < 15) {
-    std::snprintf(buffer, sizeof buffer, "%.*f", 14 - exponent, value);
-    std::string text = buffer;
+    const std::to_chars_result fixed = std::to_chars(
+        buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 14 - exponent);
+    std::string text(buffer, fixed.ptr);
     DropTrailingZeros(text);
     return text;
   }
-  std::string mantissa(buffer, std::strchr(buffer, 'e'));
+  std::string mantissa(static_cast<const char*>(buffer), e);
   DropTrailingZeros(mantissa);
   return mantissa + "E" + std::to_string(exponent);
 }
