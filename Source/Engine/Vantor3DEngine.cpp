@@ -15,6 +15,7 @@
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DShader.h"
+#include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DTrigger.h"
 #include "Engine/Vantor3DVertexDefs.h"
@@ -47,6 +48,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
   Dummies->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
   Physics = std::make_unique<TVantor3D_Physics>();
+  Sound = std::make_unique<TVantor3D_Sound>(BasePath);
   Models = std::make_unique<TVantor3D_ModelList>();
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
@@ -70,6 +72,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   });
   SetMapSectionReader("{?LIGHTS",
                       [this](const std::string& block) { Lights->ReadMapSection(block); });
+  SetMapSectionReader("{?SOUNDS",
+                      [this](const std::string& block) { Sound->ReadMapSection(block); });
   SetMapSectionReader("{?TEXTURE",
                       [this](const std::string& block) { Textures->ReadTextureSection(block); });
   SetMapSectionReader("{?FOG", [this](const std::string& block) { Fog->ReadMapSection(block); });
@@ -125,6 +129,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Geometry->InitGeometry(Screen.get(),
                          [this](const std::string& name) { return Textures->LoadTexture(name); });
   Geometry->MeshList().SetPhysics(Physics.get());
+  Sound->Init();
   Physics->InitPhysics(Geometry.get(), nullptr);
   Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(), Lights.get(),
                      Dummies.get(), Fog.get());
@@ -152,6 +157,7 @@ void TVantor3D_Engine::Frame(float dt) {
   if (Loading || !initialised_ || InFrame) return;
   InFrame = true;
   Input->Poll();
+  Sound->UpdateListener(dt);
   if (physicsStep_) Physics->StepPhysics(dt);
   Attachments->UpdateAttachments();
   Textures->SetTexture(-1);
@@ -185,6 +191,7 @@ void TVantor3D_Engine::ClearScene() {
   Triggers->ClearTriggers();
   Dummies->ClearDummies();
   SetSkybox(nullptr);
+  Sound->ClearSounds();
   Models->ClearModels();
   MapProperties->Clear();
   Fog->ResetFog();

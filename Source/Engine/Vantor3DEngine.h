@@ -31,6 +31,7 @@ class TVantor3D_Fog;
 class TVantor3D_Geometry;
 class TVantor3D_Physics;
 class TVantor3D_Render;
+class TVantor3D_Sound;
 struct TVantor3D_QuadVertices;
 class TVantor3D_Lights;
 class TVantor3D_ShaderList;
@@ -148,6 +149,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_TriggerList> Triggers;
   std::unique_ptr<TVantor3D_DummyActorList> Dummies;
   std::unique_ptr<TVantor3D_Physics> Physics;  // after the geometry: freed before the items
+  std::unique_ptr<TVantor3D_Sound> Sound;
   std::unique_ptr<TVantor3D_ModelList> Models;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_AttachList> Attachments;

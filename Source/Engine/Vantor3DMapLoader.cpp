@@ -11,6 +11,7 @@
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
 #include "Platform/Files/FileText.h"
@@ -196,5 +197,6 @@ void TVantor3D_Engine::AssignDummyRoles() {
 
 // The steps after a map, whether or not a reader failed; each service joins here when it exists.
 void TVantor3D_Engine::RunPostLoadSteps() {
+  Sound->CreateBuffers();
   if (physicsSetup_) Physics->BuildStaticWorld();
 }

@@ -6,8 +6,10 @@
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DSound.h"
 #include "Platform/App/Application.h"
 #include "Support/TestEnvironment.h"
+#include "Support/WaveFixture.h"
 
 namespace {
 
@@ -165,6 +167,20 @@ TEST(MapPropertiesTest, DescriptionLineBreaks) {
   };
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(Vantor3D_ExpandDescription(value), expected) << value;
+}
+
+TEST_F(MapFileTest, SoundItemsGetTheirBuffersAfterTheLoadAndTheClearDropsThem) {
+  folder.WriteFile("Sounds/Hum.wav", ZindarTest::ToneWave(0.2f));
+  engine->SetMapSectionReader(
+      "{?SOUNDS", [this](const std::string& block) { engine->Sound->ReadMapSection(block); });
+  ASSERT_TRUE(engine->ParseMap(
+      kHeader + "{?SOUNDS\r\nSound=Hum;Pos=(0,0,0);Vol=100;File=Sounds\\Hum.wav;\r\nEND}\r\n",
+      "sounds"));
+  ASSERT_EQ(engine->Sound->SoundCount(), 1);
+  EXPECT_EQ(engine->Sound->Sound(0)->BufferIndex, 0);
+  engine->ClearScene();
+  EXPECT_EQ(engine->Sound->SoundCount(), 0);
+  EXPECT_EQ(engine->Sound->BufferCount(), 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DRender.h"
+#include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/App/Application.h"
@@ -108,6 +109,22 @@ TEST_F(GameDataTest, TheRaceMapHoldsAClosedTrackOfRingedCheckpoints) {
   // The runway start stays clear: nothing stands within 150 units of the origin.
   for (const auto& item : Meshes().Items)
     EXPECT_GT(VecDistance(item->Position, TVector3{0, 0, 0}), 150) << item->Name;
+}
+
+TEST_F(GameDataTest, TheRaceMapsHumAndTheGamesSoundsLoadAsMonoBuffers) {
+  ExpectLoadsCleanly("Maps\\TestMap.map");
+  TVantor3D_Sound& sound = *engine->Sound;
+  ASSERT_TRUE(sound.Enabled());
+  const int hum = sound.IndexOfSoundFile("Sounds\\Hum.wav");
+  ASSERT_GE(hum, 0) << "the race map places a hum";
+  EXPECT_GE(sound.Sound(hum)->BufferIndex, 0);
+  for (const char* file : {"Sounds\\Gun.wav", "Sounds\\Plop.wav"}) {
+    sound.PlayFile(file, false);
+    const int index = sound.IndexOfSoundFile(file);
+    ASSERT_GE(index, 0) << file;
+    EXPECT_GE(sound.Sound(index)->BufferIndex, 0) << file;
+  }
+  EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
 // "key=value" entries of the definition file, trimmed, comments left out.

@@ -1,6 +1,7 @@
 #include "GeneratedFiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "SceneryTextures.h"
 #include "VehicleTextures.h"
@@ -63,13 +64,37 @@ GfxPixels BuildingTexture() {
   });
 }
 
-// A short burst of noise dying away quickly, low-passed a little so it sounds round.
+// A muffled explosion: noise through two strong low-pass stages, so only its rumble is left,
+// swelling in a few milliseconds and rolling away over most of a second.
 PcmSound PlopSound() {
   NoiseSource noise(303);
-  float smoothed = 0;
-  return SynthesizeSound(0.25f, 22050, [&noise, &smoothed](float t) {
-    smoothed += (noise.Next() - smoothed) * 0.3f;
-    return smoothed * 1.6f * ExponentialDecay(t, 0.04f);
+  float first = 0, second = 0;
+  return SynthesizeSound(0.9f, 22050, [&noise, &first, &second](float t) {
+    first += (noise.Next() - first) * 0.08f;
+    second += (first - second) * 0.08f;
+    const float swell = std::min(1.0f, t / 0.008f);
+    return second * 9.0f * swell * ExponentialDecay(t, 0.22f);
+  });
+}
+
+// A gun report: a sharp crack of bright noise over a short low thump, both gone in a fifth of a
+// second.
+PcmSound GunSound() {
+  NoiseSource noise(707);
+  return SynthesizeSound(0.2f, 22050, [&noise](float t) {
+    const float crack = noise.Next() * ExponentialDecay(t, 0.012f);
+    const float thump = std::sin(2 * 3.14159265f * 95 * t) * ExponentialDecay(t, 0.035f);
+    return 0.9f * crack + 0.6f * thump;
+  });
+}
+
+// A machine's mains hum: 60 Hz with its odd harmonics, a whole number of periods long, so that it
+// loops without a click.
+PcmSound HumSound() {
+  constexpr float kTwoPi = 2 * 3.14159265f;
+  return SynthesizeSound(1.0f, 22050, [](float t) {
+    return 0.45f * std::sin(kTwoPi * 60 * t) + 0.2f * std::sin(kTwoPi * 180 * t) +
+           0.1f * std::sin(kTwoPi * 300 * t);
   });
 }
 
@@ -90,6 +115,8 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Vehicles\\F16\\Default\\Paint.jpg", JetPaintTexture},
     {"Vehicles\\F16\\Default\\Afterburner.jpg", AfterburnerTexture},
     {"Vehicles\\F16\\Default\\MuzzleFlash.jpg", MuzzleFlashTexture},
+    {"Sounds\\Gun.wav", GunSound},
+    {"Sounds\\Hum.wav", HumSound},
     {"Sounds\\Plop.wav", PlopSound},
 };
 

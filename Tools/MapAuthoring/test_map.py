@@ -8,7 +8,7 @@ The files are text and live in the repository; run this again after changing the
 
 import math
 
-from authoring import DATA, SHADE_RAMP, Section, hash01, write
+from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
 import scenery
 from scenery import (RING_MESH, RING_RADIUS, add_box, checkpoint_dummy, fog, grid_lines, light,
                      map_header, mesh_item, section_of, sky_lines, strip, sun, terrain, tower_item)
@@ -110,6 +110,13 @@ def lights():
         sun(200000)])
 
 
+def sounds():
+    """A looped hum at the foot of the control tower."""
+    return section_of("{?SOUNDS", [
+        f"Sound=TowerHum;Pos={vec(600, 20, -300)};Rot={vec(0, 0, 0)};Scale={vec(1, 1, 1)};"
+        f"Vol=60;File=Sounds\\Hum.wav;"])
+
+
 def test_map():
     lines = map_header("Zindar Circuit", "An airfield among hills, two towns and a ring of "
                        "checkpoints%nto race through, lap after lap.")
@@ -118,7 +125,7 @@ def test_map():
     objects += rocks()
     for section in objects:
         lines += section.text()
-    lines += mesh_items() + lights() + dummies()
+    lines += mesh_items() + lights() + sounds() + dummies()
     lines += fog(3000, 28000, (0.5, 0.5, 0.55))
     return lines
 
