@@ -12,6 +12,7 @@
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DModels.h"
+#include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DShader.h"
@@ -50,6 +51,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Physics = std::make_unique<TVantor3D_Physics>();
   Sound = std::make_unique<TVantor3D_Sound>(BasePath);
   Models = std::make_unique<TVantor3D_ModelList>();
+  Music = std::make_unique<TVantor3D_Music>(BasePath);
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
   Input = std::make_unique<TVantor3D_Input>(form);
@@ -130,6 +132,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
                          [this](const std::string& name) { return Textures->LoadTexture(name); });
   Geometry->MeshList().SetPhysics(Physics.get());
   Sound->Init();
+  Music->Init();
   Physics->InitPhysics(Geometry.get(), nullptr);
   Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(), Lights.get(),
                      Dummies.get(), Fog.get());
@@ -173,6 +176,7 @@ void TVantor3D_Engine::Frame(float dt) {
   Camera->UpdateShake(dt);
   Render->RenderScene(Camera.get());
   Textures->SetTextureLightmap(-1, -1);
+  Music->RestartLoopedSongs();
   InFrame = false;
 }
 
@@ -192,6 +196,7 @@ void TVantor3D_Engine::ClearScene() {
   Dummies->ClearDummies();
   SetSkybox(nullptr);
   Sound->ClearSounds();
+  Music->ClearSongs();
   Models->ClearModels();
   MapProperties->Clear();
   Fog->ResetFog();

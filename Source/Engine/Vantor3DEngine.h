@@ -37,6 +37,7 @@ class TVantor3D_Lights;
 class TVantor3D_ShaderList;
 class TVantor3D_Textures;
 class TVantor3D_ModelList;
+class TVantor3D_Music;
 class TVantor3D_TriggerList;
 class TVantor3D_GlobalVars;
 class TVantor3D_Input;
@@ -151,6 +152,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Physics> Physics;  // after the geometry: freed before the items
   std::unique_ptr<TVantor3D_Sound> Sound;
   std::unique_ptr<TVantor3D_ModelList> Models;
+  std::unique_ptr<TVantor3D_Music> Music;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_AttachList> Attachments;
   std::unique_ptr<TVantor3D_Input> Input;

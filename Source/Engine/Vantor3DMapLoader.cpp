@@ -10,6 +10,7 @@
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DLog.h"
@@ -199,4 +200,6 @@ void TVantor3D_Engine::AssignDummyRoles() {
 void TVantor3D_Engine::RunPostLoadSteps() {
   Sound->CreateBuffers();
   if (physicsSetup_) Physics->BuildStaticWorld();
+  // An undecodable song raises its error out of the load, after every other step has run.
+  if (mapMusic_) Music->PlayMapMusic(MapProperties->MapMusic);
 }

@@ -15,6 +15,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DTextures.h"
@@ -125,6 +126,18 @@ TEST_F(GameDataTest, TheRaceMapsHumAndTheGamesSoundsLoadAsMonoBuffers) {
     EXPECT_GE(sound.Sound(index)->BufferIndex, 0) << file;
   }
   EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(GameDataTest, BothMapsPlayTheirMusic) {
+  engine->SetOption(eoMapMusic, 1);
+  for (const char* map : {"Maps\\Menu.map", "Maps\\TestMap.map"}) {
+    engine->ClearScene();
+    ExpectLoadsCleanly(map);
+    ASSERT_EQ(engine->Music->LastSongIndex(), 0) << map;
+    EXPECT_TRUE(engine->Music->IsSongPlaying(0)) << map;
+    const TSongListItem& song = *engine->Music->Component()->Songs.GetItem(0);
+    EXPECT_NEAR(song.GetDuration(), 16.0, 0.1) << map;
+  }
 }
 
 // "key=value" entries of the definition file, trimmed, comments left out.

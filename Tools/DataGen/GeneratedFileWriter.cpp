@@ -1,6 +1,7 @@
 #include "GeneratedFileWriter.h"
 
 #include "Platform/Gfx/ImageEncode.h"
+#include "FlacFile.h"
 #include "WavFile.h"
 
 #include <algorithm>
@@ -19,7 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes MakeContent(const GeneratedFile& file) {
   if (const MakeTexture* texture = std::get_if<MakeTexture>(&file.make))
     return Platform::EncodeImageFile(file.name, (*texture)());
-  return EncodeWav(std::get<MakeSound>(file.make)());
+  const PcmSound sound = std::get<MakeSound>(file.make)();
+  return file.name.ends_with(".flac") ? EncodeFlac(sound) : EncodeWav(sound);
 }
 
 bool HasContent(const std::filesystem::path& path, const Bytes& content) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MusicSynth.h"
 #include "SceneryTextures.h"
 #include "VehicleTextures.h"
 
@@ -118,6 +119,7 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Sounds\\Gun.wav", GunSound},
     {"Sounds\\Hum.wav", HumSound},
     {"Sounds\\Plop.wav", PlopSound},
+    {"Music\\Theme.flac", ThemeMusic},
 };
 
 }  // namespace

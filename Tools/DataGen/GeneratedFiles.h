@@ -1,5 +1,6 @@
 // The table of every image and sound the generator makes: a Windows-style name relative to the
-// game's base folder, and the function that makes its content. New data is one more entry.
+// game's base folder, and the function that makes its content (a sound is written as FLAC when
+// its name ends in ".flac", else as WAV). New data is one more entry.
 // Depends on ProceduralTexture and SoundSynth.
 #pragma once
 

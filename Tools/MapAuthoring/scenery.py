@@ -226,9 +226,12 @@ def section_of(marker, lines):
     return [marker] + lines + ["END}"]
 
 
+MUSIC = "Music\\Theme.flac"
+
+
 def map_header(name, description):
     return ["Vantor3D v0.9 (DX9.2006)", "{?MAPINFO", f"MapName={name}", "MapAuthor=Zindar",
-            f"MapDescription={description}", "END}"]
+            f"MapDescription={description}", f"MapMusic={MUSIC}", "END}"]
 
 
 def hills(x, z, seed, flat_radius, hill_height, mountain_from):

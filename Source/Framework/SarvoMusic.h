@@ -1,0 +1,95 @@
+// The framework's music player: a collection of songs, each one media file streamed through its
+// own decoder, with volume, pan, a looping flag for its user, play, stop and whether it is still
+// playing. Deciding when a looping song starts again belongs to the user.
+// Depends on Platform/Media (FFmpeg) and Platform/Audio's shared output.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Platform/Audio/AudioDevice.h"
+
+namespace Platform {
+class MusicStream;
+}
+
+// Every failure of the music player carries one of the player's messages.
+class ESarvoMusicError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Volume 0..100 in hundredths of a decibel: -10000 at 0 or less, else 1000 × log10(v / 100).
+int SongVolumeLevel(int volume);
+// Pan -100 (left) .. 100 (right) as a balance in hundredths of a decibel; the side away from the
+// pan is attenuated (negative balance: the right).
+int SongPanBalance(int pan);
+
+class TSongListItem {
+ public:
+  explicit TSongListItem(std::shared_ptr<Platform::AudioDevice> output);
+  ~TSongListItem();
+
+  // Reads and opens the file; an empty name does nothing. Raises "Error loading file: " and the
+  // name when the file cannot be read or holds no audio that decodes.
+  void LoadFile(const std::string& fileName);
+  void ReleaseGraph();
+  void Prepare();
+  void Play();
+  void Stop();
+  void SetPosition(double seconds);
+  double GetPosition() const;
+  double GetDuration() const;
+  bool IsPlaying() const;
+
+  void SetVolume(int volume);
+  int GetVolume() const { return Volume; }
+  void SetPan(int pan);
+  int GetPan() const { return Pan; }
+  bool Loaded() const { return loaded_; }
+  bool Ready() const { return ready_; }
+  // The balance and volume as the output was last given them, in hundredths of a decibel.
+  int AppliedVolumeLevel() const { return appliedVolume_; }
+  int AppliedBalance() const { return appliedBalance_; }
+
+  std::string FileName;
+  std::string Name;
+  bool Loop = false;
+
+ private:
+  void ApplyVolume();
+  void ApplyPan();
+
+  int Volume = 100;
+  int Pan = 0;
+  bool loaded_ = false;
+  bool ready_ = false;
+  int appliedVolume_ = 0;
+  int appliedBalance_ = 0;
+  std::shared_ptr<Platform::AudioDevice> output_;
+  std::unique_ptr<Platform::MusicStream> stream_;
+};
+
+class TSongListCollection {
+ public:
+  // Opens the shared sound output; raises "Failed to initialise DirectX Audio. DirectX 8 may not
+  // be installed" when there is none.
+  TSongListCollection();
+  TSongListItem* Add();
+  TSongListItem* GetItem(int index) const;
+  int Count() const { return static_cast<int>(items_.size()); }
+  void Clear() { items_.clear(); }
+
+ private:
+  std::shared_ptr<Platform::AudioDevice> output_;
+  std::vector<std::unique_ptr<TSongListItem>> items_;
+};
+
+class TSarvoMusic {
+ public:
+  TSarvoMusic() = default;
+  void PrepareSongs();
+  TSongListCollection Songs;
+};

@@ -1,0 +1,191 @@
+#include "Platform/Media/AudioDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "Platform/Media/MemorySeek.h"
+
+namespace Platform {
+
+namespace {
+
+constexpr int kIoBufferBytes = 32768;
+
+// The file's bytes as FFmpeg's input: reads and seeks stay inside the memory block, so no name
+// ever reaches FFmpeg's own file or network protocols.
+struct MemoryInput {
+  std::string bytes;
+  std::size_t at = 0;
+
+  static int ReadPacket(void* opaque, std::uint8_t* to, int size) {
+    auto& input = *static_cast<MemoryInput*>(opaque);
+    const std::size_t left = input.bytes.size() - input.at;
+    if (left == 0) return AVERROR_EOF;
+    const std::size_t count = std::min(left, static_cast<std::size_t>(size));
+    std::memcpy(to, input.bytes.data() + input.at, count);
+    input.at += count;
+    return static_cast<int>(count);
+  }
+
+  static std::int64_t SeekTo(void* opaque, std::int64_t offset, int whence) {
+    auto& input = *static_cast<MemoryInput*>(opaque);
+    const std::int64_t target =
+        MemorySeek(static_cast<std::int64_t>(input.at),
+                   static_cast<std::int64_t>(input.bytes.size()), offset, whence, false);
+    if (target >= 0 && (whence & AVSEEK_SIZE) == 0) input.at = static_cast<std::size_t>(target);
+    return target;
+  }
+};
+
+}  // namespace
+
+struct AudioDecoder::State {
+  MemoryInput input;
+  AVIOContext* io = nullptr;
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwrContext* resampler = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int stream = -1;
+  bool ended = false;
+  std::deque<std::int16_t> pending;  // converted samples not yet read
+
+  ~State() {
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&resampler);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+
+AudioDecoder::AudioDecoder(std::string fileBytes) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.input.bytes = std::move(fileBytes);
+  auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+  s.io = avio_alloc_context(ioBuffer, kIoBufferBytes, 0, &s.input, &MemoryInput::ReadPacket,
+                            nullptr, &MemoryInput::SeekTo);
+  if (!s.io) {
+    av_free(ioBuffer);
+    throw MediaError("out of memory");
+  }
+  s.format = avformat_alloc_context();
+  s.format->pb = s.io;
+  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  if (avformat_open_input(&s.format, nullptr, nullptr, nullptr) < 0)
+    throw MediaError("not a media file");
+  if (avformat_find_stream_info(s.format, nullptr) < 0) throw MediaError("no streams");
+  const AVCodec* decoder = nullptr;
+  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (s.stream < 0 || !decoder) throw MediaError("no audio stream");
+  s.codec = avcodec_alloc_context3(decoder);
+  if (!s.codec ||
+      avcodec_parameters_to_context(s.codec, s.format->streams[s.stream]->codecpar) < 0 ||
+      avcodec_open2(s.codec, decoder, nullptr) < 0)
+    throw MediaError("the audio cannot be decoded");
+  if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&s.codec->ch_layout, s.codec->ch_layout.nb_channels);
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, kSampleRate,
+                          &s.codec->ch_layout, s.codec->sample_fmt, s.codec->sample_rate, 0,
+                          nullptr) < 0 ||
+      swr_init(s.resampler) < 0)
+    throw MediaError("the audio cannot be converted");
+  s.packet = av_packet_alloc();
+  s.frame = av_frame_alloc();
+  // A stream that yields no sound at all is as good as undecodable.
+  if (!DecodeMore()) throw MediaError("the audio cannot be decoded");
+}
+
+AudioDecoder::~AudioDecoder() = default;
+
+bool AudioDecoder::DecodeMore() {
+  State& s = *state_;
+  while (!s.ended) {
+    const int received = avcodec_receive_frame(s.codec, s.frame);
+    if (received == 0) {
+      const int capacity = swr_get_out_samples(s.resampler, s.frame->nb_samples);
+      std::vector<std::int16_t> converted(static_cast<std::size_t>(capacity) * kChannels);
+      auto* out = reinterpret_cast<std::uint8_t*>(converted.data());
+      const int frames = swr_convert(s.resampler, &out, capacity,
+                                     const_cast<const std::uint8_t**>(s.frame->extended_data),
+                                     s.frame->nb_samples);
+      av_frame_unref(s.frame);
+      if (frames > 0) {
+        s.pending.insert(s.pending.end(), converted.begin(),
+                         converted.begin() + static_cast<std::ptrdiff_t>(frames) * kChannels);
+        return true;
+      }
+      continue;
+    }
+    if (received == AVERROR_EOF) {
+      s.ended = true;
+      break;
+    }
+    if (received != AVERROR(EAGAIN)) {
+      s.ended = true;  // a broken stream ends where it breaks
+      break;
+    }
+    // The decoder wants input: the next packet of the audio stream, or the end.
+    int read;
+    while ((read = av_read_frame(s.format, s.packet)) >= 0 && s.packet->stream_index != s.stream)
+      av_packet_unref(s.packet);
+    if (read < 0) {
+      avcodec_send_packet(s.codec, nullptr);
+    } else {
+      const int sent = avcodec_send_packet(s.codec, s.packet);
+      av_packet_unref(s.packet);
+      if (sent < 0 && sent != AVERROR(EAGAIN)) continue;  // a damaged packet is skipped
+    }
+  }
+  return false;
+}
+
+std::size_t AudioDecoder::Read(std::span<std::int16_t> out) {
+  State& s = *state_;
+  const std::size_t wanted = out.size() / kChannels * kChannels;
+  std::size_t written = 0;
+  while (written < wanted) {
+    if (s.pending.empty() && !DecodeMore()) break;
+    const std::size_t count = std::min(wanted - written, s.pending.size());
+    std::copy_n(s.pending.begin(), count, out.begin() + static_cast<std::ptrdiff_t>(written));
+    s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(count));
+    written += count;
+  }
+  return written / kChannels;
+}
+
+void AudioDecoder::Seek(double seconds) {
+  State& s = *state_;
+  const AVStream* stream = s.format->streams[s.stream];
+  const auto timestamp = static_cast<std::int64_t>(seconds / av_q2d(stream->time_base));
+  av_seek_frame(s.format, s.stream, std::max<std::int64_t>(timestamp, 0), AVSEEK_FLAG_BACKWARD);
+  avcodec_flush_buffers(s.codec);
+  swr_init(s.resampler);
+  s.pending.clear();
+  s.ended = false;
+}
+
+double AudioDecoder::Duration() const {
+  const State& s = *state_;
+  const AVStream* stream = s.format->streams[s.stream];
+  if (stream->duration != AV_NOPTS_VALUE)
+    return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+  if (s.format->duration != AV_NOPTS_VALUE)
+    return static_cast<double>(s.format->duration) / AV_TIME_BASE;
+  return 0.0;
+}
+
+}  // namespace Platform

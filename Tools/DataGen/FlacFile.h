@@ -1,0 +1,16 @@
+// The FLAC file image of a mono 16-bit PCM sound, encoded with FFmpeg's own FLAC encoder, for the
+// game's music. The same sound always gives the same bytes.
+// Depends on SoundSynth and FFmpeg (libavcodec, libavformat).
+#pragma once
+
+#include "SoundSynth.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace DataGen {
+
+// Empty when the encoder is missing or refuses the sound.
+std::vector<std::uint8_t> EncodeFlac(const PcmSound& sound);
+
+}  // namespace DataGen
