@@ -13,6 +13,7 @@
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DMusic.h"
+#include "Engine/Vantor3DNetwork.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DShader.h"
@@ -55,6 +56,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
   Input = std::make_unique<TVantor3D_Input>(form);
+  Network = std::make_unique<TVantor3D_Network>();
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
   Effects = std::make_unique<TVantor3D_Effects>();
   MapProperties = std::make_unique<TVantor3D_MapProperties>();

@@ -317,6 +317,24 @@ void Application::RemoveTimer(WindowTimer* timer) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), timer), timers_.end());
 }
 
+void Application::AddEventSource(EventSource* source) { eventSources_.push_back(source); }
+
+void Application::RemoveEventSource(EventSource* source) {
+  eventSources_.erase(std::remove(eventSources_.begin(), eventSources_.end(), source),
+                      eventSources_.end());
+}
+
+// A source may leave the loop while it is served, so the walk goes over a copy.
+void Application::DispatchEventSources() {
+  const std::vector<EventSource*> sources = eventSources_;
+  for (EventSource* source : sources) {
+    if (std::find(eventSources_.begin(), eventSources_.end(), source) == eventSources_.end()) {
+      continue;
+    }
+    source->DispatchPending();
+  }
+}
+
 void Application::DispatchEvent(const SDL_Event& event) {
   if (event.type == SDL_QUIT) {
     Terminate();
@@ -356,6 +374,7 @@ bool Application::ProcessMessages() {
   while (DispatchPendingEvent()) {
   }
   RunDueTimers();
+  DispatchEventSources();
   return !terminated_;
 }
 
@@ -364,22 +383,27 @@ void Application::HandleException(const std::exception& error) {
 }
 
 void Application::WaitForMessage() {
+  // SDL cannot wake for a socket, so while event sources exist the wait is short.
+  constexpr std::uint64_t kEventSourceSlice = 5;
   SDL_Event event;
   bool received;
-  if (timers_.empty()) {
+  if (timers_.empty() && eventSources_.empty()) {
     received = SDL_WaitEvent(&event) != 0;
   } else {
-    std::uint64_t firstDue = timers_.front()->DueAt();
-    for (const WindowTimer* timer : timers_) firstDue = std::min(firstDue, timer->DueAt());
+    std::uint64_t wait = INT_MAX;
     const std::uint64_t now = SDL_GetTicks64();
-    const std::uint64_t wait = firstDue > now ? firstDue - now : 0;
-    received = SDL_WaitEventTimeout(&event, int(std::min<std::uint64_t>(wait, INT_MAX))) != 0;
+    for (const WindowTimer* timer : timers_) {
+      wait = std::min(wait, timer->DueAt() > now ? timer->DueAt() - now : 0);
+    }
+    if (!eventSources_.empty()) wait = std::min(wait, kEventSourceSlice);
+    received = SDL_WaitEventTimeout(&event, int(wait)) != 0;
   }
   if (received) DispatchEvent(event);
 }
 
 void Application::HandleOneMessage() {
   if (DispatchPendingEvent() || RunDueTimers()) return;
+  DispatchEventSources();
   // A copy, so that the handler may replace or clear OnIdle while it runs.
   const std::function<bool()> idle = OnIdle;
   const bool done = idle ? idle() : true;

@@ -17,6 +17,14 @@ namespace Platform {
 
 class WindowTimer;
 
+// A source of events beside SDL's queue (the network's sockets), served once per loop turn.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Handles whatever is pending without waiting; answers whether there was anything.
+  virtual bool DispatchPending() = 0;
+};
+
 enum class MessageKind { Error, Warning, Information };
 enum class MessageButtons { Ok, OkCancel };
 
@@ -92,8 +100,10 @@ class Form {
 };
 
 // The one application object. Run() drains all pending events, dispatching them to their
-// windows, then runs the window timers that are due; when nothing is pending it calls OnIdle, and
-// waits for the next event or timer only when OnIdle answers true ("done"). An exception that
+// windows, then runs the window timers that are due; when nothing is pending it serves the event
+// sources once and calls OnIdle, and waits for the next event or timer only when OnIdle answers
+// true ("done"). While event sources exist that wait is cut into short slices, so that their
+// events are served within a few milliseconds. An exception that
 // escapes a handler inside Run() is shown by HandleException and the loop goes on.
 class Application {
  public:
@@ -114,9 +124,12 @@ class Application {
   void AddTimer(WindowTimer* timer);
   void RemoveTimer(WindowTimer* timer);
 
+  void AddEventSource(EventSource* source);
+  void RemoveEventSource(EventSource* source);
+
   void Run();
-  // Dispatches every pending event and runs every due window timer once; answers false once the
-  // application is terminating.
+  // Dispatches every pending event, runs every due window timer once and serves the event
+  // sources once; answers false once the application is terminating.
   bool ProcessMessages();
   // The default exception handler: an error box with the exception's message, captioned with the
   // application's title.
@@ -129,6 +142,7 @@ class Application {
   void DispatchEvent(const SDL_Event& event);
   bool DispatchPendingEvent();
   bool RunDueTimers();
+  void DispatchEventSources();
   void HandleOneMessage();
   void WaitForMessage();
 
@@ -136,6 +150,7 @@ class Application {
   std::string exeDirOverride_;
   std::vector<Form*> forms_;
   std::vector<WindowTimer*> timers_;
+  std::vector<EventSource*> eventSources_;
   bool terminated_ = false;
 };
 

@@ -9,17 +9,29 @@
 
 namespace Platform {
 
-WindowTimer::WindowTimer(std::uint32_t intervalMilliseconds, std::function<void()> onTimer)
+WindowTimer::WindowTimer(std::uint32_t intervalMilliseconds, std::function<void()> onTimer,
+                         bool enabled)
     : interval_(std::max(intervalMilliseconds, kMinimumInterval)),
       dueAt_(SDL_GetTicks64() + interval_),
       onTimer_(std::move(onTimer)) {
-  Application::Instance().AddTimer(this);
+  SetEnabled(enabled);
 }
 
-WindowTimer::~WindowTimer() { Application::Instance().RemoveTimer(this); }
+WindowTimer::~WindowTimer() { SetEnabled(false); }
+
+void WindowTimer::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (enabled) {
+    dueAt_ = SDL_GetTicks64() + interval_;
+    Application::Instance().AddTimer(this);
+  } else {
+    Application::Instance().RemoveTimer(this);
+  }
+}
 
 bool WindowTimer::RunIfDue(std::uint64_t now) {
-  if (now < dueAt_) return false;
+  if (!enabled_ || now < dueAt_) return false;
   dueAt_ = now + interval_;
   // A copy, so that the handler may free this timer while it runs.
   const std::function<void()> handler = onTimer_;
