@@ -28,6 +28,8 @@ class ListenSocket : public PolledSocket {
   int Listen(const std::string& address, std::uint16_t port);
   // The port listened on.
   std::uint16_t LocalPort() const { return localPort_; }
+  // "address:port" listened on.
+  const std::string& LocalAddress() const { return localAddress_; }
   // Stops listening and closes every accepted connection, each reported.
   void Close();
   SocketState State() const { return listening_ ? SocketState::Listening : SocketState::Closed; }
@@ -50,6 +52,7 @@ class ListenSocket : public PolledSocket {
   int descriptor_ = -1;
   bool listening_ = false;
   std::uint16_t localPort_ = 0;
+  std::string localAddress_;
   std::vector<std::unique_ptr<LineConnection>> clients_;
 };
 
