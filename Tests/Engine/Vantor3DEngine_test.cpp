@@ -10,6 +10,7 @@
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DNetwork.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoInputCodes.h"
@@ -85,6 +86,21 @@ TEST_F(EngineTest, InitLogsAndRegistersTheVariableCommands) {
   EXPECT_GE(console.IndexOfCommand("set"), 0);
   EXPECT_GE(console.IndexOfCommand("add"), 0);
   EXPECT_GE(console.IndexOfCommand("dump"), 0);
+}
+
+TEST_F(EngineTest, TheNetworkRegistersItsCommandsAtCreationAndStartsIdle) {
+  TVantor3D_Console& console = *Vantor3DLogForm->GetConsole();
+  const int netstat = console.IndexOfCommand("netstat");
+  EXPECT_EQ(netstat, console.IndexOfCommand("dump") + 1);
+  EXPECT_EQ(console.IndexOfCommand("disconnect"), netstat + 1);
+  Init();
+  EXPECT_EQ(console.IndexOfCommand("set"), netstat + 2);
+  ASSERT_NE(engine->Network, nullptr);
+  EXPECT_FALSE(engine->Network->IsConnected());
+  const std::size_t before = Vantor3DLogForm->LineCount();
+  console.ExecuteLine("netstat");
+  EXPECT_EQ(Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before),
+            std::vector<std::string>{"LOG> Not connected to a server"});
 }
 
 TEST_F(EngineTest, AFrameClearsToOpaqueBlack) {

@@ -320,6 +320,39 @@ TEST_F(ApplicationLoopTest, RunWaitsForTheNextMessageOnlyWhenIdleIsDone) {
       testing::ExitedWithCode(0), "");
 }
 
+// A source that counts the turns it was served in and ends the loop after a number of them.
+class CountingSource : public Platform::EventSource {
+ public:
+  explicit CountingSource(int turns) : turns_(turns) {}
+  bool DispatchPending() override {
+    if (++served == turns_) Application::Instance().Terminate();
+    return false;
+  }
+  int served = 0;
+
+ private:
+  int turns_;
+};
+
+TEST_F(ApplicationLoopTest, EventSourcesAreServedEveryTurnAndWhileTheLoopWaits) {
+  EXPECT_EXIT(
+      {
+        CountingSource source(20);
+        int idleCalls = 0;
+        Application::Instance().AddEventSource(&source);
+        Application::Instance().OnIdle = [&] {
+          ++idleCalls;
+          return idleCalls >= 3;  // then the loop waits, and only the source ends it
+        };
+        Application::Instance().Run();
+        Application::Instance().RemoveEventSource(&source);
+        const int servedBeforeRemoval = source.served;
+        Application::Instance().ProcessMessages();
+        std::exit(servedBeforeRemoval == 20 && source.served == 20 && idleCalls == 20 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ApplicationLoopTest, ClosingAWindowEndsTheApplication) {
   EXPECT_EXIT(
       {

@@ -73,4 +73,22 @@ TEST(WindowTimerTest, AFreedTimerNeverRuns) {
   EXPECT_EQ(ticks, 0);
 }
 
+TEST(WindowTimerTest, ADisabledTimerWaitsUntilEnabledAgain) {
+  int ticks = 0;
+  WindowTimer timer(10, [&] { ++ticks; }, false);
+  EXPECT_FALSE(timer.Enabled());
+  SDL_Delay(20);
+  Application::Instance().ProcessMessages();
+  EXPECT_FALSE(timer.RunIfDue(timer.DueAt() + 1000));
+  EXPECT_EQ(ticks, 0);
+  timer.SetEnabled(true);
+  EXPECT_GE(timer.DueAt(), SDL_GetTicks64() + 9) << "a new interval from now";
+  ProcessUntil([&] { return ticks == 2; });
+  EXPECT_EQ(ticks, 2);
+  timer.SetEnabled(false);
+  SDL_Delay(20);
+  Application::Instance().ProcessMessages();
+  EXPECT_EQ(ticks, 2);
+}
+
 }  // namespace
