@@ -234,6 +234,13 @@ TEST_F(NetworkTest, TheClientLogsInAnswersPingsAndLeavesOnKick) {
   EXPECT_FALSE(LogHolds("s3cret"));
 }
 
+TEST_F(NetworkTest, AFailedLookupIsLoggedAndEndsTheAttempt) {
+  client->Connect("", 1, "bob", "", "Bob", "race");
+  ASSERT_TRUE(PollUntil([&] { return HasLine("DNS lookup error!"); }));
+  EXPECT_FALSE(HasLine("DNS lookup done: connecting...."));
+  EXPECT_EQ(client->Socket.State(), SocketState::Closed);
+}
+
 TEST_F(NetworkTest, AFailedConnectionIsLogged) {
   RawHost raw(poller);
   const std::uint16_t port = raw.server.LocalPort();
@@ -247,6 +254,7 @@ TEST_F(NetworkTest, APongMeasuresTheTimeSinceTheLatestPing) {
   StartHost();
   std::unique_ptr<RawPeer> peer = ConnectPeer();
   TVantor3D_NetClient& connection = OnlyConnection();
+  EXPECT_TRUE(HasLine("Client connect - No Error"));
   EXPECT_EQ(connection.Ping, 0u) << "a first PING finds nothing unanswered";
 
   const struct {

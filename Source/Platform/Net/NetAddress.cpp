@@ -29,6 +29,7 @@ bool NumericSocketAddress(const std::string& address, const std::string& port,
 }
 
 int LookupHost(const std::string& host, std::string& numericAddress) {
+  if (host.empty()) return EAI_NONAME;  // no name: nothing to ask the resolver
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

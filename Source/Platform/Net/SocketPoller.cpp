@@ -16,13 +16,14 @@ void PolledSocket::Unregister() {
 }
 
 SocketPoller& SocketPoller::Main() {
+  Application::Instance();  // made first, so that the application outlives this poller
   static SocketPoller poller(true);
   return poller;
 }
 
 SocketPoller::~SocketPoller() {
-  if (servedByLoop_ && count_ > 0) Application::Instance().RemoveEventSource(this);
   retired_.clear();
+  if (servedByLoop_ && count_ > 0) Application::Instance().RemoveEventSource(this);
   for (PolledSocket* socket : sockets_) {
     if (socket) socket->slot_ = PolledSocket::kNoSlot;
   }
