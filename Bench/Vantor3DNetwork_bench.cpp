@@ -28,6 +28,9 @@ void BM_NetworkHost200Clients(benchmark::State& state) {
     state.counters["turn_mean_us"] = result.meanTurnMicroseconds;
     state.counters["turn_p99_us"] = result.turnMicrosecondsP99;
     state.counters["turn_max_us"] = result.highestTurnMicroseconds;
+    state.counters["turn_cpu_p99_us"] = result.turnCpuMicrosecondsP99;
+    state.counters["turn_cpu_max_us"] = result.highestTurnCpuMicroseconds;
+    state.counters["login_turn_max_us"] = result.highestLoginTurnMicroseconds;
     if (result.loggedIn != clients || result.hostConnections != clients ||
         result.connectedClients != clients || result.highestPing >= 999 ||
         result.pongsMissing != 0 || result.pingSamples == 0) {

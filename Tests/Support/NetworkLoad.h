@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,10 +29,16 @@ struct NetworkLoadResult {
   std::uint32_t highestPing = 0;  // over every sample once all had logged in
   int pingSamples = 0;
   int pongsMissing = 0;       // samples whose connection had not answered within 999 ms
+  // The host's loop turns once every connection had logged in, and the longest before that.
   int loopTurns = 0;
+  double highestLoginTurnMicroseconds = 0;
   double meanTurnMicroseconds = 0;
   double highestTurnMicroseconds = 0;
   double turnMicrosecondsP99 = 0;
+  // The thread's processor time of the longest turn and of the 99th percentile: the work
+  // itself, without the waits of a crowded machine.
+  double highestTurnCpuMicroseconds = 0;
+  double turnCpuMicrosecondsP99 = 0;
   double secondsToLogin = 0;  // until every connection had logged in
 };
 
@@ -41,6 +48,12 @@ inline void RaiseOpenFileLimit(rlim_t wanted) {
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
   limit.rlim_cur = std::min(wanted, limit.rlim_max);
   setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+inline double ThreadCpuMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 inline NetworkLoadResult RunNetworkLoad(int clientCount, std::chrono::milliseconds duration) {
@@ -60,14 +73,23 @@ inline NetworkLoadResult RunNetworkLoad(int clientCount, std::chrono::millisecon
   }
 
   std::vector<double> turns;
+  std::vector<double> cpuTurns;
   const Clock::time_point start = Clock::now();
   const Clock::time_point end = start + duration;
   Clock::time_point nextSample = start;
   bool allLoggedIn = false;
   while (Clock::now() < end) {
     const Clock::time_point before = Clock::now();
+    const double cpuBefore = ThreadCpuMicroseconds();
     Platform::Application::Instance().ProcessMessages();
-    turns.push_back(std::chrono::duration<double, std::micro>(Clock::now() - before).count());
+    const double cpuTurn = ThreadCpuMicroseconds() - cpuBefore;
+    const double turn = std::chrono::duration<double, std::micro>(Clock::now() - before).count();
+    if (allLoggedIn) {
+      turns.push_back(turn);
+      cpuTurns.push_back(cpuTurn);
+    } else {
+      result.highestLoginTurnMicroseconds = std::max(result.highestLoginTurnMicroseconds, turn);
+    }
     clientPoller.Poll(1);
 
     const Clock::time_point now = Clock::now();
@@ -103,6 +125,9 @@ inline NetworkLoadResult RunNetworkLoad(int clientCount, std::chrono::millisecon
     std::sort(turns.begin(), turns.end());
     result.highestTurnMicroseconds = turns.back();
     result.turnMicrosecondsP99 = turns[turns.size() * 99 / 100];
+    std::sort(cpuTurns.begin(), cpuTurns.end());
+    result.highestTurnCpuMicroseconds = cpuTurns.back();
+    result.turnCpuMicrosecondsP99 = cpuTurns[cpuTurns.size() * 99 / 100];
   }
   // The clients leave before the host, which then reports each departure.
   for (auto& client : clients) client->Disconnect();
