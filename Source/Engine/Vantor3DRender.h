@@ -22,6 +22,7 @@ class TVantor3D_Textures;
 class TVantor3D_TriggerList;
 class TVantor3D_DummyActorList;
 class TVantor3D_QuadTree;
+struct TNormalVertex;
 struct TVantor3D_RenderOptions;
 namespace Platform {
 class GfxDevice;
@@ -70,6 +71,9 @@ class TVantor3D_Render {
   void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
   void DrawQuad(const TVantor3D_QuadVertices& quad, const TVector3& position,
                 const TVector3& rotation, const TVector3& scale);
+  // A triangle list of vertices already placed in world space, in one draw call (the GUI's and
+  // the fonts' batches).
+  void DrawTriangles(const TNormalVertex* vertices, std::uint32_t vertexCount);
   // Where the next quad goes in the dynamic buffer, in bytes.
   std::uint32_t DynamicWriteOffset() const { return dynamicOffset_; }
   const TVantor3D_QuadTree& QuadTree() const { return *quadTree_; }

@@ -98,6 +98,18 @@ void TVantor3D_Render::DrawQuad(const TVantor3D_QuadVertices& quad, const TVecto
   triangleCount_ += 2;
 }
 
+void TVantor3D_Render::DrawTriangles(const TNormalVertex* vertices, std::uint32_t vertexCount) {
+  Platform::GfxDevice* device = Device();
+  if (!device || vertexCount < 3) return;
+  ForgetBoundMesh();
+  device->SetFVF(kNormalVertexFormat);
+  CullNone(*device);
+  device->SetTransform(Platform::GfxTransformState::World, TMatrix{});
+  device->DrawPrimitiveUP(Platform::GfxPrimitiveType::TriangleList, vertexCount / 3, vertices,
+                          sizeof(TNormalVertex));
+  triangleCount_ += static_cast<std::int32_t>(vertexCount / 3);
+}
+
 void TVantor3D_Render::RenderOverlays() {
   Report(rpOverlays);
   if (options_.OctreeView) {
