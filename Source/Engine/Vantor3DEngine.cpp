@@ -7,6 +7,7 @@
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DFog.h"
+#include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
@@ -55,6 +56,10 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Music = std::make_unique<TVantor3D_Music>(BasePath);
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
+  GUI = std::make_unique<TVantor3D_GUI>();
+  GUI->ConsoleOpen = [this] { return GetOption(eoConsole); };
+  GUI->OpenConsole = [this] { SetOption(eoConsole, 1); };
+  GUI->Busy = [this] { return Loading; };
   Input = std::make_unique<TVantor3D_Input>(form);
   Network = std::make_unique<TVantor3D_Network>();
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
@@ -136,6 +141,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Sound->Init();
   Music->Init();
   Physics->InitPhysics(Geometry.get(), nullptr);
+  GUI->Init(Textures.get(), Screen.get(), Render.get());
   Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(), Lights.get(),
                      Dummies.get(), Fog.get());
 
@@ -170,6 +176,7 @@ void TVantor3D_Engine::Frame(float dt) {
     InFrame = false;
     return;
   }
+  GUI->ApplyCamera();
   Textures->UpdateTextures(dt);
   Textures->SetTextureLightmap(-1, -1);
   Render->AmbientColor = AmbientColor;
@@ -178,6 +185,8 @@ void TVantor3D_Engine::Frame(float dt) {
   Camera->UpdateShake(dt);
   Render->RenderScene(Camera.get());
   Textures->SetTextureLightmap(-1, -1);
+  GUI->Update(dt);
+  GUI->Render();
   Music->RestartLoopedSongs();
   InFrame = false;
 }
@@ -201,6 +210,7 @@ void TVantor3D_Engine::ClearScene() {
   Music->ClearSongs();
   Models->ClearModels();
   MapProperties->Clear();
+  GUI->Reset();
   Fog->ResetFog();
   if (consoleOpen) ShowConsole(true);
 }

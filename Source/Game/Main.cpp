@@ -4,6 +4,7 @@
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DTextures.h"
@@ -89,12 +90,19 @@ void TMainForm::FormResize() {
   Engine->ResetDevice();
 }
 
-// Mouse and key events reach the engine's GUI, which comes with the GUI manager.
-void TMainForm::FormClick() {}
-void TMainForm::FormKeyPress(char key) {}
-void TMainForm::FormMouseDown(Platform::MouseButton button, int x, int y) {}
-void TMainForm::FormMouseMove(int x, int y) {}
-void TMainForm::FormMouseUp(Platform::MouseButton button, int x, int y) {}
+// Mouse and key events reach the engine's GUI; the click carries no position.
+void TMainForm::SendMouse(int kind, int x, int y) {
+  if (!Engine || !Engine->GUI) return;
+  Engine->GUI->MouseEvent(kind, static_cast<float>(x), static_cast<float>(y),
+                          static_cast<float>(ClientWidth()), static_cast<float>(ClientHeight()));
+}
+void TMainForm::FormClick() { SendMouse(mkClick, 0, 0); }
+void TMainForm::FormKeyPress(char key) {
+  if (Engine && Engine->GUI) Engine->GUI->KeyPress(key, 0);
+}
+void TMainForm::FormMouseDown(Platform::MouseButton, int x, int y) { SendMouse(mkPress, x, y); }
+void TMainForm::FormMouseMove(int x, int y) { SendMouse(mkMove, x, y); }
+void TMainForm::FormMouseUp(Platform::MouseButton, int x, int y) { SendMouse(mkRelease, x, y); }
 
 void TMainForm::LoadMap(const std::string& fileName) {
   Game->ReleaseSceneObjects();

@@ -43,6 +43,8 @@ class TMainForm : public Platform::Form {
   bool ForcesVisible = false;
 
  private:
+  // Hands a mouse event of the kind to the GUI with the client area's size.
+  void SendMouse(int kind, int x, int y);
   std::unique_ptr<TVantor3D_Engine> engine_;
 };
 

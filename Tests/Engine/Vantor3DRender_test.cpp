@@ -209,6 +209,9 @@ TEST_F(RenderTest, LinesAndSpritesDrawWithTheStateInForce) {
   Load("");
   engine->BeginFrame();
   engine->Frame(1.0f / 60);  // a scene leaves the 36-byte format, no lighting, no texture
+  // The frame ends with the GUI's camera; the main window applies the main camera again.
+  engine->Camera->ApplyCamera(*engine->Screen);
+  engine->Camera->ApplyProjection(*engine->Screen);
   engine->DrawLine({-200, -100, 0}, {200, -100, 0}, {1, 0, 0, 1});  // placed by the identity
   engine->DrawSprite({0, 0, 0}, {0, 0, 0}, {100, 100, 1});
   Platform::GfxPixels picture;
