@@ -8,6 +8,7 @@
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DGUI.h"
+#include "Engine/Vantor3DGUIConsole.h"
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
@@ -187,6 +188,7 @@ void TVantor3D_Engine::Frame(float dt) {
   Textures->SetTextureLightmap(-1, -1);
   GUI->Update(dt);
   GUI->Render();
+  if (Console) GUI->RenderOver(*Console);
   Music->RestartLoopedSongs();
   InFrame = false;
 }
@@ -247,8 +249,17 @@ void TVantor3D_Engine::ScreenUnInit() { SarvoReleaseDeviceTextures(); }
 // Keeps the switch only: no screen copy is made.
 void TVantor3D_Engine::EnableScreenTexture(bool on) { ScreenTextureOn = on; }
 
-// No in-game console window is made, so the call changes nothing.
-void TVantor3D_Engine::ShowConsole(bool show) {}
+// Closing hands the console to the GUI's retired list: its own key handler may be the caller.
+void TVantor3D_Engine::ShowConsole(bool show) {
+  if (show && !Console) {
+    Console = std::make_unique<TVantor3D_GUIConsole>(
+        *GUI, [this] { SetOption(eoConsole, 0); }, "Vantor3D_Console", 0, 0, 100, 50);
+    Console->LoadTextures();
+  } else if (!show && Console) {
+    Console->FreeChildren();
+    GUI->Retire(std::move(Console));
+  }
+}
 
 void TVantor3D_Engine::SetOption(int number, int value) {
   const bool on = value == 1;
@@ -304,7 +315,7 @@ int TVantor3D_Engine::GetOption(int number) const {
     case eoGlowBrightness: return GlowOptions.Brightness;
     case eoGlow: return GlowOptions.Enabled;
     case eoFullScreen: return Screen->FullScreen;
-    case eoConsole: return 0;  // no console window is ever open
+    case eoConsole: return Console ? 1 : 0;
     default: return 0;
   }
 }

@@ -43,6 +43,7 @@ class TVantor3D_GlobalVars;
 class TVantor3D_Input;
 class TVantor3D_Network;
 class TVantor3D_GUI;
+class TVantor3D_GUIConsole;
 
 // The numbered engine options; for on/off options only the value 1 means on.
 enum TVantor3D_EngineOption {
@@ -163,6 +164,8 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Fog> Fog;
   std::unique_ptr<TVantor3D_Effects> Effects;
   std::unique_ptr<TVantor3D_MapProperties> MapProperties;
+  // The in-game console while it is open; none when closed.
+  std::unique_ptr<TVantor3D_GUIConsole> Console;
 
  private:
   void CheckAdapter();

@@ -263,6 +263,15 @@ TEST_F(GuiTest, TextDrawsInAFewCallsNotOnePerGlyph) {
   EXPECT_GT(yellow, 100);
 }
 
+TEST_F(GuiTest, TheGraveAccentOpensTheConsoleAndNothingElseGetsIt) {
+  TVantor3D_GUIPanel* window = Gui().AddWindow("W", "", 0, 0, 50, 50, false);
+  TVantor3D_GUIEdit* edit = AddEdit(*window, "Field");
+  Gui().FocusedComponent = edit;
+  Gui().KeyPress('`', 0);
+  EXPECT_EQ(edit->Text, "");
+  EXPECT_EQ(engine->GetOption(eoConsole), 1);
+}
+
 TEST_F(GuiTest, ClicksAndKeysDuringAMapLoadStartNothing) {
   Gui().AddWindow("W", "", 0, 0, 50, 50, false);
   TVantor3D_GUIComponent* button = Gui().AddComponent(0, "W", 0, 0, 20, 20, "Game", "", "");
@@ -270,8 +279,10 @@ TEST_F(GuiTest, ClicksAndKeysDuringAMapLoadStartNothing) {
   button->OnClick = [&](TVantor3D_GUIComponent&, int) { ++started; };
   engine->Loading = true;
   ClickAt(5, 5);
+  Gui().KeyPress('`', 0);
   EXPECT_EQ(started, 0);
   EXPECT_EQ(Gui().GetStatus("Game"), -1);
+  EXPECT_EQ(engine->GetOption(eoConsole), 0);
   engine->Loading = false;
   ClickAt(5, 5);
   EXPECT_EQ(started, 1);

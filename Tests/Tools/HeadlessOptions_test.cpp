@@ -18,8 +18,8 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   const auto options = Parse({"--frames", "30", "--dt", "0.02", "--base", "/data", "--map",
                               "Maps\\TestMap.map", "--dump", "d.txt", "--screenshot", "s.png",
                               "--at", "5:console:set speed 10", "--at", "7:key+Space", "--at",
-                              "8:key-W", "--at", "9:click:50,25.5", "--camera",
-                              "0,300,-2000,0.5,-0.1,0", "--race"});
+                              "8:key-W", "--at", "9:click:50,25.5", "--at", "10:text:`set",
+                              "--camera", "0,300,-2000,0.5,-0.1,0", "--race"});
   ASSERT_TRUE(options);
   EXPECT_FALSE(defaults->race);
   EXPECT_TRUE(options->race) << "--race takes no value";
@@ -32,7 +32,7 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   ASSERT_TRUE(options->camera);
   EXPECT_FLOAT_EQ((*options->camera)[1], 300);
   EXPECT_FLOAT_EQ((*options->camera)[4], -0.1f);
-  ASSERT_EQ(options->events.size(), 4u);
+  ASSERT_EQ(options->events.size(), 5u);
   EXPECT_EQ(options->events[0].frame, 5);
   EXPECT_EQ(options->events[0].kind, HeadlessEvent::Kind::Console);
   EXPECT_EQ(options->events[0].text, "set speed 10");
@@ -42,6 +42,8 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   EXPECT_EQ(options->events[3].kind, HeadlessEvent::Kind::Click);
   EXPECT_FLOAT_EQ(options->events[3].x, 50);
   EXPECT_FLOAT_EQ(options->events[3].y, 25.5f);
+  EXPECT_EQ(options->events[4].kind, HeadlessEvent::Kind::Text);
+  EXPECT_EQ(options->events[4].text, "`set");
 }
 
 TEST(HeadlessOptionsTest, BadCommandLinesAreRefused) {
@@ -49,7 +51,7 @@ TEST(HeadlessOptionsTest, BadCommandLinesAreRefused) {
       {"--frames"},          {"--frames", "0"},        {"--frames", "3x"},
       {"--dt", "-1"},        {"--dt", "fast"},         {"--at", "console:set"},
       {"--at", "-1:console:set"}, {"--at", "2:key+"},  {"--at", "2:click:50"},
-      {"--at", "2:jump"},    {"--fullscreen", "1"},       {"--camera", "1,2,3"},
+      {"--at", "2:jump"}, {"--at", "2:text:"},    {"--fullscreen", "1"},       {"--camera", "1,2,3"},
       {"--camera", "1,2,3,4,5,x"},
   };
   for (const auto& arguments : bad) {

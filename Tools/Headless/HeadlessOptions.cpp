@@ -7,9 +7,11 @@ const char* const kHeadlessUsage =
     "usage: zindar-headless [--frames N] [--dt SECONDS] [--base DIR] [--map NAME] [--race]\n"
     "                       [--camera X,Y,Z,YAW,PITCH,ROLL]\n"
     "                       [--at N:console:LINE] [--at N:key+NAME] [--at N:key-NAME]\n"
-    "                       [--at N:click:X,Y] [--dump FILE] [--screenshot FILE]\n"
+    "                       [--at N:click:X,Y] [--at N:text:CHARACTERS]\n"
+    "                       [--dump FILE] [--screenshot FILE]\n"
     "Frames count from 0; an --at event runs before its frame. Click positions are percent of\n"
-    "the screen. --race starts the race after start-up, as the menu's GAME button does.\n";
+    "the screen; text is typed as the keyboard would type it. --race starts the race after\n"
+    "start-up, as the menu's GAME button does.\n";
 
 namespace {
 
@@ -52,6 +54,11 @@ bool ParseEvent(const std::string& text, HeadlessEvent& event) {
   if (rest.rfind("key+", 0) == 0 || rest.rfind("key-", 0) == 0) {
     event.kind = rest[3] == '+' ? HeadlessEvent::Kind::KeyDown : HeadlessEvent::Kind::KeyUp;
     event.text = rest.substr(4);
+    return !event.text.empty();
+  }
+  if (rest.rfind("text:", 0) == 0) {
+    event.kind = HeadlessEvent::Kind::Text;
+    event.text = rest.substr(5);
     return !event.text.empty();
   }
   if (rest.rfind("click:", 0) == 0) {

@@ -8,10 +8,10 @@
 #include <vector>
 
 struct HeadlessEvent {
-  enum class Kind { Console, KeyDown, KeyUp, Click };
+  enum class Kind { Console, KeyDown, KeyUp, Click, Text };
   int frame = 0;  // runs before this frame; frames count from 0
   Kind kind = Kind::Console;
-  std::string text;        // the console line or the key name
+  std::string text;        // the console line, the key name or the typed characters
   float x = 0, y = 0;      // click position, percent of the screen
 };
 

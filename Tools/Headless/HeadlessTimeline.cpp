@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <iostream>
 
 
@@ -64,13 +65,23 @@ void HeadlessTimeline::RunEvent(const HeadlessEvent& event) {
     case HeadlessEvent::Kind::Click:
       PushClick(event.x, event.y);
       break;
+    case HeadlessEvent::Kind::Text:
+      PushText(event.text);
+      break;
   }
 }
 
-// A left press and release at a position given in percent of the window's client area.
+// The pointer moved to a position given in percent of the window's client area, then a left press
+// and release there.
 void HeadlessTimeline::PushClick(float xPercent, float yPercent) {
   const int x = static_cast<int>(xPercent / 100 * static_cast<float>(form_->ClientWidth()));
   const int y = static_cast<int>(yPercent / 100 * static_cast<float>(form_->ClientHeight()));
+  SDL_Event motion{};
+  motion.motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = form_->WindowId();
+  motion.motion.x = x;
+  motion.motion.y = y;
+  SDL_PushEvent(&motion);
   for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     SDL_Event event{};
     event.button.type = type;
@@ -81,5 +92,22 @@ void HeadlessTimeline::PushClick(float xPercent, float yPercent) {
     event.button.x = x;
     event.button.y = y;
     SDL_PushEvent(&event);
+  }
+}
+
+// Typed characters (UTF-8), in pieces that fit one text event and never split a character.
+void HeadlessTimeline::PushText(const std::string& text) {
+  constexpr std::size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t length = std::min(kPiece, text.size() - start);
+    while (length > 1 && start + length < text.size() &&
+           (static_cast<unsigned char>(text[start + length]) & 0xC0) == 0x80)
+      --length;
+    SDL_Event event{};
+    event.text.type = SDL_TEXTINPUT;
+    event.text.windowID = form_->WindowId();
+    text.copy(event.text.text, length, start);
+    SDL_PushEvent(&event);
+    start += length;
   }
 }

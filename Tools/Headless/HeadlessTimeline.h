@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "HeadlessOptions.h"
 #include "Platform/Gfx/GfxTypes.h"
@@ -21,6 +22,7 @@ class HeadlessTimeline {
   void BeforeFrame(int frame);
   void RunEvent(const HeadlessEvent& event);
   void PushClick(float xPercent, float yPercent);
+  void PushText(const std::string& text);
 
   const HeadlessOptions& options_;
   TMainForm* form_ = nullptr;
