@@ -3,8 +3,6 @@
 // device's counters) and the main thread's CPU time per frame.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DGUIConsole.h"
@@ -12,14 +10,11 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
+#include "Support/ThreadCpuTime.h"
 
 namespace {
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using ZindarBench::ThreadCpuSeconds;
 
 void BM_OpenConsoleFrame(benchmark::State& state) {
   CreateLogForm();

@@ -6,25 +6,20 @@
 // per frame the draw calls and the GL calls of every kind the device made.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
+#include "Support/ThreadCpuTime.h"
 
 namespace {
 
 constexpr int kBackBufferWidth = 800;
 constexpr int kBackBufferHeight = 600;
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using ZindarBench::ThreadCpuSeconds;
 
 // Argument 0: a window of the back buffer's size; 1: a larger window, so an offscreen back buffer.
 void BM_TestMapFrame(benchmark::State& state) {
