@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Base/Colour.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DQuadBatch.h"
 #include "Engine/Vantor3DTexture.h"

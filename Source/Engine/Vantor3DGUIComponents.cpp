@@ -157,6 +157,11 @@ TVantor3D_GUIComponent* TVantor3D_GUIPanel::Child(int index) const {
   return Children[static_cast<std::size_t>(index)].get();
 }
 
+TVantor3D_GUIComponent& TVantor3D_GUIPanel::Found(const std::string& name) {
+  TVantor3D_GUIComponent* child = Child(FindChildIndex(name));
+  return child ? *child : *this;
+}
+
 const TVantor3D_GUIComponent& TVantor3D_GUIPanel::Found(const std::string& name) const {
   const TVantor3D_GUIComponent* child = Child(FindChildIndex(name));
   return child ? *child : *this;
@@ -165,7 +170,7 @@ const TVantor3D_GUIComponent& TVantor3D_GUIPanel::Found(const std::string& name)
 std::string TVantor3D_GUIPanel::GetText(const std::string& name) const { return Found(name).Text; }
 
 void TVantor3D_GUIPanel::SetText(const std::string& name, const std::string& text) {
-  const_cast<TVantor3D_GUIComponent&>(Found(name)).Text = text;
+  Found(name).Text = text;
 }
 
 bool TVantor3D_GUIPanel::GetVisible(const std::string& name) const {
@@ -173,7 +178,7 @@ bool TVantor3D_GUIPanel::GetVisible(const std::string& name) const {
 }
 
 void TVantor3D_GUIPanel::SetVisible(const std::string& name, bool visible) {
-  const_cast<TVantor3D_GUIComponent&>(Found(name)).Visible = visible;
+  Found(name).Visible = visible;
 }
 
 bool TVantor3D_GUIPanel::Drag(float x, float y) {

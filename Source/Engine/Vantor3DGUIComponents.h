@@ -100,6 +100,8 @@ class TVantor3D_GUIPanel : public TVantor3D_GUIComponent {
   std::vector<std::unique_ptr<TVantor3D_GUIComponent>> Children;
 
  private:
+  // The last child of that name, or the panel itself.
+  TVantor3D_GUIComponent& Found(const std::string& name);
   const TVantor3D_GUIComponent& Found(const std::string& name) const;
 };
 

@@ -95,6 +95,31 @@ TEST_F(GuiTest, TheDeepestComponentIsHitEvenWhenInvisible) {
   EXPECT_EQ(Gui().AddComponent(5, "W", 0, 0, 1, 1, "X", "", ""), nullptr);
 }
 
+TEST_F(GuiTest, PanelLookupsFindTheLaterChildOrThePanelItself) {
+  TVantor3D_GUIPanel* window = Gui().AddWindow("W", "", 0, 0, 50, 50, false);
+  TVantor3D_GUIComponent* first = Gui().AddComponent(1, "W", 0, 0, 5, 5, "Twin", "", "");
+  TVantor3D_GUIComponent* second = Gui().AddComponent(1, "W", 5, 5, 5, 5, "Twin", "", "");
+  window->SetText("Twin", "later");
+  window->SetVisible("Twin", false);
+  EXPECT_EQ(second->Text, "later");
+  EXPECT_FALSE(second->Visible);
+  EXPECT_EQ(first->Text, "Twin");
+  EXPECT_TRUE(first->Visible);
+  window->SetText("Nobody", "own");
+  EXPECT_EQ(window->Text, "own");
+  EXPECT_EQ(window->GetText("Nobody"), "own");
+  EXPECT_FALSE(window->GetVisible("Twin"));
+  EXPECT_EQ(first->FontSize, 3.0f);
+}
+
+TEST_F(GuiTest, ADisabledButtonStillReceivesClicks) {
+  Gui().AddWindow("W", "", 0, 0, 50, 50, false);
+  TVantor3D_GUIComponent* button = Gui().AddComponent(0, "W", 0, 0, 20, 20, "Off", "", "");
+  button->Enabled = false;
+  ClickAt(5, 5);
+  EXPECT_EQ(Gui().GetStatus("Off"), 3);
+}
+
 TEST_F(GuiTest, ClickStatusLastsUntilTheNextDraw) {
   Gui().AddWindow("W", "", 0, 0, 50, 50, false);
   Gui().AddComponent(0, "W", 10, 10, 20, 10, "Start", "", "");
