@@ -109,6 +109,7 @@ void TMainForm::LoadMap(const std::string& fileName) {
   Engine->ClearScene();
   Engine->LoadMap(fileName);
   Engine->Physics->SetGravity(Engine->Physics->GetGravity() * 10.0f);
+  if (Game->State == gsMenu) Menu->Show(kMainMenuWindow, "");
 }
 
 void TMainForm::RegisterCommands() {

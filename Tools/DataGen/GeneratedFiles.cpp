@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "MenuTextures.h"
 #include "MusicSynth.h"
 #include "SceneryTextures.h"
 #include "VehicleTextures.h"
@@ -116,6 +117,14 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Vehicles\\F16\\Default\\Paint.jpg", JetPaintTexture},
     {"Vehicles\\F16\\Default\\Afterburner.jpg", AfterburnerTexture},
     {"Vehicles\\F16\\Default\\MuzzleFlash.jpg", MuzzleFlashTexture},
+    {"Textures\\Menu\\Window_.tga", MenuFrameTexture},
+    {"Textures\\Menu\\_startbutton.tga", StartButtonTexture},
+    {"Textures\\Menu\\startbutton.tga", StartButtonLitTexture},
+    {"Textures\\Menu\\_stopbutton.tga", QuitButtonTexture},
+    {"Textures\\Menu\\stopbutton.tga", QuitButtonLitTexture},
+    {"Textures\\Menu\\Cursor.tga", CursorTexture},
+    {"Textures\\Credits.tga", CreditsTexture},
+    {"Textures\\TurnAround.tga", TurnAroundTexture},
     {"Sounds\\Gun.wav", GunSound},
     {"Sounds\\Hum.wav", HumSound},
     {"Sounds\\Plop.wav", PlopSound},

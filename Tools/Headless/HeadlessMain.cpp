@@ -1,7 +1,8 @@
 // zindar-headless: runs the real program start-up and frames on the offscreen drivers with a fixed
 // frame time and no pacing waits, plays a timeline of console lines and input, and writes the log
-// and a picture of the last frame. Exits 0 after the last frame, 1 when start-up failed or a
-// critical error ended the program, 2 on a bad command line.
+// and a picture of the last frame. Exits 0 after the last frame or when the program ends itself
+// ("QUIT"), 1 when start-up failed or a critical error ended the program, 2 on a bad command
+// line.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
   }
 
   int exitCode = 0;
-  if (!started || !timeline.Finished() || (Vantor3DLogForm && Vantor3DLogForm->CriticalErrorRaised()))
+  // A program that ends itself before the last frame ("QUIT") ends well.
+  if (!started || (Vantor3DLogForm && Vantor3DLogForm->CriticalErrorRaised()))
     exitCode = 1;
   if (!options.dump.empty() && Vantor3DLogForm && !Vantor3DLogForm->SaveLog(options.dump)) {
     std::cerr << "zindar-headless: cannot write " << options.dump << "\n";
