@@ -2,7 +2,8 @@
 // the other, in 800x600 windows of the same X server: the same triangles, textures, lights, fog
 // and camera. Prints the median frame time of each, their ratio, and the mean per-channel
 // difference of the two last pictures (both read from the window's back buffer before the swap).
-// Usage: bench_SceneCompare [frames] [picture folder]; writes ours.ppm and irrlicht.ppm there.
+// Usage: bench_SceneCompare [frames] [picture folder] [ours|irrlicht]; writes ours.ppm and
+// irrlicht.ppm there. A side named last is the only one timed, for a profile of that side.
 #include <CDynamicMeshBuffer.h>
 #include <IImage.h>
 #include <IVideoDriver.h>
@@ -412,6 +413,7 @@ int main(int argc, char** argv) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
   const std::string folder = argc > 2 ? argv[2] : "/tmp";
+  const std::string only = argc > 3 ? argv[3] : "";
   constexpr int kBlock = 20;
   OurSide ours;
   TimeFrames(ours, kBlock, *std::make_unique<std::vector<double>>());
@@ -423,11 +425,11 @@ int main(int argc, char** argv) {
     TimeFrames(theirs, kBlock, *std::make_unique<std::vector<double>>());
     for (int done = 0; done < frames; done += kBlock) {
       const Platform::GfxDeviceCounters before = ours.Device().Counters();
-      TimeFrames(ours, kBlock, oursMs);
+      if (only != "irrlicht") TimeFrames(ours, kBlock, oursMs);
       const Platform::GfxDeviceCounters& after = ours.Device().Counters();
       oursDraws += static_cast<double>(after.draws - before.draws);
       oursGlCalls += static_cast<double>(after.glCalls - before.glCalls);
-      TimeFrames(theirs, kBlock, theirsMs);
+      if (only != "ours") TimeFrames(theirs, kBlock, theirsMs);
     }
     const Picture oursPicture = LastPicture(ours);
     const Picture theirsPicture = LastPicture(theirs);
@@ -435,8 +437,8 @@ int main(int argc, char** argv) {
     WritePpm(theirsPicture, folder + "/irrlicht.ppm");
     const double oursMedian = Median(oursMs);
     const double theirsMedian = Median(theirsMs);
-    const auto count = static_cast<double>(oursMs.size());
-    std::printf("frames %zu each, %zu draws (%zu lights) per frame\n", oursMs.size(),
+    const auto count = static_cast<double>(std::max<std::size_t>(1, oursMs.size()));
+    std::printf("frames %zu and %zu, %zu draws (%zu lights) per frame\n", oursMs.size(), theirsMs.size(),
                 scene.draws.size(), scene.lights.size());
     std::printf("ours     median %.3f ms/frame, %.1f draws, %.1f GL calls per frame\n", oursMedian,
                 oursDraws / count, oursGlCalls / count);
