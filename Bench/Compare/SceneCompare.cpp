@@ -1,11 +1,10 @@
-// The test map drawn by our engine and by Irrlicht 1.8's OpenGL driver in one process, one after
-// the other, in 800x600 windows of the same X server: the same triangles, textures, lights, fog
-// and camera. Prints the median frame time of each, their ratio, and the mean per-channel
+// The test map drawn by our engine and by Irrlicht 1.8's OpenGL driver in one process, taking
+// turns, in 800x600 windows of the same X server: the same triangles, textures, lights, fog and
+// camera. Prints the median frame time of each, their ratio, and the mean per-channel
 // difference of the two last pictures (both read from the window's back buffer before the swap).
 // Usage: bench_SceneCompare [frames] [picture folder] [ours|irrlicht]; writes ours.ppm and
 // irrlicht.ppm there. A side named last is the only one timed, for a profile of that side.
 #include <CDynamicMeshBuffer.h>
-#include <IImage.h>
 #include <IVideoDriver.h>
 #include <SLight.h>
 #include <IrrlichtDevice.h>
@@ -18,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +72,7 @@ struct Scene {
   TVantor3D_Colour ambient;
   bool fog = false;
   TVantor3D_Colour fogColour;
-  float fogBegin = 0, fogEnd = 0, fogDensity = 0;
+  float fogBegin = 0, fogEnd = 0;
 };
 
 struct Picture {
@@ -415,14 +413,15 @@ int main(int argc, char** argv) {
   const std::string folder = argc > 2 ? argv[2] : "/tmp";
   const std::string only = argc > 3 ? argv[3] : "";
   constexpr int kBlock = 20;
+  std::vector<double> warmUp;
   OurSide ours;
-  TimeFrames(ours, kBlock, *std::make_unique<std::vector<double>>());
+  TimeFrames(ours, kBlock, warmUp);
   const Scene scene = TakeScene(ours.Engine());
   std::vector<double> oursMs, theirsMs;
   double oursDraws = 0, oursGlCalls = 0;
   {
     IrrlichtSide theirs(scene);
-    TimeFrames(theirs, kBlock, *std::make_unique<std::vector<double>>());
+    TimeFrames(theirs, kBlock, warmUp);
     for (int done = 0; done < frames; done += kBlock) {
       const Platform::GfxDeviceCounters before = ours.Device().Counters();
       if (only != "irrlicht") TimeFrames(ours, kBlock, oursMs);
