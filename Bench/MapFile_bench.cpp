@@ -20,7 +20,7 @@ constexpr int kItemLines = 200000;
 // An item with only the shared keys, standing for the dummies of a real map.
 class BenchActor : public TVantor3D_DefaultActor {
  public:
-  void LoadFromString(const std::string& line) override {
+  void LoadFromString(std::string_view line) override {
     ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
       ApplyCommonPair("dummy", key, value);
     });
@@ -47,9 +47,9 @@ class MapFileBench : public benchmark::Fixture {
     CreateLogForm();
     form_ = std::make_unique<Platform::Form>("bench", 64, 64);
     engine_ = std::make_unique<TVantor3D_Engine>(form_.get(), folder_->Path().string());
-    engine_->SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
+    engine_->SetMapSectionReader("{?DUMMYS", [this](std::string_view block) {
       ReadItemSection(block, "{?DUMMYS", "$DummyCreateFromFile",
-                      [this](const std::string& name, const std::string& line) {
+                      [this](const std::string& name, std::string_view line) {
                         actors_.push_back(std::make_unique<BenchActor>());
                         actors_.back()->Name = name;
                         actors_.back()->LoadFromString(line);

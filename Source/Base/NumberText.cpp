@@ -3,8 +3,10 @@
 // they follow these rules and never the locale.
 #include "Base/NumberText.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Base/TextRules.h"
@@ -131,14 +133,25 @@ namespace {
 // Below 2^53 the double quotient is used: no float midpoint lies within half a double step of such
 // a quotient, so rounding it again to float lands where one rounding of the exact quotient would.
 // Beyond that the extended quotient is exact enough for the same.
+//
+// The double quotient is first tried as a product with 1e-5, which is within two double steps of
+// the exact quotient. Rounded to float it is the same float unless a float midpoint lies that
+// close, which shows in the bits below the float's precision (the double's low 29 mantissa bits
+// are then near the midpoint pattern 1 << 28): only then is the division done.
 float FixedFromInteger(std::int64_t integer) {
-  // Whole numbers (scales of 1, angles of 0) need no division.
-  if (integer % 100000 == 0) return static_cast<float>(integer / 100000);
   constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
-  if (integer > -kExactInDouble && integer < kExactInDouble) {
+  if (integer <= -kExactInDouble || integer >= kExactInDouble) {
+    return static_cast<float>(static_cast<long double>(integer) / 100000.0L);
+  }
+  const double product = static_cast<double>(integer) * 1e-5;
+  constexpr std::uint64_t kBelowFloat = (std::uint64_t{1} << 29) - 1;
+  constexpr std::uint64_t kMidpoint = std::uint64_t{1} << 28;
+  constexpr std::uint64_t kMargin = 4;  // double steps, twice the product's error
+  const std::uint64_t belowFloat = std::bit_cast<std::uint64_t>(product) & kBelowFloat;
+  if (belowFloat + kMargin - kMidpoint <= 2 * kMargin) {
     return static_cast<float>(static_cast<double>(integer) / 100000.0);
   }
-  return static_cast<float>(static_cast<long double>(integer) / 100000.0L);
+  return static_cast<float>(product);
 }
 
 }  // namespace
@@ -165,11 +178,78 @@ float FilteredComponent(std::string_view text) {
   return StrToFixed(kept);
 }
 
+// The leading decimal digits of eight characters, the first one in the lowest byte of chunk:
+// answers how many there are and, in value, what they are worth. The characters after the first
+// non-digit do not matter. Read eight at a time, so that the count costs no branch per digit.
+int LeadingDigits(std::uint64_t chunk, std::uint64_t& value) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+  // A digit becomes 0 to 9. The first non-digit gets its top bit set, either by itself (below
+  // "0", where the subtraction wraps, or from 0x80 up) or by the addition (above "9"); a borrow
+  // or carry reaches only the bytes after it.
+  const std::uint64_t digits = chunk - '0' * kEachByte;
+  const std::uint64_t nonDigits = (digits | (digits + 0x76 * kEachByte)) & (0x80 * kEachByte);
+  const int count = nonDigits == 0 ? 8 : std::countr_zero(nonDigits) / 8;
+  if (count == 0) {
+    value = 0;
+    return 0;
+  }
+  // The digits moved to the top bytes, zeros before them; then pairs, fours and eights combined.
+  std::uint64_t v = digits << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  value = (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+  return count;
+}
+
+// The eight characters from p as one number, the first in the lowest byte; before the end of the
+// text only the characters up to it, the rest zeros (non-digits).
+std::uint64_t EightCharacters(const char* p, const char* begin, const char* end) {
+  std::uint64_t chunk = 0;
+  if (p >= end) return chunk;
+  if (end - p >= 8) {
+    std::memcpy(&chunk, p, 8);
+  } else if (end - begin >= 8) {
+    // The last eight characters of the text, shifted so that p's is the lowest.
+    std::memcpy(&chunk, end - 8, 8);
+    chunk >>= 8 * (8 - (end - p));
+  } else {
+    for (const char* c = end; c-- > p;) chunk = chunk << 8 | static_cast<unsigned char>(*c);
+  }
+  return chunk;
+}
+
+// Plain integer text of at most 16 digits (an optional "-" and the digits), which no 64-bit value
+// can overflow, read from at within [begin, end). Answers false, leaving at, when there is no
+// digit; stops after 16 digits.
+bool ReadShortInteger(const char*& at, const char* begin, const char* end, std::int64_t& value) {
+  static_assert(std::endian::native == std::endian::little, "digits are read from the low byte");
+  static constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+  const char* p = at;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t magnitude = 0;
+  int total = 0;
+  for (int chunk = 0; chunk < 2; ++chunk) {
+    std::uint64_t part = 0;
+    const int count = LeadingDigits(EightCharacters(p, begin, end), part);
+    magnitude = magnitude * kPowersOfTen[count] + part;
+    p += count;
+    total += count;
+    if (count < 8) break;
+  }
+  if (total == 0) return false;
+  const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
+  value = negative ? -signedMagnitude : signedMagnitude;
+  at = p;
+  return true;
+}
+
 }  // namespace
 
 // One pass over the text: a component that is plain integer text (an optional "-" and digits
-// within the 64-bit range, the usual case) is read on the way; any other is read again by
-// FilteredComponent.
+// within the 64-bit range, the usual case) is read on the way, short ones by ReadShortInteger and
+// longer ones by std::from_chars; any other is read again by FilteredComponent.
 void StrToVec3(std::string_view text, float& x, float& y, float& z) {
   float* const components[3] = {&x, &y, &z};
   const char* at = text.data();
@@ -184,9 +264,13 @@ void StrToVec3(std::string_view text, float& x, float& y, float& z) {
     }
     const char* const start = at;
     std::int64_t value = 0;
-    const auto [stop, error] = std::from_chars(start, end, value);
-    at = stop;
-    if (error == std::errc() && at < end && EndsComponent(*at)) {
+    bool plain = ReadShortInteger(at, text.data(), end, value) && at < end && EndsComponent(*at);
+    if (!plain) {
+      const auto [stop, error] = std::from_chars(start, end, value);
+      at = stop;
+      plain = error == std::errc() && at < end && EndsComponent(*at);
+    }
+    if (plain) {
       *components[component++] = FixedFromInteger(value);
     } else {
       while (at < end && !EndsComponent(*at)) ++at;

@@ -1,6 +1,9 @@
 // The actor base, the item line and the section-of-items reader (see the header).
 #include "Engine/Vantor3DDefaultActor.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "Base/TextRules.h"
 #include "Platform/Files/TextLines.h"
 
@@ -56,12 +59,13 @@ bool ReadItemSection(std::string_view sectionText, std::string_view marker,
   bool reading = false;
   bool success = false;
   Platform::TextLineReader lines(sectionText);
-  std::string line, name;  // reused from line to line
-  for (std::string_view view; lines.Next(view);) {
-    line.assign(view);
+  std::string name;  // reused from line to line
+  for (std::string_view line; lines.Next(line);) {
     if (reading && !line.empty()) {
-      if (line.find('=') != std::string::npos) {
-        name.assign(namePrefix).append(std::to_string(Random(99999)));
+      if (line.find('=') != std::string_view::npos) {
+        char number[16];
+        const char* const numberEnd = std::to_chars(number, std::end(number), Random(99999)).ptr;
+        name.assign(namePrefix).append(number, static_cast<std::size_t>(numberEnd - number));
         makeItem(name, line);
       } else {
         reading = false;

@@ -47,7 +47,7 @@ class TVantor3D_DefaultActor {
 
   // Kinds that never appear in a map line (bones, models) keep these, which read and write
   // nothing.
-  virtual void LoadFromString(const std::string& /*line*/) {}
+  virtual void LoadFromString(std::string_view /*line*/) {}
   virtual void SaveToString(std::string& line) const { line.clear(); }
 
   std::string GetName() const { return Name; }
@@ -71,7 +71,7 @@ class TVantor3D_DefaultActor {
 
 // The kind's part of reading a section: makes an item under the generated name (drawing its ID)
 // and has it read the line. A list that refuses the name skips the line.
-using TSectionItemMaker = std::function<void(const std::string& name, const std::string& line)>;
+using TSectionItemMaker = std::function<void(const std::string& name, std::string_view line)>;
 
 // Reads a map section of items (the marker line, the item lines and "END}"): after the marker,
 // every non-empty line holding "=" becomes an item named prefix + Random(99999); a non-empty line

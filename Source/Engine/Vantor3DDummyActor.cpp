@@ -68,7 +68,7 @@ std::string TVantor3D_DummyActor::GetVarsText() const {
   return text;
 }
 
-void TVantor3D_DummyActor::LoadFromString(const std::string& line) {
+void TVantor3D_DummyActor::LoadFromString(std::string_view line) {
   ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (ApplyCommonPair("dummy", key, value)) return;
     if (key == "type") Type = static_cast<std::uint8_t>(StrToInt(value));
@@ -119,9 +119,9 @@ void TVantor3D_DummyActorList::ClearDummies() {
   ids_.Clear();
 }
 
-bool TVantor3D_DummyActorList::ReadMapSection(const std::string& block) {
+bool TVantor3D_DummyActorList::ReadMapSection(std::string_view block) {
   return ReadItemSection(block, "{?DUMMYS", "$DummyCreateFromFile",
-                         [this](const std::string& name, const std::string& line) {
+                         [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_DummyActor* dummy = Dummy(AddDummy(name, 0)))
                              dummy->LoadFromString(line);
                          });

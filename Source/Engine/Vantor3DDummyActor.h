@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
@@ -51,7 +52,7 @@ class TVantor3D_DummyActor : public TVantor3D_DefaultActor {
   void SetVars(const std::string& text);
   std::string GetVarsText() const;
 
-  void LoadFromString(const std::string& line) override;
+  void LoadFromString(std::string_view line) override;
   void SaveToString(std::string& line) const override;
 
   std::uint8_t Type;
@@ -81,7 +82,7 @@ class TVantor3D_DummyActorList {
   TVantor3D_DummyActor* Dummy(int index) const;
   void DeleteDummy(int index);
   void ClearDummies();
-  bool ReadMapSection(const std::string& block);
+  bool ReadMapSection(std::string_view block);
 
  private:
   TVantor3D_TextureLoader textureLoader_;

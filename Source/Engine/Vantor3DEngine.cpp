@@ -68,25 +68,25 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   MapProperties = std::make_unique<TVantor3D_MapProperties>();
 
   SetMapSectionReader("{?MAPINFO",
-                      [this](const std::string& block) { MapProperties->ReadMapSection(block); });
+                      [this](std::string_view block) { MapProperties->ReadMapSection(block); });
   SetMapSectionReader("{?OBJECT",
-                      [this](const std::string& block) { Geometry->ReadMapSection(block); });
-  SetMapSectionReader("{?MESHLIST", [this](const std::string& block) {
+                      [this](std::string_view block) { Geometry->ReadMapSection(block); });
+  SetMapSectionReader("{?MESHLIST", [this](std::string_view block) {
     Geometry->MeshList().ReadMapSection(block);
   });
   SetMapSectionReader("{?TRIGGERS",
-                      [this](const std::string& block) { Triggers->ReadMapSection(block); });
-  SetMapSectionReader("{?DUMMYS", [this](const std::string& block) {
+                      [this](std::string_view block) { Triggers->ReadMapSection(block); });
+  SetMapSectionReader("{?DUMMYS", [this](std::string_view block) {
     Dummies->ReadMapSection(block);
     AssignDummyRoles();
   });
   SetMapSectionReader("{?LIGHTS",
-                      [this](const std::string& block) { Lights->ReadMapSection(block); });
+                      [this](std::string_view block) { Lights->ReadMapSection(block); });
   SetMapSectionReader("{?SOUNDS",
-                      [this](const std::string& block) { Sound->ReadMapSection(block); });
+                      [this](std::string_view block) { Sound->ReadMapSection(block); });
   SetMapSectionReader("{?TEXTURE",
-                      [this](const std::string& block) { Textures->ReadTextureSection(block); });
-  SetMapSectionReader("{?FOG", [this](const std::string& block) { Fog->ReadMapSection(block); });
+                      [this](std::string_view block) { Textures->ReadTextureSection(block); });
+  SetMapSectionReader("{?FOG", [this](std::string_view block) { Fog->ReadMapSection(block); });
   InstallFrameworkHooks();
   CheckAdapter();
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Engine/Vantor3DMapProperties.h"
 #include "Engine/Vantor3DRenderOptions.h"
@@ -86,8 +87,8 @@ inline constexpr const char* kVantor3D_OldMapVersion = "Vantor3D v0.1 Alpha (DX9
 class TVantor3D_Engine {
  public:
   // A map section's reader gets the section's block: the marker line, the lines between and the
-  // "END}" line, each followed by CR LF.
-  using MapSectionReader = std::function<void(const std::string& block)>;
+  // "END}" line, each followed by CR LF. The view lasts only for the call.
+  using MapSectionReader = std::function<void(std::string_view block)>;
 
   // The engine's creation; form owns the window the device presents into, folder is the
   // executable's folder.

@@ -57,7 +57,7 @@ void TVantor3D_Fog::ApplyFog() {
   SetFogRange(begin_, end_, density_);
 }
 
-void TVantor3D_Fog::ReadMapSection(const std::string& block) {
+void TVantor3D_Fog::ReadMapSection(std::string_view block) {
   for (const std::string& line : Platform::SplitTextLines(block)) {
     std::string key, value;
     SplitKeyValue(line, key, value);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Engine/Vantor3DUtils.h"
 
@@ -25,7 +26,7 @@ class TVantor3D_Fog {
   void EnableFogStates(bool on);
   // All fog states again, after a device reset.
   void ApplyFog();
-  void ReadMapSection(const std::string& block);
+  void ReadMapSection(std::string_view block);
 
   bool Enabled() const { return enabled_; }
   const TVantor3D_Colour& Colour() const { return colour_; }

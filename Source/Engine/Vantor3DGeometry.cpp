@@ -37,7 +37,7 @@ TVantor3D_Object* TVantor3D_Geometry::ObjectAt(int index) const {
   return nullptr;
 }
 
-void TVantor3D_Geometry::ReadMapSection(const std::string& sectionText) {
+void TVantor3D_Geometry::ReadMapSection(std::string_view sectionText) {
   const std::int32_t id = AddObject("");
   if (id < 0) return;
   TVantor3D_Object& object = *Objects[IndexOfObjectId(id)];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Vantor3DMeshList.h"
@@ -35,7 +36,7 @@ class TVantor3D_Geometry : public TVantor3D_PhysicsGeometry {
 
   // The "{?OBJECT" reader: one object per section, built at once. A conversion error passes
   // through to the map reader with the object kept as far as it was read.
-  void ReadMapSection(const std::string& sectionText);
+  void ReadMapSection(std::string_view sectionText);
   void ResolveTextures();
   void ClearGeometry();
 

@@ -11,7 +11,7 @@ TVantor3D_Light::TVantor3D_Light(const std::string& name, bool isDynamic, std::i
   ID = id;
 }
 
-void TVantor3D_Light::LoadFromString(const std::string& line) {
+void TVantor3D_Light::LoadFromString(std::string_view line) {
   ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (ApplyCommonPair("light", key, value)) return;
     if (key == "radius") Radius = StrToFixed(value);
@@ -145,9 +145,9 @@ void TVantor3D_Lights::EnableNearLights(bool on, const TVector3& position, float
   }
 }
 
-bool TVantor3D_Lights::ReadMapSection(const std::string& block) {
+bool TVantor3D_Lights::ReadMapSection(std::string_view block) {
   return ReadItemSection(block, "{?LIGHTS", "$LightCreateFromFile",
-                         [this](const std::string& name, const std::string& line) {
+                         [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_Light* light = Light(AddLight(name, false)))
                              light->LoadFromString(line);
                          });

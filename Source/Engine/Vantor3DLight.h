@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
@@ -17,7 +18,7 @@ class TVantor3D_Light : public TVantor3D_DefaultActor {
  public:
   TVantor3D_Light(const std::string& name, bool isDynamic, std::int32_t id);
 
-  void LoadFromString(const std::string& line) override;
+  void LoadFromString(std::string_view line) override;
   void SaveToString(std::string& line) const override;
   // Fills the device light from the fields; false when the light type names no device type.
   bool UpdateLight();
@@ -66,7 +67,7 @@ class TVantor3D_Lights {
   void DisableLights();
   int EnabledSlots() const { return enabledSlots_; }
 
-  bool ReadMapSection(const std::string& block);
+  bool ReadMapSection(std::string_view block);
 
  private:
   // Hands the light to the next device slot.

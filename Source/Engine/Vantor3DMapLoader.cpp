@@ -56,8 +56,8 @@ class PendingMessages {
 };
 
 // The text of the section being read as its reader gets it: the section's lines, each followed by
-// CR LF. While the map's own lines end in CR LF, that text is a piece of the map and is copied in
-// one go when the section ends; from the first line that ends otherwise it is built line by line.
+// CR LF. While the map's own lines end in CR LF, that text is a piece of the map itself and is
+// handed on uncopied; from the first line that ends otherwise it is built line by line.
 class SectionText {
  public:
   explicit SectionText(std::string_view map) : map_(map) {}
@@ -83,9 +83,8 @@ class SectionText {
     block_ += "\r\n";
   }
 
-  const std::string& Text() {
-    if (!built_) block_.assign(map_.substr(start_, sliceEnd_ - start_));
-    return block_;
+  std::string_view Text() const {
+    return built_ ? std::string_view(block_) : map_.substr(start_, sliceEnd_ - start_);
   }
 
  private:

@@ -6,7 +6,7 @@
 
 void TVantor3D_MapProperties::Clear() { *this = TVantor3D_MapProperties(); }
 
-void TVantor3D_MapProperties::ReadMapSection(const std::string& block) {
+void TVantor3D_MapProperties::ReadMapSection(std::string_view block) {
   for (const std::string& line : Platform::SplitTextLines(block)) {
     std::string key, value;
     SplitKeyValue(line, key, value);

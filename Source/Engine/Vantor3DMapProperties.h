@@ -3,12 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class TVantor3D_MapProperties {
  public:
   void Clear();
   // Reads the block's key=value lines; other lines are ignored, a later key wins.
-  void ReadMapSection(const std::string& block);
+  void ReadMapSection(std::string_view block);
 
   std::string MapFile;
   std::string MapAuthor;

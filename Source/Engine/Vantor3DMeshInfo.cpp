@@ -36,7 +36,7 @@ void TVantor3D_MeshInfo::ApplyPair(std::string_view key, std::string_view value)
   }
 }
 
-void TVantor3D_MeshInfo::LoadFromString(const std::string& line) {
+void TVantor3D_MeshInfo::LoadFromString(std::string_view line) {
   ForEachMeshItemPair(line, [this](std::string_view key, std::string_view value) {
     ApplyPair(key, value);
   });

@@ -17,7 +17,7 @@ class TVantor3D_MeshInfo : public TVantor3D_PhysicsItem {
   ~TVantor3D_MeshInfo() override;
 
   // The pairs of the line; a conversion error passes through with the pairs before it applied.
-  void LoadFromString(const std::string& line) override;
+  void LoadFromString(std::string_view line) override;
   void SaveToString(std::string& line) const override;
 
   // Scale, then rotation (yaw x, pitch y, roll z), then position.

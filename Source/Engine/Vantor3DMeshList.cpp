@@ -141,7 +141,7 @@ int TVantor3D_MeshList::AddMeshItemFromString(const std::string& line) {
   return index;
 }
 
-void TVantor3D_MeshList::ReadMapSection(const std::string& sectionText) {
+void TVantor3D_MeshList::ReadMapSection(std::string_view sectionText) {
   const std::vector<std::string> lines = Platform::SplitTextLines(sectionText);
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     if (!lines[i].empty()) AddMeshItemFromString(lines[i]);

@@ -46,7 +46,7 @@ class TVantor3D_MeshList {
   int AddMeshItem(const std::string& name, const std::string& textureName,
                   const std::string& meshFileName);
   int AddMeshItemFromString(const std::string& line);
-  void ReadMapSection(const std::string& sectionText);
+  void ReadMapSection(std::string_view sectionText);
 
   int MeshItemCount() const { return static_cast<int>(Items.size()); }
   int IndexOfMeshItemId(std::int32_t id) const { return IndexOfActorId(Items, id); }

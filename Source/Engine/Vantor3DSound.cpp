@@ -6,7 +6,7 @@
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 
-void TVantor3D_SoundInfo::LoadFromString(const std::string& line) {
+void TVantor3D_SoundInfo::LoadFromString(std::string_view line) {
   ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (key == "pos") StrToVec3(value, SoundPosition);
     else if (ApplyCommonPair("sound", key, value)) return;
@@ -42,9 +42,9 @@ bool TVantor3D_Sound::FileExists(const std::string& fileName) const {
   return Platform::ResolveExistingPath(basePath_, fileName).has_value();
 }
 
-bool TVantor3D_Sound::ReadMapSection(const std::string& block) {
+bool TVantor3D_Sound::ReadMapSection(std::string_view block) {
   return ReadItemSection(block, "{?SOUNDS", "$SoundCreateFromFile",
-                         [this](const std::string& name, const std::string& line) {
+                         [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_SoundInfo* item = Sound(AddSoundItem(name)))
                              item->LoadFromString(line);
                          });

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
@@ -17,7 +18,7 @@
 // Sound line: Sound=Name;Pos=(x,y,z);Rot=(...);Scale=(...);Vol=50;File=Sounds\Wind.wav;
 class TVantor3D_SoundInfo : public TVantor3D_DefaultActor {
  public:
-  void LoadFromString(const std::string& line) override;
+  void LoadFromString(std::string_view line) override;
   void SaveToString(std::string& line) const override;
 
   std::int32_t BufferIndex = -1;
@@ -39,7 +40,7 @@ class TVantor3D_Sound {
   void Init() {}
   void UpdateListener(float /*frameTime*/) {}
 
-  bool ReadMapSection(const std::string& block);
+  bool ReadMapSection(std::string_view block);
   // The new item's index; -1 when every ID is taken.
   int AddSoundItem(const std::string& name);
   std::int32_t AddSoundFile(const std::string& name, const std::string& fileName, int volume,

@@ -292,7 +292,7 @@ void TVantor3D_Textures::SetBlendModeEx(std::int32_t mode, bool depthWrites, boo
   CurrentBlendMode = mode;
 }
 
-void TVantor3D_Textures::ReadTextureSection(const std::string& block) {
+void TVantor3D_Textures::ReadTextureSection(std::string_view block) {
   auto& texture = static_cast<TVantor3D_StaticTexture&>(*Textures[AddTexture(tkStatic)]);
   texture.ReadMapSection(block, Screen);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Vantor3DTexture.h"
@@ -55,7 +56,7 @@ class TVantor3D_Textures {
   void ResetStageStates();
 
   // The reader of a map's "{?TEXTURE" section: a new static texture built from the block.
-  void ReadTextureSection(const std::string& block);
+  void ReadTextureSection(std::string_view block);
 
   void UpdateTextures(float frameTime);
   void LoadMultiTextureParts(std::int32_t handle);

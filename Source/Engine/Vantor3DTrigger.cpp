@@ -5,7 +5,7 @@ TVantor3D_Trigger::TVantor3D_Trigger(const std::string& name) {
   Scale = {1, 1, 1};
 }
 
-void TVantor3D_Trigger::LoadFromString(const std::string& line) {
+void TVantor3D_Trigger::LoadFromString(std::string_view line) {
   ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
     if (ApplyCommonPair("trigger", key, value)) return;
     if (key == "scriptenter") ScriptEnter = value;
@@ -41,9 +41,9 @@ void TVantor3D_TriggerList::DeleteTrigger(int index) {
   if (index >= 0 && index < TriggerCount()) triggers_.erase(triggers_.begin() + index);
 }
 
-bool TVantor3D_TriggerList::ReadMapSection(const std::string& block) {
+bool TVantor3D_TriggerList::ReadMapSection(std::string_view block) {
   return ReadItemSection(block, "{?TRIGGERS", "$TriggerCreateFromFile",
-                         [this](const std::string& name, const std::string& line) {
+                         [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_Trigger* trigger = Trigger(AddTrigger(name)))
                              trigger->LoadFromString(line);
                          });

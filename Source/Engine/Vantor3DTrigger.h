@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
@@ -14,7 +15,7 @@ class TVantor3D_Trigger : public TVantor3D_DefaultActor {
  public:
   explicit TVantor3D_Trigger(const std::string& name);
 
-  void LoadFromString(const std::string& line) override;
+  void LoadFromString(std::string_view line) override;
   void SaveToString(std::string& line) const override;
 
   std::string ScriptEnter;
@@ -34,7 +35,7 @@ class TVantor3D_TriggerList {
   TVantor3D_Trigger* Trigger(int index) const;
   void DeleteTrigger(int index);
   void ClearTriggers() { triggers_.clear(); }
-  bool ReadMapSection(const std::string& block);
+  bool ReadMapSection(std::string_view block);
 
  private:
   TVantor3D_ScriptList* scripts_ = nullptr;

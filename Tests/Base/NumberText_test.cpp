@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,54 @@ TEST(NumberText, ReadsIntegerTextDividedBy100000) {
   for (const auto& c : cases) EXPECT_EQ(StrToFixed(c.text), c.value) << c.text;
 }
 
+// The float nearest to integer / 100000, by the extended division.
+float ExtendedQuotient(std::int64_t integer) {
+  return static_cast<float>(static_cast<long double>(integer) / 100000.0L);
+}
+
+// Integers whose quotient is a float midpoint or next to one, every integer of a range around 0,
+// and integers of every bit length.
+std::vector<std::int64_t> QuotientCheckIntegers() {
+  std::vector<std::int64_t> integers;
+  for (std::int64_t n = -300000; n <= 300000; ++n) integers.push_back(n);
+  std::mt19937_64 random(9);
+  // A midpoint between two floats of binade 2^e is (2^24 + odd) * 2^(e - 24); times 100000 it is
+  // an integer from e = 19 on.
+  for (int e = 19; e <= 36; ++e) {
+    for (int pick = 0; pick < 2000; ++pick) {
+      const std::int64_t odd = static_cast<std::int64_t>(random() % (1u << 23)) * 2 + 1;
+      const std::int64_t midpoint = ((std::int64_t{1} << 24) + odd) * 100000;
+      const std::int64_t integer = e >= 24 ? midpoint << (e - 24) : midpoint >> (24 - e);
+      for (std::int64_t step = -3; step <= 3; ++step) {
+        integers.push_back(integer + step);
+        integers.push_back(-integer - step);
+      }
+    }
+  }
+  for (int bits = 1; bits <= 63; ++bits) {
+    for (int pick = 0; pick < 2000; ++pick) {
+      const auto integer = static_cast<std::int64_t>(random() >> (64 - bits));
+      integers.push_back(integer);
+      integers.push_back(-integer);
+    }
+  }
+  return integers;
+}
+
+TEST(NumberText, ReadsTheFloatNearestToTheExactQuotient) {
+  std::size_t mismatches = 0;
+  for (const std::int64_t integer : QuotientCheckIntegers()) {
+    const std::string text = std::to_string(integer);
+    Vector3 v;
+    StrToVec3("(" + text + "," + text + ",0)", v);
+    const float expected = ExtendedQuotient(integer);
+    if (StrToFixed(text) != expected || v.x != expected || v.y != expected) {
+      if (++mismatches <= 10) ADD_FAILURE() << text << " reads as " << StrToFixed(text);
+    }
+  }
+  EXPECT_EQ(mismatches, 0u);
+}
+
 TEST(NumberText, RejectsTextThatIsNoInteger) {
   for (const char* text : {"1.5", "", "-", "12abc", "abc", "5 ", "- 5", "0x", "$", "1e5",
                            "9223372036854775808", "--1"}) {
@@ -99,11 +151,36 @@ TEST(VectorText, ReadsTheComponentsBetweenTheParentheses) {
       {"((1(2,3,4)", {0.00012f, 0.00003f, 0.00004f}},  // a "(" inside is dropped
       {"(-0,0000000000000000000000200000,-9223372036854775808)", {0, 2, -92233720368547.76f}},
       {"(1 00000,-300000)", {1, -3, 9}},
+      {"(12345678,-123456789,1234567890123456)",
+       {ExtendedQuotient(12345678), ExtendedQuotient(-123456789),
+        ExtendedQuotient(1234567890123456)}},
+      {"(123456789012345678,-1234567890123456789,5",
+       {ExtendedQuotient(123456789012345678), ExtendedQuotient(-1234567890123456789), 9}},
+      {"(00000000000000000012,-000000000000000001,7", {0.00012f, -0.00001f, 9}},
+      {"(12\xB0" "3,4/5,6:7)", {0.00123f, 0.00045f, 0.00067f}},  // other characters are dropped
+      {"(1234567\x80,12345678\xFF,123456789 )", {12.34567f, 123.45678f, 1234.56789f}},
   };
   for (const auto& c : cases) {
     Vector3 v{7, 8, 9};
     StrToVec3(c.text, v);
     ExpectVector(v, c.expected.x, c.expected.y, c.expected.z);
+  }
+}
+
+TEST(VectorText, ReadsComponentsOfEveryLength) {
+  const std::string digits = "1234567890123456789";
+  for (std::size_t length = 1; length <= digits.size(); ++length) {
+    const std::string number = digits.substr(0, length);
+    const std::int64_t integer = std::stoll(number);
+    // At the start, in the middle and at the end of the text, where fewer characters follow.
+    for (const std::string& text : {"(" + number + ",-" + number + "," + number + ")",
+                                    "(" + number + ",-" + number + "," + number}) {
+      Vector3 v{7, 8, 9};
+      StrToVec3(text, v);
+      const bool closed = text.back() == ')';
+      ExpectVector(v, ExtendedQuotient(integer), ExtendedQuotient(-integer),
+                   closed ? ExtendedQuotient(integer) : 9);
+    }
   }
 }
 

@@ -17,7 +17,7 @@ class TTestLamp : public TVantor3D_DefaultActor {
  public:
   TTestLamp() { Scale = {1, 1, 1}; }
 
-  void LoadFromString(const std::string& line) override {
+  void LoadFromString(std::string_view line) override {
     ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
       if (ApplyCommonPair("light", key, value)) return;
       if (key == "radius") Radius = StrToFixed(value);
@@ -44,7 +44,7 @@ class TTestLamp : public TVantor3D_DefaultActor {
 // The mesh item's way of reading: every "=" inside a value is dropped.
 class TTestMesh : public TVantor3D_DefaultActor {
  public:
-  void LoadFromString(const std::string& line) override {
+  void LoadFromString(std::string_view line) override {
     ForEachMeshItemPair(line, [this](std::string_view key, std::string_view value) {
       ApplyCommonPair("mesh", key, value);
     });
@@ -168,7 +168,7 @@ struct TTestLampList {
 
   bool ReadMapSection(const std::string& text) {
     return ReadItemSection(text, "{?LIGHTS", "$LightCreateFromFile",
-                           [this](const std::string& name, const std::string& line) {
+                           [this](const std::string& name, std::string_view line) {
                              auto lamp = std::make_unique<TTestLamp>();
                              lamp->Name = name;
                              lamp->ID = Ids.Draw().value();

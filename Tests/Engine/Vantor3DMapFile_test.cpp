@@ -23,8 +23,8 @@ class MapFileTest : public ::testing::Test {
       const std::string name = marker;
       // The information block and the dummies, whose roles the tests follow, keep their readers.
       if (name == "{?MAPINFO" || name == "{?DUMMYS") continue;
-      engine->SetMapSectionReader(name, [this, name](const std::string& block) {
-        calls.push_back({name, block});
+      engine->SetMapSectionReader(name, [this, name](std::string_view block) {
+        calls.push_back({name, std::string(block)});
       });
     }
   }
@@ -109,7 +109,7 @@ TEST_F(MapFileTest, HeaderChecks) {
 }
 
 TEST_F(MapFileTest, AReaderErrorIsAMapError) {
-  engine->SetMapSectionReader("{?OBJECT", [](const std::string&) {
+  engine->SetMapSectionReader("{?OBJECT", [](std::string_view) {
     throw std::runtime_error("bad number");
   });
   EXPECT_FALSE(engine->ParseMap(kHeader + "{?OBJECT\nEND}\n{?LIGHTS\nEND}\n", "broken"));
@@ -143,6 +143,42 @@ TEST_F(MapFileTest, TheLastSkyboxDummyBecomesTheSkyAndTheClearDropsIt) {
   EXPECT_EQ(engine->Dummies->DummyCount(), 0);
 }
 
+TEST_F(MapFileTest, ItemLinesBecomeItemsWhateverTheLinesEndWith) {
+  struct Item {
+    std::string name;
+    TVector3 position;
+  };
+  const struct {
+    std::string section;
+    std::vector<Item> items;
+  } cases[] = {
+      {"{?DUMMYS\r\nDummy=A;Pos=(100000,-250000,1);\r\nDummy=B;Pos=(0,0,-1234567890);\r\nEND}\r\n",
+       {{"A", {1, -2.5f, 0.00001f}}, {"B", {0, 0, -12345.6789f}}}},
+      {"{?DUMMYS\nDummy=A;Pos=(100000,0,0);\rDummy=B;Pos=(1,2,3);\r\nEND}",
+       {{"A", {1, 0, 0}}, {"B", {0.00001f, 0.00002f, 0.00003f}}}},
+      {"{?DUMMYS\r\n\r\nDummy=A;Pos=(200000,0,0);\r\nEND}\r\nDummy=Outside;Pos=(1,1,1);\r\n",
+       {{"A", {2, 0, 0}}}},
+      {"{?DUMMYS\r\nDummy=A;Pos=(300000,0,0);\r\n{?DUMMYS\r\nDummy=B;Pos=(0,300000,0);\r\n"
+       "END}\r\n",
+       {{"A", {3, 0, 0}}, {"B", {0, 3, 0}}}},  // the marker again goes on reading
+      {"{?DUMMYS\r\nDummy=A;Pos=(100000,0,0);\r\nEND}\r\n{?DUMMYS\r\nDummy=B;Pos=(0,0,100000);"
+       "\r\nEND}",
+       {{"A", {1, 0, 0}}, {"B", {0, 0, 1}}}},
+  };
+  for (const auto& c : cases) {
+    engine->ClearScene();
+    ASSERT_TRUE(engine->ParseMap(kHeader + c.section, "items")) << c.section;
+    ASSERT_EQ(engine->Dummies->DummyCount(), static_cast<int>(c.items.size())) << c.section;
+    for (int index = 0; index < engine->Dummies->DummyCount(); ++index) {
+      const TVantor3D_DummyActor& dummy = *engine->Dummies->Dummy(index);
+      EXPECT_EQ(dummy.Name, c.items[index].name) << c.section;
+      EXPECT_EQ(dummy.Position.x, c.items[index].position.x) << c.section;
+      EXPECT_EQ(dummy.Position.y, c.items[index].position.y) << c.section;
+      EXPECT_EQ(dummy.Position.z, c.items[index].position.z) << c.section;
+    }
+  }
+}
+
 TEST(MapPropertiesTest, ReadsKeysInAnyCaseAndKeepsValues) {
   TVantor3D_MapProperties properties;
   properties.ReadMapSection(
@@ -172,7 +208,7 @@ TEST(MapPropertiesTest, DescriptionLineBreaks) {
 TEST_F(MapFileTest, SoundItemsGetTheirBuffersAfterTheLoadAndTheClearDropsThem) {
   folder.WriteFile("Sounds/Hum.wav", ZindarTest::ToneWave(0.2f));
   engine->SetMapSectionReader(
-      "{?SOUNDS", [this](const std::string& block) { engine->Sound->ReadMapSection(block); });
+      "{?SOUNDS", [this](std::string_view block) { engine->Sound->ReadMapSection(block); });
   ASSERT_TRUE(engine->ParseMap(
       kHeader + "{?SOUNDS\r\nSound=Hum;Pos=(0,0,0);Vol=100;File=Sounds\\Hum.wav;\r\nEND}\r\n",
       "sounds"));
