@@ -58,7 +58,7 @@ std::vector<Vertex> MakeVertices() {
   return vertices;
 }
 
-GfxColorValue LightColour(std::uint32_t draw) {
+GfxColorValue LightColor(std::uint32_t draw) {
   const float level = 0.5f + 0.5f * static_cast<float>(draw % 7) / 7;
   return {level, level, 1, 1};
 }
@@ -131,7 +131,7 @@ struct DeviceScene {
                                                             odd ? GfxBlend::One
                                                                 : GfxBlend::InvSrcAlpha));
       device->SetTexture(0, textures[draw & 1].get());
-      light.diffuse = LightColour(draw);
+      light.diffuse = LightColor(draw);
       device->SetLight(0, light);
       device->LightEnable(0, true);
       device->DrawPrimitive(GfxPrimitiveType::TriangleList, draw * kVerticesPerDraw,
@@ -266,8 +266,8 @@ struct DirectScene {
       const bool odd = (draw & 1) != 0;
       glBlendFunc(odd ? GL_ONE : GL_SRC_ALPHA, odd ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
       glBindTexture(GL_TEXTURE_2D, textures[draw & 1]);
-      const GfxColorValue colour = LightColour(draw);
-      const float values[4] = {colour.r, colour.g, colour.b, colour.a};
+      const GfxColorValue color = LightColor(draw);
+      const float values[4] = {color.r, color.g, color.b, color.a};
       glUniform4fv(lightLocation, 1, values);
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draw * kVerticesPerDraw), kVerticesPerDraw);
     }

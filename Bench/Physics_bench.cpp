@@ -206,9 +206,9 @@ struct BulletScene {
           btTransform(btMatrix3x3::getIdentity(), btVector3(start.x, start.y, start.z)));
       body->setDamping(linear, angular);
       // The layer's continuous collision, with its sizes (PhysicsWorld.h).
-      btVector3 centre;
+      btVector3 center;
       btScalar radius = 0;
-      hullShapes.back()->getBoundingSphere(centre, radius);
+      hullShapes.back()->getBoundingSphere(center, radius);
       body->setCcdMotionThreshold(radius * 0.5f);
       body->setCcdSweptSphereRadius(radius * 0.2f);
       body->setActivationState(DISABLE_DEACTIVATION);

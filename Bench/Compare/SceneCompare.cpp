@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "Base/Colour.h"
+#include "Base/Color.h"
 #include "Compare/GlxCurrent.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
@@ -69,9 +69,9 @@ struct Scene {
   std::vector<DrawCall> draws;
   std::vector<Platform::GfxLight> lights;
   Base::Matrix view, projection;
-  TVantor3D_Colour ambient;
+  TVantor3D_Color ambient;
   bool fog = false;
-  TVantor3D_Colour fogColour;
+  TVantor3D_Color fogColor;
   float fogBegin = 0, fogEnd = 0;
 };
 
@@ -109,7 +109,7 @@ Scene TakeScene(TVantor3D_Engine& engine) {
   for (int i = 0; i < geometry.ObjectCount(); ++i) {
     TVantor3D_Object& object = *geometry.ObjectAt(i);
     if (!object.IsObjectRenderable() ||
-        !camera.Frustum.SphereInFrustum(object.BoundingCentre, object.BoundingRadius))
+        !camera.Frustum.SphereInFrustum(object.BoundingCenter, object.BoundingRadius))
       continue;
     DrawCall draw;
     draw.lightmapped = true;
@@ -151,7 +151,7 @@ Scene TakeScene(TVantor3D_Engine& engine) {
   }
   scene.ambient = engine.Render->AmbientColor;
   scene.fog = engine.Fog->Enabled();
-  scene.fogColour = engine.Fog->Colour();
+  scene.fogColor = engine.Fog->Color();
   scene.fogBegin = engine.Fog->Begin();
   scene.fogEnd = engine.Fog->End();
   return scene;
@@ -269,12 +269,12 @@ scene::CDynamicMeshBuffer* ToIrr(const DrawCall& draw, video::IVideoDriver& driv
       TLightmapVertex v;
       std::memcpy(&v, draw.vertices.data() + i * sizeof v, sizeof v);
       buffer->getVertexBuffer().push_back(video::S3DVertex2TCoords(
-          {v.x, v.y, v.z}, {0, 0, 1}, video::SColor(v.colour), {v.u, v.v}, {v.lu, v.lv}));
+          {v.x, v.y, v.z}, {0, 0, 1}, video::SColor(v.color), {v.u, v.v}, {v.lu, v.lv}));
     } else {
       TNormalVertex v;
       std::memcpy(&v, draw.vertices.data() + i * sizeof v, sizeof v);
       buffer->getVertexBuffer().push_back(
-          video::S3DVertex({v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, video::SColor(v.colour), {v.u, v.v}));
+          video::S3DVertex({v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, video::SColor(v.color), {v.u, v.v}));
     }
     buffer->getIndexBuffer().push_back(i);
   }
@@ -324,10 +324,10 @@ class IrrlichtSide {
     driver_ = device_->getVideoDriver();
     for (const DrawCall& draw : taken.draws) {
       buffers_.push_back(ToIrr(draw, *driver_));
-      buffers_.back()->Material.AmbientColor = video::SColor(Base::PackColour(taken.ambient));
+      buffers_.back()->Material.AmbientColor = video::SColor(Base::PackColor(taken.ambient));
       buffers_.back()->Material.FogEnable = taken.fog;
     }
-    driver_->setFog(video::SColor(Base::PackColour(taken.fogColour)), video::EFT_FOG_LINEAR,
+    driver_->setFog(video::SColor(Base::PackColor(taken.fogColor)), video::EFT_FOG_LINEAR,
                     taken.fogBegin, taken.fogEnd, 0.0f, false, true);
   }
   ~IrrlichtSide() {
@@ -349,7 +349,7 @@ class IrrlichtSide {
     driver_->beginScene(true, true, video::SColor(255, 0, 0, 0));
     driver_->setTransform(video::ETS_VIEW, ToIrr(scene_.view));
     driver_->setTransform(video::ETS_PROJECTION, ToIrr(scene_.projection));
-    const TVantor3D_Colour& ambient = scene_.ambient;
+    const TVantor3D_Color& ambient = scene_.ambient;
     driver_->setAmbientLight(video::SColorf(ambient.r, ambient.g, ambient.b, 1));
     driver_->deleteAllDynamicLights();
     for (const Platform::GfxLight& light : scene_.lights) driver_->addDynamicLight(ToIrr(light));

@@ -1,4 +1,4 @@
-// Dummies ("{?DUMMYS"): invisible markers with a type, a colour, an optional marker texture and
+// Dummies ("{?DUMMYS"): invisible markers with a type, a color, an optional marker texture and
 // free name=value variables, through which the engine, the race and scripts give them meaning.
 #pragma once
 

@@ -150,7 +150,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Input->Initialize();
   Fog->SetScreen(Screen.get());
   GlobalVars->RegisterCommands();
-  initialised_ = true;
+  initialized_ = true;
 }
 
 bool TVantor3D_Engine::BeginFrame() {
@@ -166,7 +166,7 @@ bool TVantor3D_Engine::BeginFrame() {
 }
 
 void TVantor3D_Engine::Frame(float dt) {
-  if (Loading || !initialised_ || InFrame) return;
+  if (Loading || !initialized_ || InFrame) return;
   InFrame = true;
   Input->Poll();
   Sound->UpdateListener(dt);
@@ -220,8 +220,8 @@ void TVantor3D_Engine::ClearScene() {
 void TVantor3D_Engine::SetSkybox(TVantor3D_DummyActor* dummy) { Render->SetSkybox(dummy); }
 
 void TVantor3D_Engine::DrawLine(const TVector3& from, const TVector3& to,
-                                const TVantor3D_Colour& colour) {
-  Render->DrawLine(from, to, colour);
+                                const TVantor3D_Color& color) {
+  Render->DrawLine(from, to, color);
 }
 
 void TVantor3D_Engine::DrawSprite(const TVector3& position, const TVector3& rotation,

@@ -117,13 +117,13 @@ class TVantor3D_Engine {
   int GetOption(int number) const;
 
   const std::string& GetBasePath() const { return BasePath; }
-  bool Initialised() const { return initialised_; }
+  bool Initialized() const { return initialized_; }
   bool ScreenTextureEnabled() const { return ScreenTextureOn; }
   void EnableScreenTexture(bool on);
   void ShowConsole(bool show);
   // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
   // Immediate drawing through the renderer, for the GUI, fonts and render-target animations.
-  void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Colour& colour);
+  void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Color& color);
   void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
   void DrawSpriteEx(const TVantor3D_QuadVertices& quad, const TVector3& position,
                     const TVector3& rotation, const TVector3& scale);
@@ -138,7 +138,7 @@ class TVantor3D_Engine {
   bool InFrame = false;
   bool ScreenTextureOn = false;
   int ScreenTextureIndex = 0;
-  TVantor3D_Colour AmbientColor{0, 0, 0, 0};
+  TVantor3D_Color AmbientColor{0, 0, 0, 0};
   TVantor3D_RenderOptions RenderOptions;
   TVantor3D_GlowOptions GlowOptions;
 
@@ -173,7 +173,7 @@ class TVantor3D_Engine {
   void RunPostLoadSteps();
   void InstallFrameworkHooks();
 
-  bool initialised_ = false;
+  bool initialized_ = false;
   // Options 11 to 16.
   bool runLevelScripts_ = false;
   bool bakeLightmaps_ = false;

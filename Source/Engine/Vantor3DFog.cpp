@@ -1,6 +1,6 @@
 #include "Engine/Vantor3DFog.h"
 
-#include "Base/Colour.h"
+#include "Base/Color.h"
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Framework/SarvoScreen.h"
@@ -27,9 +27,9 @@ void TVantor3D_Fog::SetFogEnabled(bool on) {
   enabled_ = on;
 }
 
-void TVantor3D_Fog::SetFogColour(const TVantor3D_Colour& colour) {
-  colour_ = colour;
-  SetState(screen_, GfxRenderState::FogColor, Base::PackColour(colour));
+void TVantor3D_Fog::SetFogColour(const TVantor3D_Color& color) {
+  color_ = color;
+  SetState(screen_, GfxRenderState::FogColor, Base::PackColor(color));
 }
 
 void TVantor3D_Fog::SetFogRange(float begin, float end, float density) {
@@ -53,7 +53,7 @@ void TVantor3D_Fog::EnableFogStates(bool on) {
 
 void TVantor3D_Fog::ApplyFog() {
   SetFogEnabled(enabled_);
-  SetFogColour(colour_);
+  SetFogColour(color_);
   SetFogRange(begin_, end_, density_);
 }
 
@@ -67,9 +67,9 @@ void TVantor3D_Fog::ReadMapSection(std::string_view block) {
     else if (key == "begin") begin_ = StrToFixed(value);
     else if (key == "end") end_ = StrToFixed(value);
     else if (key == "density") density_ = StrToFixed(value);
-    else if (key == "r") colour_.r = StrToFixed(value);
-    else if (key == "g") colour_.g = StrToFixed(value);
-    else if (key == "b") colour_.b = StrToFixed(value);
+    else if (key == "r") color_.r = StrToFixed(value);
+    else if (key == "g") color_.g = StrToFixed(value);
+    else if (key == "b") color_.b = StrToFixed(value);
     else if (key == "ar") ambientColor_.r = StrToFixed(value);
     else if (key == "ag") ambientColor_.g = StrToFixed(value);
     else if (key == "ab") ambientColor_.b = StrToFixed(value);

@@ -176,15 +176,15 @@ bool TVantor3D_Font::ParseColourTag(std::string_view text, int& red, int& green,
   return true;
 }
 
-template <typename Visit, typename Colour>
-void TVantor3D_Font::Scan(std::string_view text, Visit&& visit, Colour&& colour) {
+template <typename Visit, typename Color>
+void TVantor3D_Font::Scan(std::string_view text, Visit&& visit, Color&& color) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '<') {
       const std::size_t close = text.find('>', i);
       int red = 0, green = 0, blue = 0;
       if (close != std::string_view::npos &&
           ParseColourTag(text.substr(i, close - i + 1), red, green, blue)) {
-        colour(red, green, blue);
+        color(red, green, blue);
         i = close;  // the tag produces nothing
         continue;
       }
@@ -209,7 +209,7 @@ void TVantor3D_Font::DrawText(TVantor3D_QuadBatch& batch, std::string_view text,
   if (text.empty() || !Valid) return;
   TVantor3D_QuadVertices quad{};
   quad.Positions = {1, 1, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
-  std::uint32_t colour = kWhite;
+  std::uint32_t color = kWhite;
   Scan(
       text,
       [&](unsigned char c) {
@@ -218,11 +218,11 @@ void TVantor3D_Font::DrawText(TVantor3D_QuadBatch& batch, std::string_view text,
         quad.U = {glyph.Right, glyph.Right, glyph.Left, glyph.Left};
         quad.V = {glyph.Top, glyph.Bottom, glyph.Top, glyph.Bottom};
         batch.Add(TextureHandle, quad, {(x - 50) * horizontalFactor, -(y - 50) - size, 50},
-                  {glyph.Aspect * size, size, 1}, colour);
+                  {glyph.Aspect * size, size, 1}, color);
         x += glyph.Aspect * size;
       },
       [&](int red, int green, int blue) {
-        colour = 0xFF000000u | static_cast<std::uint32_t>(red) << 16 |
+        color = 0xFF000000u | static_cast<std::uint32_t>(red) << 16 |
                  static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(blue);
       });
 }
@@ -251,6 +251,6 @@ void TVantor3D_FontList::DrawText(int index, std::string_view text, float x, flo
     if (alignment == 2 || alignment == 3) y -= size * 0.5f;
     font->DrawText(*batch_, text, x, y, size, kHorizontalFactor);
   } catch (const EVantor3DConvertError&) {
-    // A broken colour tag ends the text; the glyphs before it were queued already.
+    // A broken color tag ends the text; the glyphs before it were queued already.
   }
 }

@@ -1,6 +1,6 @@
-// Fonts: a glyph atlas rasterised once from a font face (Platform/Text) into a texture of the
+// Fonts: a glyph atlas rasterized once from a font face (Platform/Text) into a texture of the
 // texture manager, and text drawn from it as quads in the GUI's 0-100 plane at depth 50, with
-// inline colour tags "<#RRGGBB>". The font list holds the fonts by index and draws with
+// inline color tags "<#RRGGBB>". The font list holds the fonts by index and draws with
 // alignment. Text quads go through the GUI's quad batch, one draw call per run of one atlas.
 #pragma once
 
@@ -38,10 +38,10 @@ class TVantor3D_Font {
                   TVantor3D_StaticTexture& texture);
   void BuildCharIndex();
   // Queues the text's glyphs; the text's top-left is (x, y) in GUI units, size its height.
-  // Throws EVantor3DConvertError at a colour tag whose digits are not hexadecimal.
+  // Throws EVantor3DConvertError at a color tag whose digits are not hexadecimal.
   void DrawText(TVantor3D_QuadBatch& batch, std::string_view text, float x, float y, float size,
                 float horizontalFactor) const;
-  // The advance of the text in GUI units, colour tags left out.
+  // The advance of the text in GUI units, color tags left out.
   float TextWidth(std::string_view text, float size) const;
   // A whole tag "<#RRGGBB>"; throws EVantor3DConvertError when the six are not hexadecimal.
   static bool ParseColourTag(std::string_view text, int& red, int& green, int& blue);
@@ -62,9 +62,9 @@ class TVantor3D_Font {
   std::int32_t TextureHandle = -1;
 
  private:
-  // Calls visit(c) for every text character and colour(r, g, b) for every tag, in order.
-  template <typename Visit, typename Colour>
-  static void Scan(std::string_view text, Visit&& visit, Colour&& colour);
+  // Calls visit(c) for every text character and color(r, g, b) for every tag, in order.
+  template <typename Visit, typename Color>
+  static void Scan(std::string_view text, Visit&& visit, Color&& color);
 
   TVantor3D_Textures* textures_ = nullptr;
 };
@@ -75,7 +75,7 @@ class TVantor3D_FontList {
   void SetBatch(TVantor3D_QuadBatch* batch) { batch_ = batch; }
   int AddFont(const std::string& face, const std::string& glyphSet, int size, int flags);
   void ClearFonts() { fonts_.clear(); }
-  // Alignment 1 centres x on the text's width, 2 centres y on its height, 3 both; spare is not
+  // Alignment 1 centers x on the text's width, 2 centers y on its height, 3 both; spare is not
   // read. Errors end the call silently.
   void DrawText(int index, std::string_view text, float x, float y, float size, float spare,
                 int alignment);

@@ -4,7 +4,7 @@
 
 namespace {
 
-TVantor3D_Plane Normalised(float a, float b, float c, float d) {
+TVantor3D_Plane Normalized(float a, float b, float c, float d) {
   const float length = std::sqrt(a * a + b * b + c * c);
   if (length == 0) return {a, b, c, d};  // a degenerate projection: keep the plane as it is
   return {a / length, b / length, c / length, d / length};
@@ -21,21 +21,21 @@ void TVantor3D_Frustum::CalculatePlanes(const TMatrix& view, const TMatrix& proj
     for (int sign = 0; sign < 2; ++sign) {
       const float s = sign == 0 ? 1.0f : -1.0f;
       Planes[column * 2 + sign] =
-          Normalised(m.m[0][3] + s * m.m[0][column], m.m[1][3] + s * m.m[1][column],
+          Normalized(m.m[0][3] + s * m.m[0][column], m.m[1][3] + s * m.m[1][column],
                      m.m[2][3] + s * m.m[2][column], m.m[3][3] + s * m.m[3][column]);
     }
   }
 }
 
-int TVantor3D_Frustum::ClassifySphere(const TVector3& centre, float radius) const {
+int TVantor3D_Frustum::ClassifySphere(const TVector3& center, float radius) const {
   for (const TVantor3D_Plane& plane : Planes) {
-    const float distance = plane.a * centre.x + plane.b * centre.y + plane.c * centre.z + plane.d;
+    const float distance = plane.a * center.x + plane.b * center.y + plane.c * center.z + plane.d;
     if (distance < -radius) return scOutside;
     if (std::fabs(distance) < radius) return scIntersecting;
   }
   return scInside;
 }
 
-bool TVantor3D_Frustum::SphereInFrustum(const TVector3& centre, float radius) const {
-  return ClassifySphere(centre, radius) != scOutside;
+bool TVantor3D_Frustum::SphereInFrustum(const TVector3& center, float radius) const {
+  return ClassifySphere(center, radius) != scOutside;
 }

@@ -17,8 +17,8 @@ class TVantor3D_Frustum {
   void CalculatePlanes(const TMatrix& view, const TMatrix& projection);
   // Walks the planes in order: the first plane the sphere lies wholly behind makes it outside,
   // the first plane it cuts makes it intersecting, without looking further.
-  int ClassifySphere(const TVector3& centre, float radius) const;
-  bool SphereInFrustum(const TVector3& centre, float radius) const;
+  int ClassifySphere(const TVector3& center, float radius) const;
+  bool SphereInFrustum(const TVector3& center, float radius) const;
 
   std::array<TVantor3D_Plane, 6> Planes;
 };

@@ -52,7 +52,7 @@ void TVantor3D_GUI::Reset() {
     Desktop->LoadTextures();
   }
   Fonts.ClearFonts();
-  if (!textures_) return;  // not initialised yet: no atlas can be made
+  if (!textures_) return;  // not initialized yet: no atlas can be made
   Fonts.AddFont("Arial", PrintableAsciiGlyphSet(), 24, ffBold);
 }
 

@@ -15,8 +15,8 @@ bool Inside(const TVantor3D_GUIRect& rect, float x, float y) {
   return rect.X <= x && x <= rect.X + rect.Width && rect.Y <= y && y <= rect.Y + rect.Height;
 }
 
-// The unit square centred on the origin, u to the right and v downwards.
-TVantor3D_QuadVertices CentredQuad() {
+// The unit square centered on the origin, u to the right and v downwards.
+TVantor3D_QuadVertices CenteredQuad() {
   TVantor3D_QuadVertices quad{};
   quad.Positions = {0.5f, 0.5f, 0, 0.5f, -0.5f, 0, -0.5f, 0.5f, 0, -0.5f, -0.5f, 0};
   quad.U = {1, 1, 0, 0};
@@ -32,7 +32,7 @@ TVantor3D_GUIComponent::TVantor3D_GUIComponent(TVantor3D_GUI& gui, std::string n
 
 void TVantor3D_GUIComponent::DrawRect(std::int32_t texture, const TVantor3D_GUIRect& rect) const {
   if (texture == -1) return;
-  static const TVantor3D_QuadVertices quad = CentredQuad();
+  static const TVantor3D_QuadVertices quad = CenteredQuad();
   Gui.Batch().Add(texture, quad,
                   {(rect.X - 50 + rect.Width / 2) * kWiden, -(rect.Y - 50 + rect.Height / 2), 50},
                   {rect.Width * kWiden, rect.Height, 1}, kWhite);
@@ -241,7 +241,7 @@ void TVantor3D_GUIEdit::Render(const TVantor3D_GUIRect& parent) {
                                     FontSize);
     DrawText(CaretText, self.X + w, self.Y);
   } catch (const EVantor3DConvertError&) {
-    // A broken colour tag before the caret: no caret, the rest of the edit is drawn.
+    // A broken color tag before the caret: no caret, the rest of the edit is drawn.
   }
 }
 

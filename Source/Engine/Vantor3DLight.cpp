@@ -58,9 +58,9 @@ bool TVantor3D_Light::UpdateLight() {
     case 2: deviceLight_.type = GfxLightType::Directional; deviceTypeSet_ = true; break;
     default: break;  // the device type stays as it was
   }
-  const Platform::GfxColorValue colour{Red / 255, Green / 255, Blue / 255, 1};
-  deviceLight_.diffuse = colour;
-  deviceLight_.specular = colour;
+  const Platform::GfxColorValue color{Red / 255, Green / 255, Blue / 255, 1};
+  deviceLight_.diffuse = color;
+  deviceLight_.specular = color;
   deviceLight_.ambient = {};
   deviceLight_.position = {Position.x, Position.y, Position.z};
   deviceLight_.direction = {Rotation.x, Rotation.y, Rotation.z};

@@ -114,7 +114,7 @@ void TVantor3D_Object::ResetObject() {
   Cull = 2;
   TextureIndex = -1;
   TextureName.clear();
-  Colour = 0xFFFFFFFF;
+  Color = 0xFFFFFFFF;
 }
 
 void TVantor3D_Object::ClearObject() {
@@ -142,7 +142,7 @@ float FarthestDistance(const std::vector<TVector3>& positions, const TVector3& p
   return farthest;
 }
 
-TVector3 BoxCentre(const std::vector<TVector3>& positions) {
+TVector3 BoxCenter(const std::vector<TVector3>& positions) {
   if (positions.empty()) return {};
   TVector3 low = positions.front();
   TVector3 high = positions.front();
@@ -157,10 +157,10 @@ TVector3 BoxCentre(const std::vector<TVector3>& positions) {
 
 void TVantor3D_Object::ComputeRadius() {
   Radius = FarthestDistance(Positions, TVector3{});
-  BoundingCentre = BoxCentre(Positions);
-  BoundingRadius = FarthestDistance(Positions, BoundingCentre);
+  BoundingCenter = BoxCenter(Positions);
+  BoundingRadius = FarthestDistance(Positions, BoundingCenter);
   if (Radius < BoundingRadius) {  // the sphere about the origin is the tighter one
-    BoundingCentre = {};
+    BoundingCenter = {};
     BoundingRadius = Radius;
   }
 }
@@ -224,13 +224,13 @@ void TVantor3D_Object::WriteVertices(void* data, const std::vector<TVector3>& no
       const TVector3& p = Positions[corner.PositionIndex];
       if (Lightmapped) {
         TLightmapVertex vertex;
-        MakeLightmapVertex(Colour, vertex, p.x, p.y, p.z, corner.u, corner.v, corner.lu,
+        MakeLightmapVertex(Color, vertex, p.x, p.y, p.z, corner.u, corner.v, corner.lu,
                            corner.lv);
         std::memcpy(bytes, &vertex, sizeof vertex);
       } else {
         const TVector3& n = normals[corner.PositionIndex];
         TNormalVertex vertex{0, 0, 0, n.x, n.y, n.z, 0, 0, 0};
-        MakeNormalVertex(Colour, vertex, p.x, p.y, p.z, corner.u, corner.v);
+        MakeNormalVertex(Color, vertex, p.x, p.y, p.z, corner.u, corner.v);
         std::memcpy(bytes, &vertex, sizeof vertex);
       }
       bytes += VertexSize();

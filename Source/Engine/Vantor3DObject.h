@@ -58,7 +58,7 @@ class TVantor3D_Object {
   void AddTriangle(const TVantor3D_Corner& c0, const TVantor3D_Corner& c1,
                    const TVantor3D_Corner& c2);
   // Radius about the origin, and the bounding sphere that culling tests use (the tighter of the
-  // spheres about the positions' box centre and about the origin), since a sphere about the
+  // spheres about the positions' box center and about the origin), since a sphere about the
   // first position need not hold the object.
   void ComputeRadius();
 
@@ -69,7 +69,7 @@ class TVantor3D_Object {
   // outside the positions are left out (and logged); with none left the build fails.
   bool BuildObjectBuffer(TSarvoScreen* screen);
 
-  // Each position's sum of the (unnormalised) face normals of the triangles that use it.
+  // Each position's sum of the (unnormalized) face normals of the triangles that use it.
   std::vector<TVector3> AccumulatedNormals() const;
   // Whether every corner of the triangle names a position.
   bool TriangleIsValid(const TVantor3D_Triangle& triangle) const;
@@ -91,12 +91,12 @@ class TVantor3D_Object {
   std::string LightmapName;
   std::int32_t LumelSize = 16;
   bool DarkEdges = false;
-  std::uint32_t Colour = 0xFFFFFFFF;
+  std::uint32_t Color = 0xFFFFFFFF;
   std::vector<TVector3> Positions;
   std::vector<TVantor3D_Triangle> Triangles;
   std::unique_ptr<Platform::GfxVertexBuffer> VertexBuffer;
   float Radius = 0;
-  TVector3 BoundingCentre;
+  TVector3 BoundingCenter;
   float BoundingRadius = 0;
 
  private:

@@ -9,7 +9,7 @@ void TVantor3D_QuadBatch::Attach(TVantor3D_Textures* textures, TVantor3D_Render*
 
 void TVantor3D_QuadBatch::Add(std::int32_t texture, const TVantor3D_QuadVertices& quad,
                               const TVector3& position, const TVector3& scale,
-                              std::uint32_t colour) {
+                              std::uint32_t color) {
   if (texture != texture_) {
     Flush();
     texture_ = texture;
@@ -17,7 +17,7 @@ void TVantor3D_QuadBatch::Add(std::int32_t texture, const TVantor3D_QuadVertices
   TNormalVertex corners[4];
   for (int k = 0; k < 4; ++k) {
     corners[k] = {};
-    MakeNormalVertex(colour, corners[k], quad.Positions[k * 3] * scale.x + position.x,
+    MakeNormalVertex(color, corners[k], quad.Positions[k * 3] * scale.x + position.x,
                      quad.Positions[k * 3 + 1] * scale.y + position.y,
                      quad.Positions[k * 3 + 2] * scale.z + position.z, quad.U[k], quad.V[k]);
   }

@@ -15,9 +15,9 @@ class TVantor3D_QuadBatch {
  public:
   void Attach(TVantor3D_Textures* textures, TVantor3D_Render* render);
   // One quad: the corners are scaled by scale and moved by position (no rotation), as the
-  // renderer's world matrix would place them; colour is the packed diffuse colour of all four.
+  // renderer's world matrix would place them; color is the packed diffuse color of all four.
   void Add(std::int32_t texture, const TVantor3D_QuadVertices& quad, const TVector3& position,
-           const TVector3& scale, std::uint32_t colour);
+           const TVector3& scale, std::uint32_t color);
   // Draws what is queued with its texture bound; nothing when the queue is empty.
   void Flush();
   std::size_t QueuedQuads() const { return vertices_.size() / 6; }

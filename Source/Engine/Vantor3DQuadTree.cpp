@@ -24,14 +24,14 @@ void TVantor3D_QuadTreeCel::Subdivide() {
   }
 }
 
-void TVantor3D_QuadTreeCel::DrawCel(const TVantor3D_Colour& colour,
+void TVantor3D_QuadTreeCel::DrawCel(const TVantor3D_Color& color,
                                     const LineDrawer& draw) const {
   for (const float y : {Y1, Y2})
-    for (const float z : {Z1, Z2}) draw({X1, y, z}, {X2, y, z}, colour);
+    for (const float z : {Z1, Z2}) draw({X1, y, z}, {X2, y, z}, color);
   for (const float x : {X1, X2})
-    for (const float z : {Z1, Z2}) draw({x, Y1, z}, {x, Y2, z}, colour);
+    for (const float z : {Z1, Z2}) draw({x, Y1, z}, {x, Y2, z}, color);
   for (const float x : {X1, X2})
-    for (const float y : {Y1, Y2}) draw({x, y, Z1}, {x, y, Z2}, colour);
+    for (const float y : {Y1, Y2}) draw({x, y, Z1}, {x, y, Z2}, color);
   for (const auto& child : Children)
     if (child) child->DrawCel({0, 0.1f, 0, 1}, draw);
 }

@@ -11,13 +11,13 @@
 class TVantor3D_QuadTreeCel {
  public:
   using LineDrawer = std::function<void(const TVector3& from, const TVector3& to,
-                                        const TVantor3D_Colour& colour)>;
+                                        const TVantor3D_Color& color)>;
 
   explicit TVantor3D_QuadTreeCel(int level) : Level(level) {}
   void SetBounds(float x1, float x2, float y1, float y2, float z1, float z2);
   void Subdivide();
-  // The twelve edges of the box in the colour, then every child's in dark green.
-  void DrawCel(const TVantor3D_Colour& colour, const LineDrawer& draw) const;
+  // The twelve edges of the box in the color, then every child's in dark green.
+  void DrawCel(const TVantor3D_Color& color, const LineDrawer& draw) const;
   int CellCount() const;
 
   int Level;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Base/Colour.h"
+#include "Base/Color.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DFog.h"
@@ -26,8 +26,8 @@ using Platform::GfxSamplerState;
 
 namespace {
 
-constexpr TVantor3D_Colour kWhite{1, 1, 1, 0};
-constexpr TVantor3D_Colour kBlack{0, 0, 0, 0};
+constexpr TVantor3D_Color kWhite{1, 1, 1, 0};
+constexpr TVantor3D_Color kBlack{0, 0, 0, 0};
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void TVantor3D_Render::InitRender(TSarvoScreen* screen, TVantor3D_Textures* text
   fog_ = fog;
   LoadEditorIcons();
   CreateBuffers();
-  initialised_ = true;
+  initialized_ = true;
 }
 
 // The buffers of sprites, the GUI, lines and quads, which the draw operations fill.
@@ -95,16 +95,16 @@ void TVantor3D_Render::CreateBuffers() {
   if (!dynamic_) Vantor3DLogForm->CriticalError("Failed to create vertex buffer for rendering");
 }
 
-void TVantor3D_Render::SetMaterial(const TVantor3D_Colour& diffuse,
-                                   const TVantor3D_Colour& ambient,
-                                   const TVantor3D_Colour& specular) {
+void TVantor3D_Render::SetMaterial(const TVantor3D_Color& diffuse,
+                                   const TVantor3D_Color& ambient,
+                                   const TVantor3D_Color& specular) {
   SetMaterialEx(diffuse, ambient, specular, kBlack, 0.5f);
 }
 
-void TVantor3D_Render::SetMaterialEx(const TVantor3D_Colour& diffuse,
-                                     const TVantor3D_Colour& ambient,
-                                     const TVantor3D_Colour& specular,
-                                     const TVantor3D_Colour& emissive, float power) {
+void TVantor3D_Render::SetMaterialEx(const TVantor3D_Color& diffuse,
+                                     const TVantor3D_Color& ambient,
+                                     const TVantor3D_Color& specular,
+                                     const TVantor3D_Color& emissive, float power) {
   if (Platform::GfxDevice* device = Device()) {
     device->SetMaterial({diffuse, ambient, specular, emissive, power});
   }
@@ -114,7 +114,7 @@ void TVantor3D_Render::SetLighting(bool on) {
   Platform::GfxDevice* device = Device();
   if (!device) return;
   if (on) {
-    device->SetRenderState(GfxRenderState::Ambient, Base::PackColour(AmbientColor));
+    device->SetRenderState(GfxRenderState::Ambient, Base::PackColor(AmbientColor));
     device->SetRenderState(GfxRenderState::Lighting, 1);
     device->SetRenderState(GfxRenderState::NormalizeNormals, 1);
   } else {
@@ -131,7 +131,7 @@ void TVantor3D_Render::RenderScene(TVantor3D_Camera* camera) {
 void TVantor3D_Render::RenderSceneEx(TVantor3D_Camera* camera, bool meshes, bool staticGeometry,
                                      bool terrain, bool sky, bool particles) {
   Platform::GfxDevice* device = Device();
-  if (!initialised_ || !camera || !device) return;
+  if (!initialized_ || !camera || !device) return;
   camera_ = camera;
   camera->ApplyCamera(*screen_);
   for (std::uint32_t stage = 0; stage < 8; ++stage) {
@@ -217,7 +217,7 @@ void TVantor3D_Render::RenderStaticGeometry() {
   for (int index = 0; index < geometry_->ObjectCount(); ++index) {
     TVantor3D_Object& object = *geometry_->ObjectAt(index);
     if (!object.IsObjectRenderable()) continue;
-    if (!camera_->Frustum.SphereInFrustum(object.BoundingCentre, object.BoundingRadius)) continue;
+    if (!camera_->Frustum.SphereInFrustum(object.BoundingCenter, object.BoundingRadius)) continue;
     if (options_.Textures && options_.Lighting) {
       textures_->SetTextureLightmap(object.TextureIndex, object.LightmapIndex);
     } else if (options_.Textures) {

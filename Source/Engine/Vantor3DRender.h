@@ -57,17 +57,17 @@ class TVantor3D_Render {
   void RenderSceneEx(TVantor3D_Camera* camera, bool meshes, bool staticGeometry, bool terrain,
                      bool sky, bool particles);
   void SetLighting(bool on);
-  void SetMaterial(const TVantor3D_Colour& diffuse, const TVantor3D_Colour& ambient,
-                   const TVantor3D_Colour& specular);
-  void SetMaterialEx(const TVantor3D_Colour& diffuse, const TVantor3D_Colour& ambient,
-                     const TVantor3D_Colour& specular, const TVantor3D_Colour& emissive,
+  void SetMaterial(const TVantor3D_Color& diffuse, const TVantor3D_Color& ambient,
+                   const TVantor3D_Color& specular);
+  void SetMaterialEx(const TVantor3D_Color& diffuse, const TVantor3D_Color& ambient,
+                     const TVantor3D_Color& specular, const TVantor3D_Color& emissive,
                      float power);
   std::int32_t TriangleCount() const { return triangleCount_; }
 
   // Immediate drawing with the state in force (vertex format 338).
-  void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Colour& colour);
-  void DrawLineEx(const TVector3& from, const TVector3& to, const TVantor3D_Colour& fromColour,
-                  const TVantor3D_Colour& toColour);
+  void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Color& color);
+  void DrawLineEx(const TVector3& from, const TVector3& to, const TVantor3D_Color& fromColor,
+                  const TVantor3D_Color& toColor);
   void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
   void DrawQuad(const TVantor3D_QuadVertices& quad, const TVector3& position,
                 const TVector3& rotation, const TVector3& scale);
@@ -80,7 +80,7 @@ class TVantor3D_Render {
 
   void SetSkybox(TVantor3D_DummyActor* dummy) { skyDummy_ = dummy; }
   TVantor3D_DummyActor* Skybox() const { return skyDummy_; }
-  TVantor3D_Colour AmbientColor{0, 0, 0, 0};
+  TVantor3D_Color AmbientColor{0, 0, 0, 0};
   // Told the start of every pass that runs; tests follow the pass order through it.
   std::function<void(TPass)> OnPass;
 
@@ -110,7 +110,7 @@ class TVantor3D_Render {
   TVantor3D_Fog* fog_ = nullptr;
   TVantor3D_Camera* camera_ = nullptr;
   TVantor3D_DummyActor* skyDummy_ = nullptr;
-  bool initialised_ = false;
+  bool initialized_ = false;
   std::int32_t triangleCount_ = 0;
   // The icons' textures, loaded only in editor mode, which nothing sets: 0 until then.
   std::int32_t triggerIcon_ = 0;

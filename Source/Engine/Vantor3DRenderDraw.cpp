@@ -1,6 +1,6 @@
 // The renderer's immediate drawing (lines, sprites, free quads) and the debug overlays drawn at
 // the end of a scene. The passes of the scene itself are in Vantor3DRender.cpp.
-#include "Base/Colour.h"
+#include "Base/Color.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DLight.h"
@@ -34,21 +34,21 @@ void CullNone(Platform::GfxDevice& device) {
 }  // namespace
 
 void TVantor3D_Render::DrawLine(const TVector3& from, const TVector3& to,
-                                const TVantor3D_Colour& colour) {
-  DrawLineEx(from, to, colour, colour);
+                                const TVantor3D_Color& color) {
+  DrawLineEx(from, to, color, color);
 }
 
 void TVantor3D_Render::DrawLineEx(const TVector3& from, const TVector3& to,
-                                  const TVantor3D_Colour& fromColour,
-                                  const TVantor3D_Colour& toColour) {
+                                  const TVantor3D_Color& fromColor,
+                                  const TVantor3D_Color& toColor) {
   Platform::GfxDevice* device = Device();
   void* data = nullptr;
   if (!device || !line_ || !Platform::GfxSucceeded(line_->Lock(0, 0, &data, 0))) return;
   auto* vertex = static_cast<TNormalVertex*>(data);
   vertex[0] = {};
   vertex[1] = {};
-  MakeNormalVertex(Base::PackColour(fromColour), vertex[0], from.x, from.y, from.z, 0, 0);
-  MakeNormalVertex(Base::PackColour(toColour), vertex[1], to.x, to.y, to.z, 1, 1);
+  MakeNormalVertex(Base::PackColor(fromColor), vertex[0], from.x, from.y, from.z, 0, 0);
+  MakeNormalVertex(Base::PackColor(toColor), vertex[1], to.x, to.y, to.z, 1, 1);
   line_->Unlock();
   ForgetBoundMesh();
   device->SetStreamSource(0, line_.get(), 0, sizeof(TNormalVertex));
@@ -114,8 +114,8 @@ void TVantor3D_Render::RenderOverlays() {
   Report(rpOverlays);
   if (options_.OctreeView) {
     quadTree_->RenderQuadTree(
-        [this](const TVector3& from, const TVector3& to, const TVantor3D_Colour& colour) {
-          DrawLine(from, to, colour);
+        [this](const TVector3& from, const TVector3& to, const TVantor3D_Color& color) {
+          DrawLine(from, to, color);
         });
   }
   if (options_.EditorIcons) RenderEditorIcons();

@@ -69,7 +69,7 @@ class TVantor3D_StaticTexture : public TVantor3D_Texture {
   // Builds the texture from a "{?TEXTURE" section on the screen's device. A number that is no
   // number ends the section with a log line; the texels written so far stay.
   void ReadMapSection(std::string_view section, TSarvoScreen* screen);
-  // Averages every inner texel with its four neighbours, in place, left to right by columns.
+  // Averages every inner texel with its four neighbors, in place, left to right by columns.
   void BlurTexture();
 
   std::unique_ptr<Platform::GfxTexture> D3DTexture;

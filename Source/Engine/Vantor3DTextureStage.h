@@ -33,7 +33,7 @@ constexpr std::int32_t kBlendModeOff = -1;
 
 // The factors of a blend mode; numbers outside 0 to 13 blend as mode 0.
 TVantor3D_BlendFactors BlendFactorsOf(std::int32_t mode);
-// The colour operation of a stage operation; none above 23.
+// The color operation of a stage operation; none above 23.
 std::optional<Platform::GfxTextureOp> TextureStageColorOp(std::uint8_t operation);
 // Whether the operation reads the bump-mapping matrix.
 bool TextureStageUsesBumpMatrix(std::uint8_t operation);

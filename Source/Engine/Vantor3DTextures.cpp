@@ -211,7 +211,7 @@ void TVantor3D_Textures::SetTextureLightmap(std::int32_t handle, std::int32_t li
   TVantor3D_TextureStage stage;
   stage.Enabled = true;
   stage.TextureIndex = lightmap;
-  stage.Operation = LastStage == -1 ? 0 : 2;  // alone it replaces the colour, else doubles it
+  stage.Operation = LastStage == -1 ? 0 : 2;  // alone it replaces the color, else doubles it
   stage.CoordSource = 5;
   ApplyStage(stage, LastStage + 1);
 }

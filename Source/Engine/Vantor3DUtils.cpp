@@ -325,11 +325,11 @@ bool InvertAffineMatrix(TMatrix& out, const TMatrix& matrix) {
 }
 
 bool RayHitsSphere(const TVector3& a, const TVector3& direction, const TVector3& b, float radius) {
-  TVector3 unit, toCentre;
+  TVector3 unit, toCenter;
   Vec3Normalize(unit, direction);
-  VecSub(b, a, toCentre);
-  const float along = VecDot(toCentre, unit);
-  const float c = VecDot(toCentre, toCentre) - radius * radius;
+  VecSub(b, a, toCenter);
+  const float along = VecDot(toCenter, unit);
+  const float c = VecDot(toCenter, toCenter) - radius * radius;
   return along * along - c > 0;
 }
 

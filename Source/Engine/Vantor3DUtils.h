@@ -1,4 +1,4 @@
-// The engine's free routines: its names for the base vector, matrix, quaternion and colour
+// The engine's free routines: its names for the base vector, matrix, quaternion and color
 // types, the matrix maths the renderer and the game rely on, the text encodings of numbers,
 // vectors, integers and booleans that every engine text format uses, the key and value split of a
 // line, the program-wide random generator, and a few geometric tests. All real arithmetic is in
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Base/Colour.h"
+#include "Base/Color.h"
 #include "Base/Matrix.h"
 #include "Base/NumberText.h"
 #include "Base/Quaternion.h"
@@ -22,7 +22,7 @@ using TVector3 = Base::Vector3;
 using TMatrix = Base::Matrix;
 using TQuaternion = Base::Quaternion;
 // r, g, b, a, nominally 0..1.
-using TVantor3D_Colour = Base::Colour;
+using TVantor3D_Color = Base::Color;
 
 // The base text encodings under the engine's names: number text, vector text, integers,
 // booleans and the key and value split of a line. A rejected text throws EVantor3DConvertError.

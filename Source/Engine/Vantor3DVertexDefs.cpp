@@ -28,24 +28,24 @@ std::uint32_t VertexFormatStride(std::uint32_t code) {
   return 0;
 }
 
-void MakeNormalVertex(std::uint32_t colour, TNormalVertex& out, float x, float y, float z, float u,
+void MakeNormalVertex(std::uint32_t color, TNormalVertex& out, float x, float y, float z, float u,
                       float v) {
   out.x = x;
   out.y = y;
   out.z = z;
-  out.colour = colour;
+  out.color = color;
   out.u = u;
   out.v = v;
 }
 
-void MakeLightmapVertex(std::uint32_t colour, TLightmapVertex& out, float x, float y, float z,
+void MakeLightmapVertex(std::uint32_t color, TLightmapVertex& out, float x, float y, float z,
                         float u, float v, float lu, float lv) {
-  out = {x, y, z, colour, u, v, lu, lv};
+  out = {x, y, z, color, u, v, lu, lv};
 }
 
-void MakeScreenVertex(std::uint32_t colour, TScreenVertex& out, float x, float y, float /*z*/,
+void MakeScreenVertex(std::uint32_t color, TScreenVertex& out, float x, float y, float /*z*/,
                       float u, float v) {
-  out = {x, y, 1.0f, 1.0f, colour, u, v};
+  out = {x, y, 1.0f, 1.0f, color, u, v};
 }
 
 void FaceNormal(const TVector3& a, const TVector3& b, const TVector3& c, TVector3& out) {
@@ -78,7 +78,7 @@ bool PoseObject(TVantor3D_Object& object, const TVantor3D_Model& model) {
     for (const TVantor3D_Corner& corner : triangle.Corners) {
       const TVector3& p = posed[corner.PositionIndex];
       TNormalVertex vertex{0, 0, 0, normal.x, normal.y, normal.z, 0, 0, 0};
-      MakeNormalVertex(object.Colour, vertex, p.x, p.y, p.z, corner.u, corner.v);
+      MakeNormalVertex(object.Color, vertex, p.x, p.y, p.z, corner.u, corner.v);
       std::memcpy(bytes, &vertex, sizeof vertex);
       bytes += sizeof vertex;
     }

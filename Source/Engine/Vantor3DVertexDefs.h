@@ -17,20 +17,20 @@ constexpr std::uint32_t kScreenVertexFormat = 0x144;    // position with rhw, di
 struct TNormalVertex {
   float x, y, z;
   float nx, ny, nz;
-  std::uint32_t colour;
+  std::uint32_t color;
   float u, v;
 };
 
 struct TLightmapVertex {
   float x, y, z;
-  std::uint32_t colour;
+  std::uint32_t color;
   float u, v;
   float lu, lv;
 };
 
 struct TScreenVertex {
   float x, y, z, rhw;
-  std::uint32_t colour;
+  std::uint32_t color;
   float u, v;
 };
 
@@ -49,16 +49,16 @@ void InitVertexFormats();
 // The table's stride for a code, 0 for a code without one or not in the table.
 std::uint32_t VertexFormatStride(std::uint32_t code);
 
-// Writes position, colour and u, v; the normal stays as it was.
-void MakeNormalVertex(std::uint32_t colour, TNormalVertex& out, float x, float y, float z, float u,
+// Writes position, color and u, v; the normal stays as it was.
+void MakeNormalVertex(std::uint32_t color, TNormalVertex& out, float x, float y, float z, float u,
                       float v);
-void MakeLightmapVertex(std::uint32_t colour, TLightmapVertex& out, float x, float y, float z,
+void MakeLightmapVertex(std::uint32_t color, TLightmapVertex& out, float x, float y, float z,
                         float u, float v, float lu, float lv);
 // Screen quads always sit at depth 1 with rhw 1, whatever z the caller passes.
-void MakeScreenVertex(std::uint32_t colour, TScreenVertex& out, float x, float y, float z, float u,
+void MakeScreenVertex(std::uint32_t color, TScreenVertex& out, float x, float y, float z, float u,
                       float v);
 
-// (C - A) x (B - A), not normalised: its length is twice the triangle's area.
+// (C - A) x (B - A), not normalized: its length is twice the triangle's area.
 void FaceNormal(const TVector3& a, const TVector3& b, const TVector3& c, TVector3& out);
 
 // Rewrites a built object's vertex buffer from its positions turned by the model's bones, each

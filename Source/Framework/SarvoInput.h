@@ -154,7 +154,7 @@ class TJoystick : public TCustomInput {
   void SetDeviceIndex(std::int32_t index);
 
   // A further joystick takes the template's settings, ending with Enabled, which may
-  // initialise and acquire it at once.
+  // initialize and acquire it at once.
   void TakeSettingsOf(const TJoystick& model);
 
  private:
@@ -180,7 +180,7 @@ class TSarvoInput : public TSarvoComponent {
   explicit TSarvoInput(Platform::Form* owner);
   ~TSarvoInput() override;
 
-  // Everything is finalised and made anew; further joysticks get the template's settings.
+  // Everything is finalized and made anew; further joysticks get the template's settings.
   void Initialize();
   void Finalize();
   void Poll();

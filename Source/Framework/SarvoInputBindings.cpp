@@ -69,7 +69,7 @@ void UpdateJoystickBindings(TInputActionList& actions, int joystick,
     } else if (within(InputCodeJoystickHat, JoystickHatCount)) {
       // A hat is on whenever it points anywhere; its low word is all ones at rest.
       const std::uint32_t hat = state.hats[offset - InputCodeJoystickHat];
-      SetDown(entry, (hat & 0xFFFF) != (HatCentred & 0xFFFF));
+      SetDown(entry, (hat & 0xFFFF) != (HatCentered & 0xFFFF));
     } else if (within(InputCodeJoystickAxis, JoystickStickAxisCount)) {
       const std::int32_t value = state.axes[offset - InputCodeJoystickAxis];
       SetAxis(entry, value, value != 0);

@@ -8,8 +8,8 @@ using Platform::GfxFormat;
 std::int64_t RoundValue(long double x) {
   const long double shifted = x >= 0 ? x + 0.5L : x - 0.5L;
   // nearbyint rounds ties to even in the default rounding mode.
-  const auto quantised = static_cast<std::int64_t>(std::nearbyint(shifted * 10000.0L));
-  return quantised / 10000;
+  const auto quantized = static_cast<std::int64_t>(std::nearbyint(shifted * 10000.0L));
+  return quantized / 10000;
 }
 
 namespace {

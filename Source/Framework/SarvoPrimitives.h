@@ -13,7 +13,7 @@
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Gfx/GfxTypes.h"
 
-// Rounds halves away from zero after quantising to 1/10000, so that values just below a half
+// Rounds halves away from zero after quantizing to 1/10000, so that values just below a half
 // round up as well (2.49996 gives 3, 2.4999 gives 2).
 std::int64_t RoundValue(long double x);
 
@@ -34,7 +34,7 @@ void SetTexturePixel(Platform::GfxTexture* texture, int x, int y, std::uint8_t r
 void GetTexturePixel(Platform::GfxTexture* texture, int x, int y, std::uint8_t& red,
                      std::uint8_t& green, std::uint8_t& blue, std::uint8_t& alpha);
 
-// A screen-space vertex: position in pixels with the reciprocal of w, packed ARGB diffuse colour,
+// A screen-space vertex: position in pixels with the reciprocal of w, packed ARGB diffuse color,
 // one pair of texture coordinates (28 bytes).
 struct TSarvoScreenVertex {
   float x = 0;

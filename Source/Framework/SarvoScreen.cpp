@@ -264,7 +264,7 @@ void TSarvoScreen::Initialize() {
     ShowError(1, kCreationReportedFailure);
   }
   Platform::ShowCursor(ShowMouseCursor);
-  initialised_ = true;
+  initialized_ = true;
 }
 
 int TSarvoScreen::RaisedBackBufferCount() {
@@ -344,7 +344,7 @@ void TSarvoScreen::CreateVertexBuffer() {
 int TSarvoScreen::CreateDevice() {
   if (device_) {
     // Only the device goes: the graphics system is needed for the new one.
-    deviceCreated_ = initialised_ = false;
+    deviceCreated_ = initialized_ = false;
     ReleaseDeviceOnly();
   }
   FillCreationParameters();
@@ -368,7 +368,7 @@ int TSarvoScreen::CreateDevice() {
     return 1;
   }
   backBufferDesc_ = device_->BackBufferDesc();
-  deviceCreated_ = initialised_ = true;
+  deviceCreated_ = initialized_ = true;
   SetDefaultStates();
   CreateVertexBuffer();
   device_->SetFVF(kScreenVertexFormat);
@@ -404,7 +404,7 @@ int TSarvoScreen::ToggleFullScreen() {
   SetWindow(previousWindowHandle_);
   // Ready again even after a failed reset (the next frame start retries it), but never
   // without a device to draw on.
-  if (device_) deviceCreated_ = initialised_ = true;
+  if (device_) deviceCreated_ = initialized_ = true;
   return 0;
 }
 
@@ -455,7 +455,7 @@ void TSarvoScreen::ReleaseDeviceOnly() {
 }
 
 void TSarvoScreen::ReleaseDevice() {
-  deviceCreated_ = initialised_ = false;
+  deviceCreated_ = initialized_ = false;
   if (!device_) return;
   ReleaseDeviceOnly();
   system_.reset();

@@ -25,11 +25,11 @@ enum TRenderMode { rmHardware, rmReference, rmSoftware };
 // alpha * 2^24 + red * 2^16 + green * 2^8 + blue.
 std::uint32_t PackARGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                        std::uint8_t alpha);
-// A class-library colour (red in the low byte) of at most 0xFFFFFF becomes opaque ARGB; any
+// A class-library color (red in the low byte) of at most 0xFFFFFF becomes opaque ARGB; any
 // larger value is returned unchanged.
 std::uint32_t ColorToARGB(std::uint32_t color);
-// The colour's three bytes packed with the given alpha. This platform has no system colour
-// scheme, so a system colour value contributes its low three bytes like any other.
+// The color's three bytes packed with the given alpha. This platform has no system color
+// scheme, so a system color value contributes its low three bytes like any other.
 std::uint32_t ColorAlphaToARGB(std::uint32_t color, std::uint8_t alpha);
 
 class TSarvoScreen : public TSarvoComponent {
@@ -92,7 +92,7 @@ class TSarvoScreen : public TSarvoComponent {
   int CreateDevice();
   int ResetDevice();
   int ToggleFullScreen();
-  bool IsReady() const { return deviceCreated_ && initialised_; }
+  bool IsReady() const { return deviceCreated_ && initialized_; }
   bool InScene() const { return inScene_; }
   void BeginScene();
   void Clear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
@@ -142,7 +142,7 @@ class TSarvoScreen : public TSarvoComponent {
   std::array<std::uint32_t, kTwoDStates> savedStates_{};
   int bpp_ = 16;
   bool deviceCreated_ = false;
-  bool initialised_ = false;
+  bool initialized_ = false;
   SDL_Window* windowHandle_ = nullptr;
   SDL_Window* previousWindowHandle_ = nullptr;
   std::uint8_t alpha_ = 255;

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Checks a race run of the headless runner: the dump's bindings and position lines, the player's
-# flight, the pilots closing in, and the screenshot (the player's jet at the centre, not a black
+# flight, the pilots closing in, and the screenshot (the player's jet at the center, not a black
 # frame). Usage: race_check.py DUMP PNG FRAMES AIRCRAFT
 import re
 import struct
@@ -118,7 +118,7 @@ def check_picture(path):
     brightness = sum(sum(p) for row in rows for p in row) / (3 * width * height)
     if brightness < 20:
         fail("a black frame (mean brightness %.1f)" % brightness)
-    # The jet, seen from behind a little below the centre, is a small object: its pixels differ
+    # The jet, seen from behind a little below the center, is a small object: its pixels differ
     # from the scene 70 pixels to their left, to their right and 35 pixels above them, which
     # neither the ground, the sky, the horizon nor a runway crossing the view does.
     def differ(a, b):

@@ -40,7 +40,7 @@ expect_in_order "$work/d.txt" \
 grep -q -E '^LOG> Video device: .+' "$work/d.txt" || fail "no video device line"
 [ "$(grep -n -m1 'Video device' "$work/d.txt" | cut -d: -f1)" -lt \
   "$(grep -n -m1 'Initializing Vantor3D' "$work/d.txt" | cut -d: -f1)" ] ||
-  fail "the adapter is examined before the engine's initialisation"
+  fail "the adapter is examined before the engine's initialization"
 [ -f "$base/early.txt" ] || fail "Dump did not write early.txt in the base folder"
 grep -q -F "LOG> Initializing Vantor3D v0.9 (DX9.2006)" "$base/early.txt" || fail "early.txt"
 

@@ -78,7 +78,7 @@ TEST_F(EngineTest, OnlyTheValueOneSwitchesAnOptionOn) {
 
 TEST_F(EngineTest, InitLogsAndRegistersTheVariableCommands) {
   Init();
-  EXPECT_TRUE(engine->Initialised());
+  EXPECT_TRUE(engine->Initialized());
   const std::vector<std::string> log = Vantor3DLogForm->LastLines(1000);
   EXPECT_NE(std::find(log.begin(), log.end(), "LOG> Initializing Vantor3D v0.9 (DX9.2006)"),
             log.end());
@@ -223,7 +223,7 @@ TEST_F(EngineTest, TheSceneClearEmptiesTheMapInformation) {
   engine->ClearScene();
   EXPECT_EQ(engine->MapProperties->MapName, "");
   EXPECT_EQ(engine->MapProperties->MapFile, "");
-  EXPECT_EQ(engine->AmbientColor.r, 0.5f) << "the ambient colour outlives the clear";
+  EXPECT_EQ(engine->AmbientColor.r, 0.5f) << "the ambient color outlives the clear";
 }
 
 // Every call the framework makes into the engine is installed by the engine's creation, and

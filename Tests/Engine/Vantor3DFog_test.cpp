@@ -34,7 +34,7 @@ class FogTest : public ::testing::Test {
 
   Platform::Form form{"fog", 64, 64};
   TSarvoScreen screen{&form};
-  TVantor3D_Colour ambient{0.1f, 0.2f, 0.3f, 0};
+  TVantor3D_Color ambient{0.1f, 0.2f, 0.3f, 0};
   TVantor3D_Fog fog{ambient};
 };
 
@@ -49,7 +49,7 @@ TEST_F(FogTest, EnabledAloneGivesBlackFogFrom128To256) {
   EXPECT_EQ(FloatState(GfxRenderState::FogEnd), 256);
 }
 
-TEST_F(FogTest, RangeColourAndAmbientFromNumberText) {
+TEST_F(FogTest, RangeColorAndAmbientFromNumberText) {
   Read("Enabled=true\r\nbegin=" + FixedToStr(10) + "\r\nEND=" + FixedToStr(50) + "\r\nr=" +
        FixedToStr(1) + "\r\ng=" + FixedToStr(0.5f) + "\r\nar=" + FixedToStr(0.5f) + "\r\n");
   EXPECT_EQ(FloatState(GfxRenderState::FogStart), 10);

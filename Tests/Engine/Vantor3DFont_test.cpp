@@ -47,7 +47,7 @@ TEST(FontAtlasSize, FollowsTheSizeOrTheCellCount) {
         << c.glyphs << " glyphs of size " << c.size;
 }
 
-TEST(FontColourTag, AcceptsOnlyWholeTags) {
+TEST(FontColorTag, AcceptsOnlyWholeTags) {
   const struct {
     const char* text;
     bool accepted;
@@ -98,13 +98,13 @@ TEST_F(FontTest, TheDefaultFontHasItsAtlasAndIndex) {
   EXPECT_GT(opaque, 5000);
 }
 
-TEST_F(FontTest, ColourTagsTakeNoRoomAndColourWhatFollows) {
+TEST_F(FontTest, ColorTagsTakeNoRoomAndColorWhatFollows) {
   const TVantor3D_Font& font = DefaultFont();
   EXPECT_FLOAT_EQ(font.TextWidth("ab<#FF0000>cd", 3), font.TextWidth("abcd", 3));
   font.DrawText(batch, "a<#FF0000>b", 10, 10, 3, 1.3333f);
   ASSERT_EQ(batch.QueuedQuads(), 2u);
-  EXPECT_EQ(batch.Queued()[0].colour, 0xFFFFFFFFu);
-  EXPECT_EQ(batch.Queued()[6].colour, 0xFFFF0000u);
+  EXPECT_EQ(batch.Queued()[0].color, 0xFFFFFFFFu);
+  EXPECT_EQ(batch.Queued()[6].color, 0xFFFF0000u);
 }
 
 TEST_F(FontTest, WhatIsAndIsNotDrawn) {
@@ -130,7 +130,7 @@ TEST_F(FontTest, ABrokenTagEndsTheTextQuietly) {
   EXPECT_EQ(batch.QueuedQuads(), 0u);
 }
 
-TEST_F(FontTest, AlignmentCentresOnTheGivenPoint) {
+TEST_F(FontTest, AlignmentCentersOnTheGivenPoint) {
   const TVantor3D_Font& font = DefaultFont();
   const float width = font.TextWidth("Hello", 4);
   const struct {

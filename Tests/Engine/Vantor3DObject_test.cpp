@@ -37,7 +37,7 @@ TEST(ObjectTest, CreationTakesTheDefaults) {
   EXPECT_EQ(object.TextureIndex, -1);
   EXPECT_EQ(object.LightmapIndex, -1);
   EXPECT_EQ(object.LumelSize, 16);
-  EXPECT_EQ(object.Colour, 0xFFFFFFFFu);
+  EXPECT_EQ(object.Color, 0xFFFFFFFFu);
   EXPECT_EQ(object.VertexSize(), 32u);
   EXPECT_EQ(TVantor3D_Object(1, false).VertexSize(), 36u);
 }
@@ -179,7 +179,7 @@ TEST(ObjectTest, BoundingSphereEnclosesEveryPosition) {
     object.Positions = positions;
     object.ComputeRadius();
     for (const TVector3& p : positions) {
-      EXPECT_LE(VecDistance(p, object.BoundingCentre), object.BoundingRadius * 1.000001f);
+      EXPECT_LE(VecDistance(p, object.BoundingCenter), object.BoundingRadius * 1.000001f);
     }
     EXPECT_LE(object.BoundingRadius, object.Radius);
   }
@@ -232,7 +232,7 @@ class ObjectBufferTest : public ScreenLogFixture {
 TEST_F(ObjectBufferTest, LightmappedObjectsGetLightmapVertices) {
   TVantor3D_Object object(1, true);
   AddSquare(object);
-  object.Colour = 0xFF336699;
+  object.Color = 0xFF336699;
   ASSERT_TRUE(object.BuildObjectBuffer(&screen));
   EXPECT_TRUE(object.IsObjectRenderable());
   EXPECT_EQ(object.ObjectTriangleCount(), 2);
@@ -246,7 +246,7 @@ TEST_F(ObjectBufferTest, LightmappedObjectsGetLightmapVertices) {
   EXPECT_EQ(vertices[1].lu, 0.3f);
   EXPECT_EQ(vertices[2].lv, 0.6f);
   EXPECT_EQ(vertices[4].y, 2.0f);
-  EXPECT_EQ(vertices[4].colour, 0xFF336699u);
+  EXPECT_EQ(vertices[4].color, 0xFF336699u);
   EXPECT_FLOAT_EQ(object.Radius, std::sqrt(8.0f));
 }
 
@@ -262,7 +262,7 @@ TEST_F(ObjectBufferTest, MeshLevelsGetAccumulatedNormals) {
   EXPECT_FLOAT_EQ(vertices[1].nz, 8.0f);  // position 1: shared by both
   EXPECT_FLOAT_EQ(vertices[4].nz, 4.0f);
   EXPECT_EQ(vertices[4].u, 1.0f);
-  EXPECT_EQ(vertices[4].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(vertices[4].color, 0xFFFFFFFFu);
 }
 
 TEST_F(ObjectBufferTest, NoTrianglesBuildsNothing) {

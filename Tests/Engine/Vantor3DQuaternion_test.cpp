@@ -53,7 +53,7 @@ TEST(Quaternion, MultiplyIsTheHamiltonProduct) {
   ExpectQuaternion(aliased, out, 0);
 }
 
-TEST(Quaternion, RotateAxisNormalisesTheAxisAndTurnsAfterTheExistingRotation) {
+TEST(Quaternion, RotateAxisNormalizesTheAxisAndTurnsAfterTheExistingRotation) {
   TQuaternion q;
   QuatRotateAxis(q, kHalfPi, 0, 0, 2);
   ExpectQuaternion(q, {0, 0, std::sqrt(0.5f), std::sqrt(0.5f)});
@@ -88,7 +88,7 @@ TEST(Quaternion, FromEulerTurnsAboutXThenYThenZ) {
   }
 }
 
-TEST(Quaternion, RotateVectorDoesNotNormalise) {
+TEST(Quaternion, RotateVectorDoesNotNormalize) {
   TVector3 v{1, 2, 3};
   QuatRotateVector(v, v, {0, 0, 0, 2});  // out may be the source
   ExpectVector(v, {4, 8, 12}, 0);

@@ -24,7 +24,7 @@ using ZindarTest::Rgba;
 std::string Num(float value) { return FixedToStr(value); }
 std::string Vec(float x, float y, float z) { return Vec3ToStr(x, y, z); }
 
-// A square of half-size h facing a camera that looks along +z, centred at (x, y, z), wound
+// A square of half-size h facing a camera that looks along +z, centered at (x, y, z), wound
 // clockwise as seen from the camera.
 std::string SquareLines(float x, float y, float z, float h) {
   return "vector=" + Vec(x - h, y - h, z) + ";" + Vec(x - h, y + h, z) + ";" + Vec(x + h, y + h, z) +
@@ -99,13 +99,13 @@ TEST_F(RenderTest, AStaticObjectModulatesItsTextureByItsLightmap) {
   Load("{?OBJECT\r\nobject=Wall\r\ntexture=Textures\\Grey.png\r\nlightmap=Textures\\Grey.png\r\n"
        "cull=1\r\n" + SquareLines(0, 0, 0, 400) + "END}\r\n");
   const Platform::GfxPixels picture = Frame();
-  const Rgba centre = PixelAt(picture, 160, 120);
-  EXPECT_NEAR(centre.r, 128, 8) << "0.5 x 0.5 x 2";
-  EXPECT_NEAR(centre.g, 128, 8);
+  const Rgba center = PixelAt(picture, 160, 120);
+  EXPECT_NEAR(center.r, 128, 8) << "0.5 x 0.5 x 2";
+  EXPECT_NEAR(center.g, 128, 8);
   engine->SetOption(eoLighting, 0);  // the base texture alone
   EXPECT_NEAR(PixelAt(Frame(), 160, 120).r, 128, 8);
   engine->SetOption(eoTextures, 0);
-  EXPECT_GE(PixelAt(Frame(), 160, 120).r, 245) << "neither: the white vertex colour";
+  EXPECT_GE(PixelAt(Frame(), 160, 120).r, 245) << "neither: the white vertex color";
 }
 
 TEST_F(RenderTest, AMeshItemIsLitByANearLightAndNotByAFarOne) {
@@ -140,7 +140,7 @@ TEST_F(RenderTest, FogCoversFarGeometry) {
   const Platform::GfxPixels picture = Frame();
   const Rgba far = PixelAt(picture, 160, 120);
   EXPECT_GE(far.r, 240);
-  EXPECT_LE(far.g, 20) << "beyond the fog's end only the fog colour shows";
+  EXPECT_LE(far.g, 20) << "beyond the fog's end only the fog color shows";
 }
 
 // Values the device would refuse (fog that begins where it ends, a light without a direction or
@@ -181,10 +181,10 @@ TEST(QuadTreeTest, FourLevelsOfEightWithAWhiteRootAndGreenCells) {
   TVantor3D_QuadTree tree;
   EXPECT_EQ(tree.Root().CellCount(), 4681);
   int lines = 0, white = 0;
-  tree.RenderQuadTree([&](const TVector3&, const TVector3&, const TVantor3D_Colour& colour) {
+  tree.RenderQuadTree([&](const TVector3&, const TVector3&, const TVantor3D_Color& color) {
     ++lines;
-    if (colour.r == 1) ++white;
-    else EXPECT_FLOAT_EQ(colour.g, 0.1f);
+    if (color.r == 1) ++white;
+    else EXPECT_FLOAT_EQ(color.g, 0.1f);
   });
   EXPECT_EQ(lines, 56172);
   EXPECT_EQ(white, 12);

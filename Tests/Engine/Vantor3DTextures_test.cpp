@@ -63,7 +63,7 @@ class TexturesTest : public ::testing::Test {
     const std::vector<std::string> lines = Log();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-  // A PNG file of one colour (packed ARGB).
+  // A PNG file of one color (packed ARGB).
   void WriteImage(const std::string& name, int width, int height, Platform::GfxColor color) {
     Platform::GfxPixels pixels = Platform::MakeBlankImage(width, height);
     for (int y = 0; y < height; ++y) {
@@ -236,17 +236,17 @@ TEST_F(TexturesTest, EveryBlendModeCombinesSourceAndTargetWithItsFactors) {
       {0, {128, 115, 108, 0}},  // source alpha, inverse source alpha
       {1, {255, 230, 217, 0}},  // one, one
       {2, {153, 166, 185, 0}},  // source alpha, one
-      {3, {173, 115, 131, 0}},  // source colour, inverse source colour
-      {4, {214, 166, 169, 0}},  // source colour, one
-      {5, {41, 51, 38, 0}},     // zero, source colour
+      {3, {173, 115, 131, 0}},  // source color, inverse source color
+      {4, {214, 166, 169, 0}},  // source color, one
+      {5, {41, 51, 38, 0}},     // zero, source color
       {6, {26, 51, 77, 0}},     // zero, source alpha
-      {7, {10, 51, 115, 0}},    // zero, inverse source colour
+      {7, {10, 51, 115, 0}},    // zero, inverse source color
       {8, {25, 51, 76, 0}},     // zero, inverse source alpha
-      {9, {163, 77, 26, 0}},    // inverse target colour, zero
-      {10, {204, 115, 54, 0}},  // source colour, source colour
-      {11, {51, 92, 130, 0}},   // target colour, target colour
-      {12, {51, 115, 163, 0}},  // inverse source colour, inverse source colour
-      {13, {204, 138, 87, 0}},  // inverse target colour, inverse target colour
+      {9, {163, 77, 26, 0}},    // inverse target color, zero
+      {10, {204, 115, 54, 0}},  // source color, source color
+      {11, {51, 92, 130, 0}},   // target color, target color
+      {12, {51, 115, 163, 0}},  // inverse source color, inverse source color
+      {13, {204, 138, 87, 0}},  // inverse target color, inverse target color
       {-1, {204, 128, 64, 0}},  // blending off: the source alone
   };
   std::array<TScreenVertex, 4> quad{};

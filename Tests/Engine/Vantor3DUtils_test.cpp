@@ -261,7 +261,7 @@ TEST(Geometry, PointInPolygonNeedsACrossingInside) {
 
 TEST(Geometry, RayHitsSphereTestsTheWholeLine) {
   const struct {
-    TVector3 direction, centre;
+    TVector3 direction, center;
     float radius;
     bool expected;
   } cases[] = {
@@ -272,8 +272,8 @@ TEST(Geometry, RayHitsSphereTestsTheWholeLine) {
       {{1, 0, 0}, {5, 3, 0}, 2, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RayHitsSphere({0, 0, 0}, c.direction, c.centre, c.radius), c.expected)
-        << c.centre.x << "," << c.centre.y;
+    EXPECT_EQ(RayHitsSphere({0, 0, 0}, c.direction, c.center, c.radius), c.expected)
+        << c.center.x << "," << c.center.y;
   }
 }
 

@@ -31,7 +31,7 @@ TEST(VertexDefsTest, NormalVertexKeepsItsNormal) {
   EXPECT_EQ(vertex.nx, 0.25f);
   EXPECT_EQ(vertex.ny, 0.5f);
   EXPECT_EQ(vertex.nz, 0.75f);
-  EXPECT_EQ(vertex.colour, 0xFF102030u);
+  EXPECT_EQ(vertex.color, 0xFF102030u);
   EXPECT_EQ(vertex.u, 0.1f);
   EXPECT_EQ(vertex.v, 0.9f);
 }
@@ -41,7 +41,7 @@ TEST(VertexDefsTest, LightmapVertexHoldsBothCoordinateSets) {
   MakeLightmapVertex(0x80FFFFFF, vertex, 4, 5, 6, 0.1f, 0.2f, 0.3f, 0.4f);
   const float expected[] = {4, 5, 6};
   EXPECT_EQ(0, std::memcmp(&vertex, expected, sizeof expected));
-  EXPECT_EQ(vertex.colour, 0x80FFFFFFu);
+  EXPECT_EQ(vertex.color, 0x80FFFFFFu);
   EXPECT_EQ(vertex.lu, 0.3f);
   EXPECT_EQ(vertex.lv, 0.4f);
 }

@@ -9,7 +9,7 @@
 namespace {
 
 using Platform::Input::DownBit;
-using Platform::Input::HatCentred;
+using Platform::Input::HatCentered;
 using Platform::Input::JoystickState;
 using Platform::Input::KeyboardState;
 using Platform::Input::MouseState;
@@ -105,7 +105,7 @@ TEST(SarvoInputBindings, MouseCodesBesideTheMouseAreNotWritten) {
 TEST(SarvoInputBindings, JoystickButtonsHatsAxesAndSliders) {
   JoystickState state;
   state.axes = {0, -700, 0, 0, 0, 250, 0, 900};
-  state.hats = {HatCentred, 9000, 0, HatCentred};
+  state.hats = {HatCentered, 9000, 0, HatCentered};
   state.buttons[0] = DownBit;
   state.buttons[31] = DownBit;
   const struct {

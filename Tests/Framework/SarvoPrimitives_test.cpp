@@ -10,7 +10,7 @@ namespace {
 
 using Platform::GfxFormat;
 
-TEST(RoundValue, HalvesAwayFromZeroAfterQuantising) {
+TEST(RoundValue, HalvesAwayFromZeroAfterQuantizing) {
   const std::pair<long double, std::int64_t> cases[] = {
       {2.5L, 3},       {2.49996L, 3}, {2.4999L, 2},     {-2.5L, -3},    {0.49996L, 1},
       {0.49994L, 0},   {-0.5L, -1},   {-0.49996L, -1},  {0.0L, 0},      {7.2L, 7},
@@ -97,7 +97,7 @@ TEST_F(TexelAccessTest, TexelsOfLevelZeroRoundTripByFormat) {
     GetTexturePixel(texture.get(), 3, 1, read[0], read[1], read[2], read[3]);
     EXPECT_EQ(read, c.read) << static_cast<int>(c.format);
     GetTexturePixel(texture.get(), 2, 1, read[0], read[1], read[2], read[3]);
-    EXPECT_EQ(read[0], 0) << "its neighbour is untouched";
+    EXPECT_EQ(read[0], 0) << "its neighbor is untouched";
   }
 }
 

@@ -162,7 +162,7 @@ TEST_F(SarvoScreenTest, BitsPerPixelKeeps32AndMakesEverythingElse16) {
   }
 }
 
-TEST_F(SarvoScreenTest, ColourSettersRepackTheColour) {
+TEST_F(SarvoScreenTest, ColorSettersRepackTheColor) {
   TSarvoScreen& screen = MakeScreen();
   screen.SetRed(0x12);
   EXPECT_EQ(screen.Color(), 0xFF12FFFFu);
@@ -177,12 +177,12 @@ TEST_F(SarvoScreenTest, ColourSettersRepackTheColour) {
   EXPECT_EQ(screen.Blue(), 0x33);
 }
 
-TEST_F(SarvoScreenTest, ColourRoutinesPackAlphaRedGreenBlue) {
+TEST_F(SarvoScreenTest, ColorRoutinesPackAlphaRedGreenBlue) {
   EXPECT_EQ(PackARGB(0x11, 0x22, 0x33, 0x44), 0x44112233u);
   const struct {
     std::uint32_t color, argb;
   } cases[] = {
-      {0x000000FF, 0xFFFF0000},  // red sits in the low byte of a class-library colour
+      {0x000000FF, 0xFFFF0000},  // red sits in the low byte of a class-library color
       {0x00FF0000, 0xFF0000FF},
       {0x00123456, 0xFF563412},
       {0x00FFFFFF, 0xFFFFFFFF},
@@ -351,7 +351,7 @@ TEST_F(SarvoScreenTest, NoGraphicsSystemEndsTheProgram) {
               "Error: This application will now exit.");
 }
 
-TEST_F(SarvoScreenTest, AReleasedScreenCannotBeInitialisedAgain) {
+TEST_F(SarvoScreenTest, AReleasedScreenCannotBeInitializedAgain) {
   TSarvoScreen& screen = InitializedScreen();
   screen.ReleaseDevice();
   EXPECT_FALSE(screen.IsReady());
@@ -517,7 +517,7 @@ TEST_F(SarvoScreenTest, ToggleFullScreenWithoutDeviceLeavesTheScreenNotReady) {
   screen.Present();
 }
 
-TEST_F(SarvoScreenTest, AScreenNeverInitialisedLeavesTheWindowAlone) {
+TEST_F(SarvoScreenTest, AScreenNeverInitializedLeavesTheWindowAlone) {
   MakeScreen();
   SDL_SetWindowSize(form_->Handle(), 90, 70);
   screen_.reset();

@@ -110,18 +110,18 @@ TEST_F(RaceTest, IndexesThatCannotFormATrackAreDroppedWithALogLine) {
 }
 
 TEST_F(RaceTest, LapsCountEveryPassOfCheckpointZeroInIndexOrder) {
-  const TVector3 centres[] = {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}};
-  for (int index = 0; index < 3; ++index) AddDummy("cp", centres[index], CheckpointVars(index, 200));
+  const TVector3 centers[] = {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}};
+  for (int index = 0; index < 3; ++index) AddDummy("cp", centers[index], CheckpointVars(index, 200));
   race.LoadCheckpoints(dummies);
   TVehicle& aircraft = AddAircraft();
   TVehicle& other = AddAircraft();
   MoveTo(other, {5000, 0, 0});
   // Starting inside checkpoint 1 counts nothing before checkpoint 0.
-  MoveTo(aircraft, centres[1]);
+  MoveTo(aircraft, centers[1]);
   race.UpdateRace(0.02f);
   ASSERT_NE(aircraft.RaceData, nullptr);
   EXPECT_EQ(aircraft.RaceData->LastCheckpoint, -1);
-  for (const TVector3& at : {centres[0], centres[1], centres[2], centres[0]}) {
+  for (const TVector3& at : {centers[0], centers[1], centers[2], centers[0]}) {
     MoveTo(aircraft, at);
     race.UpdateRace(0.02f);
     race.UpdateRace(0.02f);  // staying inside passes nothing more

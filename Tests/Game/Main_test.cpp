@@ -24,7 +24,7 @@ TEST_F(MainFormTest, StartUpMakesTheEngineWithTheGamesOptions) {
   ASSERT_NE(Engine, nullptr);
   EXPECT_TRUE(form->Shown);
   EXPECT_EQ(form->ExeDir, folder.Path().string());
-  EXPECT_TRUE(Engine->Initialised());
+  EXPECT_TRUE(Engine->Initialized());
   EXPECT_EQ(Engine->GetOption(eoSkyPass), 1);
   EXPECT_EQ(Engine->GetOption(eoMapMusic), 1);
   EXPECT_EQ(Engine->GetOption(eoGlowBrightness), 8);

@@ -90,7 +90,7 @@ TEST_F(GfxDeviceTest, WindowedZeroSizeTakesTheWindowSize) {
   EXPECT_EQ(parameters_.backBufferWidth, static_cast<std::uint32_t>(kWidth));
 }
 
-TEST_F(GfxDeviceTest, ClearFillsTheBackBufferWithTheColour) {
+TEST_F(GfxDeviceTest, ClearFillsTheBackBufferWithTheColor) {
   GfxDevice& device = MakeDevice();
   const struct {
     GfxColor color;
@@ -531,7 +531,7 @@ TEST(GfxFixedStateTest, RenderStatesMapToGlState) {
       {GfxRenderState::SrcBlend, value(GfxBlend::InvDestColor),
        [](const GfxGlFixedState& f) {
          return f.blendSourceColor == GL_ONE_MINUS_DST_COLOR &&
-                f.blendSourceAlpha == GL_ONE_MINUS_DST_COLOR;  // alpha follows colour
+                f.blendSourceAlpha == GL_ONE_MINUS_DST_COLOR;  // alpha follows color
        }},
       {GfxRenderState::DestBlend, value(GfxBlend::SrcColor),
        [](const GfxGlFixedState& f) { return f.blendDestColor == GL_SRC_COLOR; }},

@@ -1,4 +1,4 @@
-// Colour combining: the device's blend factors and operations, texture stage operations, stages
+// Color combining: the device's blend factors and operations, texture stage operations, stages
 // without textures, and the alpha test.
 #include <algorithm>
 #include <cmath>
@@ -45,7 +45,7 @@ constexpr GfxBlend kFactors[] = {GfxBlend::Zero,        GfxBlend::One,          
                                  GfxBlend::InvSrcColor, GfxBlend::SrcAlpha,     GfxBlend::InvSrcAlpha,
                                  GfxBlend::DestColor,   GfxBlend::InvDestColor};
 
-// What source and target weighed by the factors give, as 8-bit colour with the target's alpha.
+// What source and target weighed by the factors give, as 8-bit color with the target's alpha.
 Rgba Blended(GfxBlend source, GfxBlend dest) {
   const Color4 s = Unpack(kSource);
   const Color4 d = Unpack(kDest);
@@ -204,7 +204,7 @@ TEST_F(GfxDrawBlendTest, StageOperationsCombineTextureAndDiffuse) {
 
 // The dot product of 1, 0.5, 0.5 and 0.75, 0.5, 0.5 as signed vectors is 0.5, in every channel
 // and in alpha.
-TEST_F(GfxDrawBlendTest, DotProductFillsColourAndAlpha) {
+TEST_F(GfxDrawBlendTest, DotProductFillsColorAndAlpha) {
   auto texture = MakeTexture(4, 4, {0x00FF8080});
   Device().SetTexture(0, texture.get());
   SetStage(Device(), 0, GfxTextureOp::DotProduct3, kGfxArgTexture, kGfxArgDiffuse);
@@ -237,9 +237,9 @@ TEST_F(GfxDrawBlendTest, ArgumentModifiersAndTextureFactor) {
   }
 }
 
-// The default stages modulate texture and diffuse; with no texture the diffuse colour shows,
+// The default stages modulate texture and diffuse; with no texture the diffuse color shows,
 // and a second stage that reads its missing texture passes the first one's result on.
-TEST_F(GfxDrawBlendTest, StagesWithoutTextureShowTheCurrentColour) {
+TEST_F(GfxDrawBlendTest, StagesWithoutTextureShowTheCurrentColor) {
   SetStage(Device(), 1, GfxTextureOp::Modulate, kGfxArgTexture, kGfxArgCurrent);
   Clear(0xFF000000);
   DrawScreenRect(0, 0, 16, 16, 0xFF336699);

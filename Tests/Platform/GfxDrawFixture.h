@@ -37,7 +37,7 @@ struct LitVertex {
 };
 constexpr std::uint32_t kLitFormat = kGfxFvfXyz | kGfxFvfNormal;
 
-// Coloured vertex: position, packed diffuse.
+// Colored vertex: position, packed diffuse.
 struct ColorVertex {
   float x, y, z;
   GfxColor diffuse;
@@ -87,7 +87,7 @@ class DrawTest : public ZindarTest::GfxWindowTest {
     DrawStrip(kScreenFormat, ScreenRect(left, top, right, bottom, color, z));
   }
 
-  // A texture of one colour, or of the texels given row by row (ARGB).
+  // A texture of one color, or of the texels given row by row (ARGB).
   std::unique_ptr<GfxTexture> MakeTexture(std::uint32_t width, std::uint32_t height,
                                           const std::vector<GfxColor>& texels) {
     GfxResult result = GfxResult::Ok;

@@ -113,7 +113,7 @@ TEST_F(GfxShaderKeyTest, LightsStagesAndFogMakeDifferentKeys) {
   EXPECT_NE(twoStages.Hash(), plain.Hash());
 }
 
-// A stage that reads its texture with none bound passes the current colour on.
+// A stage that reads its texture with none bound passes the current color on.
 TEST_F(GfxShaderKeyTest, StageWithoutTextureSelectsCurrent) {
   const GfxStageKey stage = Key(338).Stage(0);
   EXPECT_EQ(stage.colorOp, GfxTextureOp::SelectArg1);
@@ -122,7 +122,7 @@ TEST_F(GfxShaderKeyTest, StageWithoutTextureSelectsCurrent) {
   EXPECT_EQ(Key(338).Stage(0).colorOp, GfxTextureOp::Modulate);
 }
 
-TEST_F(GfxShaderKeyTest, VertexColourIsMaterialOnlyWhenTheVertexHasIt) {
+TEST_F(GfxShaderKeyTest, VertexColorIsMaterialOnlyWhenTheVertexHasIt) {
   lightCount_ = 1;
   EXPECT_EQ(Key(338).MaterialSource(kGfxSourceDiffuse), GfxMaterialSource::Color1);
   EXPECT_EQ(Key(kGfxFvfXyz | kGfxFvfNormal).MaterialSource(kGfxSourceDiffuse),

@@ -1,5 +1,5 @@
 // Per-vertex lighting and fog: point light attenuation and range, the spot cone, directional
-// lights, ambient and vertex colours as material, specular, and linear fog.
+// lights, ambient and vertex colors as material, specular, and linear fog.
 #include <cmath>
 
 #include "GfxDrawFixture.h"
@@ -32,8 +32,8 @@ class GfxDrawLitTest : public GfxDrawLightingTest {
     SetOrthographic(1 / kHalf);
     Device().SetMaterial(WhiteMaterial());
   }
-  // The colour at the centre after drawing the square with light 0 alone.
-  Rgba LitCentre(const GfxLight& light) {
+  // The color at the center after drawing the square with light 0 alone.
+  Rgba LitCenter(const GfxLight& light) {
     Device().SetLight(0, light);
     Device().LightEnable(0, true);
     Clear(0xFF000000);
@@ -70,14 +70,14 @@ TEST_F(GfxDrawLitTest, PointLightAttenuatesWithDistanceAndStopsAtItsRange) {
     light.attenuation0 = c.a0;
     light.attenuation1 = c.a1;
     light.attenuation2 = c.a2;
-    const Rgba got = LitCentre(light);
+    const Rgba got = LitCenter(light);
     EXPECT_NEAR(got.r, c.want, 2);
     EXPECT_NEAR(got.b, c.want, 2);
   }
 }
 
 // A spot light 2 away with cones of 0.4 (inner) and 0.8 (outer) radians, turned away from the
-// square's centre by `angle`.
+// square's center by `angle`.
 TEST_F(GfxDrawLitTest, SpotConeIsFullInsideFallsOffBetweenAndDarkOutside) {
   struct Case {
     float angle;
@@ -96,7 +96,7 @@ TEST_F(GfxDrawLitTest, SpotConeIsFullInsideFallsOffBetweenAndDarkOutside) {
     light.theta = 0.4f;
     light.phi = 0.8f;
     light.falloff = 1;
-    EXPECT_NEAR(LitCentre(light).g, c.want, 3);
+    EXPECT_NEAR(LitCenter(light).g, c.want, 3);
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(GfxDrawLitTest, DirectionalLightFollowsTheAngleToTheNormal) {
     light.type = GfxLightType::Directional;
     light.diffuse = {0.5f, 0.25f, 1, 1};
     light.direction = c.direction;
-    const Rgba got = LitCentre(light);
+    const Rgba got = LitCenter(light);
     EXPECT_NEAR(got.r, c.want.r, 2);
     EXPECT_NEAR(got.g, c.want.g, 2);
     EXPECT_NEAR(got.b, c.want.b, 2);
@@ -129,9 +129,9 @@ TEST_F(GfxDrawLitTest, AmbientStateLightsTheMaterialAmbientWithoutLights) {
   ExpectRgbNear(Device().ReadBackBuffer(), kWidth / 2, kHeight / 2, {64, 32, 16, 0}, 1);
 }
 
-// The vertex's diffuse colour is the diffuse material by default; with the colour vertex state
+// The vertex's diffuse color is the diffuse material by default; with the color vertex state
 // off the material's own shows.
-TEST_F(GfxDrawLitTest, VertexColourServesAsDiffuseMaterial) {
+TEST_F(GfxDrawLitTest, VertexColorServesAsDiffuseMaterial) {
   struct Vertex {
     float x, y, z, nx, ny, nz;
     GfxColor diffuse;
@@ -153,7 +153,7 @@ TEST_F(GfxDrawLitTest, VertexColourServesAsDiffuseMaterial) {
   }
 }
 
-// Straight reflection back to the viewer: the highlight is the full specular colour, added
+// Straight reflection back to the viewer: the highlight is the full specular color, added
 // to the diffuse after the stages.
 TEST_F(GfxDrawLitTest, SpecularIsAddedWhenEnabled) {
   GfxMaterial material = WhiteMaterial();
@@ -166,7 +166,7 @@ TEST_F(GfxDrawLitTest, SpecularIsAddedWhenEnabled) {
   light.direction = {0, 0, 1};
   for (const bool enabled : {false, true}) {
     Device().SetRenderState(GfxRenderState::SpecularEnable, enabled);
-    const Rgba got = LitCentre(light);
+    const Rgba got = LitCenter(light);
     EXPECT_NEAR(got.r, 64, 2);
     EXPECT_NEAR(got.g, enabled ? 128 : 0, 3);
   }

@@ -18,8 +18,8 @@ constexpr Rgba kBlackPixel{0, 0, 0, 255};
 
 using GfxDrawRasterTest = DrawTest;
 
-// Pixel centres lie on whole coordinates: edges half a pixel off them cover whole pixels, and
-// edges through centres take the left and top pixels but not the right and bottom ones.
+// Pixel centers lie on whole coordinates: edges half a pixel off them cover whole pixels, and
+// edges through centers take the left and top pixels but not the right and bottom ones.
 TEST_F(GfxDrawRasterTest, ScreenQuadCoversExactlyItsPixels) {
   struct Case {
     float left, top, right, bottom;

@@ -56,7 +56,7 @@ std::unique_ptr<GfxVertexBuffer> MakeBuffer(GfxDevice& device, std::uint32_t for
   return buffer;
 }
 
-// A strip of two lit triangles facing the camera, centred on (x, y) in a [-1, 1] square.
+// A strip of two lit triangles facing the camera, centered on (x, y) in a [-1, 1] square.
 std::vector<LitVertex> LitSquare(float x, float y, float half) {
   return {{x - half, y + half, 0.5f, 0, 0, -1}, {x + half, y + half, 0.5f, 0, 0, -1},
           {x - half, y - half, 0.5f, 0, 0, -1}, {x + half, y - half, 0.5f, 0, 0, -1}};
@@ -117,8 +117,8 @@ class GfxStateCachingTest : public DrawTest {
     DrawScreenRect(52, 12, 64, 20, kWhite);
     device.SetTexture(0, nullptr);
 
-    // Lit squares from one vertex buffer, each with its own world position and light colour,
-    // then coloured ones from another format, fogged.
+    // Lit squares from one vertex buffer, each with its own world position and light color,
+    // then colored ones from another format, fogged.
     std::vector<LitVertex> lit;
     for (int i = 0; i < 4; ++i) {
       const auto square = LitSquare(0, 0, 0.2f);
@@ -216,13 +216,13 @@ TEST_F(GfxStateCachingTest, SceneLooksTheSameWithoutTheCaches) {
     uncached = DrawScene();
   }
   ASSERT_EQ(cached.rgba.size(), uncached.rgba.size());
-  std::set<std::uint32_t> colours;
+  std::set<std::uint32_t> colors;
   int differing = 0;
   for (int y = 0; y < cached.height; ++y) {
     for (int x = 0; x < cached.width; ++x) {
       const Rgba a = PixelAt(cached, x, y);
       const Rgba b = PixelAt(uncached, x, y);
-      colours.insert(static_cast<std::uint32_t>(a.r << 16 | a.g << 8 | a.b));
+      colors.insert(static_cast<std::uint32_t>(a.r << 16 | a.g << 8 | a.b));
       const bool near = std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 &&
                         std::abs(a.b - b.b) <= 1;
       if (!near && ++differing <= 5) {
@@ -232,7 +232,7 @@ TEST_F(GfxStateCachingTest, SceneLooksTheSameWithoutTheCaches) {
     }
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_GE(colours.size(), 12u) << "the scene draws too little to show anything";
+  EXPECT_GE(colors.size(), 12u) << "the scene draws too little to show anything";
   EXPECT_GT(glCalls_, cachedCalls + cachedCalls / 4) << "the switch left the caches on";
 }
 

@@ -445,7 +445,7 @@ TEST_F(GfxTextureTest, LoadsImageBytesIntoAPowerOfTwoChain) {
   EXPECT_EQ(small->Format(), GfxFormat::R5G6B5);
   EXPECT_EQ(GfxAlphaOf(ImageTexel(small->ReadLevel(0), 3, 3)), 255);
 
-  // Unfiltered with a colour key: the image in the top-left corner, keyed texels and the
+  // Unfiltered with a color key: the image in the top-left corner, keyed texels and the
   // padding transparent black.
   GfxPixels keyed = MakeBlankImage(3, 3);
   for (int i = 0; i < 9; ++i) SetImageTexel(keyed, i % 3, i / 3, i == 4 ? 0xFFFF00FF : kBlue);

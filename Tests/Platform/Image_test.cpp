@@ -214,7 +214,7 @@ TEST(ImageTest, TgaIsReadTopDownInEitherRowOrderWithAlpha) {
   }
 }
 
-TEST(ImageTest, JpegDecodesToItsColourWithinCompressionError) {
+TEST(ImageTest, JpegDecodesToItsColorWithinCompressionError) {
   const Bytes file = MakeJpeg(MakeUniform(16, 8, 0xFF3080C0));
   ASSERT_FALSE(file.empty());
   const DecodedImage decoded = DecodeImage(file);
@@ -331,9 +331,9 @@ constexpr GfxColor kRedBlue = 0xFFAA0055;
 constexpr GfxColor kBlueRed = 0xFF5500AA;
 constexpr GfxColor kHalfRedBlue = 0xFF7F007F;
 
-// A colour part with red and blue end points (in the given order) and every row reading the
+// A color part with red and blue end points (in the given order) and every row reading the
 // indices 0, 1, 2, 3 from left to right.
-Bytes ColourPart(std::uint16_t first, std::uint16_t second) {
+Bytes ColorPart(std::uint16_t first, std::uint16_t second) {
   Bytes part;
   PutLittle(part, first, 2);
   PutLittle(part, second, 2);
@@ -380,7 +380,7 @@ Bytes Concat(Bytes a, const Bytes& b) {
   return a;
 }
 
-TEST(ImageTest, DdsDxtBlocksDecodeToTheirColours) {
+TEST(ImageTest, DdsDxtBlocksDecodeToTheirColors) {
   // DXT3: explicit alphas 0, 1, ..., 15 (times 17) in texel order.
   Bytes explicitAlpha;
   for (int i = 0; i < 8; ++i)
@@ -391,17 +391,17 @@ TEST(ImageTest, DdsDxtBlocksDecodeToTheirColours) {
   // then with 50 <= 150 (six alphas, then 0 and 255).
   const std::vector<int> eightAlphas{200, 100, 185, 171, 157, 142, 128, 114};
   const std::vector<int> sixAlphas{50, 150, 70, 90, 110, 130, 0, 255};
-  const std::vector<GfxColor> fourColours = RepeatRow({kRed, kBlue, kRedBlue, kBlueRed});
+  const std::vector<GfxColor> fourColors = RepeatRow({kRed, kBlue, kRedBlue, kBlueRed});
   const DxtCase cases[] = {
-      {"DXT1 four colours", "DXT1", ColourPart(0xF800, 0x001F), fourColours},
-      {"DXT1 three colours and transparent", "DXT1", ColourPart(0x001F, 0xF800),
+      {"DXT1 four colors", "DXT1", ColorPart(0xF800, 0x001F), fourColors},
+      {"DXT1 three colors and transparent", "DXT1", ColorPart(0x001F, 0xF800),
        RepeatRow({kBlue, kRed, kHalfRedBlue, 0x00000000})},
-      // DXT3 and DXT5 always use four colours, whatever the order of the end points.
-      {"DXT3", "DXT3", Concat(explicitAlpha, ColourPart(0xF800, 0x001F)),
-       WithAlpha(fourColours, explicitExpected)},
-      {"DXT5 eight alphas", "DXT5", Concat(CyclingAlphaPart(200, 100), ColourPart(0xF800, 0x001F)),
-       WithAlpha(fourColours, CyclingAlphas(eightAlphas))},
-      {"DXT5 six alphas", "DXT5", Concat(CyclingAlphaPart(50, 150), ColourPart(0x001F, 0xF800)),
+      // DXT3 and DXT5 always use four colors, whatever the order of the end points.
+      {"DXT3", "DXT3", Concat(explicitAlpha, ColorPart(0xF800, 0x001F)),
+       WithAlpha(fourColors, explicitExpected)},
+      {"DXT5 eight alphas", "DXT5", Concat(CyclingAlphaPart(200, 100), ColorPart(0xF800, 0x001F)),
+       WithAlpha(fourColors, CyclingAlphas(eightAlphas))},
+      {"DXT5 six alphas", "DXT5", Concat(CyclingAlphaPart(50, 150), ColorPart(0x001F, 0xF800)),
        WithAlpha(RepeatRow({kBlue, kRed, kBlueRed, kRedBlue}), CyclingAlphas(sixAlphas))},
   };
   for (const DxtCase& c : cases) {
@@ -416,7 +416,7 @@ TEST(ImageTest, DdsDxtBlocksDecodeToTheirColours) {
 
 TEST(ImageTest, DdsLevelsSmallerThanABlockKeepTheirCornerOfIt) {
   const DecodedImage decoded =
-      DecodeImage(MakeDds(2, 2, {kFourCcFlag, FourCc("DXT1")}, ColourPart(0xF800, 0x001F)));
+      DecodeImage(MakeDds(2, 2, {kFourCcFlag, FourCc("DXT1")}, ColorPart(0xF800, 0x001F)));
   ASSERT_TRUE(decoded.Ok()) << decoded.error;
   ExpectTexels(decoded.levels[0], 2, {kRed, kBlue, kRed, kBlue}, 1);
 }
@@ -506,7 +506,7 @@ TEST(ImageTest, MipLevelsAverageTwoByTwoTexels) {
   Platform::SetImageTexel(top, 0, 1, 0x0000FF00);
   Platform::SetImageTexel(top, 1, 1, 0x000000FF);
   ExpectTexels(Platform::HalveImage(top, ImageFilter::Box), 1, {0x80404040}, 1);
-  // Without filtering the texel nearest the centre is taken.
+  // Without filtering the texel nearest the center is taken.
   ExpectTexels(Platform::HalveImage(top, ImageFilter::Point), 1, {0x000000FF});
   ExpectTexels(Platform::HalveImage(top, ImageFilter::None), 1, {0x000000FF});
 }
@@ -541,7 +541,7 @@ TEST(ImageTest, ResizeFiltersSpreadTexelsAsTheirKindSays) {
       {ImageFilter::Point, {0xFF000000, 0xFFC00000, 0xFFC00000, 0xFF000000}, 0},
       // Box: target texels cover 3/4 of a source texel each.
       {ImageFilter::Box, {0xFF000000, 0xFF800000, 0xFF800000, 0xFF000000}, 1},
-      // Linear: centres at source positions -0.125, 0.625, 1.375, 2.125.
+      // Linear: centers at source positions -0.125, 0.625, 1.375, 2.125.
       {ImageFilter::Linear, {0xFF000000, 0xFF780000, 0xFF780000, 0xFF000000}, 1},
   };
   for (const ResizeCase& c : cases) {
@@ -550,7 +550,7 @@ TEST(ImageTest, ResizeFiltersSpreadTexelsAsTheirKindSays) {
   }
 }
 
-TEST(ImageTest, ColourKeyTurnsMatchingTexelsTransparentBlack) {
+TEST(ImageTest, ColorKeyTurnsMatchingTexelsTransparentBlack) {
   GfxPixels top = MakeUniform(2, 1, 0xFFFF00FF);
   Platform::SetImageTexel(top, 1, 0, 0xFF00FF00);
   Platform::TextureChainOptions options;
@@ -591,7 +591,7 @@ struct BrokenCase {
 
 TEST(ImageTest, BrokenFilesAreRefusedWithAReason) {
   const Bytes png = Platform::EncodePng(MakePattern(8, 8));
-  const Bytes dxt1 = MakeDds(4, 4, {kFourCcFlag, FourCc("DXT1")}, ColourPart(0xF800, 0x001F));
+  const Bytes dxt1 = MakeDds(4, 4, {kFourCcFlag, FourCc("DXT1")}, ColorPart(0xF800, 0x001F));
   const Bytes argb =
       MakeDds(2, 1, {kRgbAlpha, 0, 32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, Bytes(8, 0x7F));
   const Bytes bmp = MakeBmp24(3, 2, kSmallOpaque);
@@ -674,9 +674,9 @@ TEST(ImageTest, FilesTooShortForTheirSizeAreRefusedBeforeDecoding) {
   }
 }
 
-// The least sizes are bounds no real file goes below: files of one colour, which every kind
+// The least sizes are bounds no real file goes below: files of one color, which every kind
 // codes in the fewest bytes it can, decode.
-TEST(ImageTest, FilesOfOneColourPassTheSizeBounds) {
+TEST(ImageTest, FilesOfOneColorPassTheSizeBounds) {
   const int side = 1024;
   const GfxPixels flat = MakeUniform(side, side, 0xFF000000);
   for (const char* name : {"a.png", "b.tga", "c.jpg"}) {
@@ -697,7 +697,7 @@ TEST(ImageTest, CutPngAndDdsFilesAreRefusedOnceTexelsAreMissing) {
   };
   const CutCase cases[] = {
       {Platform::EncodePng(MakePattern(6, 5)), 12},
-      {MakeDds(4, 4, {kFourCcFlag, FourCc("DXT1")}, ColourPart(0xF800, 0x001F)), 0},
+      {MakeDds(4, 4, {kFourCcFlag, FourCc("DXT1")}, ColorPart(0xF800, 0x001F)), 0},
   };
   for (const CutCase& c : cases)
     for (std::size_t length = 0; length < c.file.size() - c.trailerBytes; ++length)

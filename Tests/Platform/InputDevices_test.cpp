@@ -231,8 +231,8 @@ TEST_F(VirtualJoystickTest, AxesSlidersHatsAndButtons) {
   EXPECT_EQ(state.axes[5], -1000);
   EXPECT_EQ(state.axes[7], 100);
   EXPECT_EQ(state.hats[0], 13500u);
-  EXPECT_EQ(state.hats[1], HatCentred);
-  EXPECT_EQ(state.hats[2], HatCentred);  // the controller has two hats
+  EXPECT_EQ(state.hats[1], HatCentered);
+  EXPECT_EQ(state.hats[2], HatCentered);  // the controller has two hats
   EXPECT_EQ(state.buttons[0], DownBit);
   EXPECT_EQ(state.buttons[1], 0);
   EXPECT_EQ(state.buttons[11], DownBit);

@@ -26,7 +26,7 @@ struct ShapeCase {
   std::string name;
   std::shared_ptr<PhysicsCollision> collision;
   PhysicsCollisionKind kind;
-  PhysicsVector halfExtents;  // of the box under the identity matrix, centred on the origin
+  PhysicsVector halfExtents;  // of the box under the identity matrix, centered on the origin
   float outerMargin;          // Bullet's margin where it lies outside the given size
 };
 
@@ -55,15 +55,15 @@ std::vector<ShapeCase> ShapeCases() {
   };
 }
 
-void ExpectBox(const PhysicsBox& box, const PhysicsVector& centre, const PhysicsVector& half,
+void ExpectBox(const PhysicsBox& box, const PhysicsVector& center, const PhysicsVector& half,
                float outerMargin, const std::string& name) {
   constexpr float kSlack = 2e-4f;
-  EXPECT_NEAR(box.minimum.x, centre.x - half.x - outerMargin, kSlack) << name;
-  EXPECT_NEAR(box.minimum.y, centre.y - half.y - outerMargin, kSlack) << name;
-  EXPECT_NEAR(box.minimum.z, centre.z - half.z - outerMargin, kSlack) << name;
-  EXPECT_NEAR(box.maximum.x, centre.x + half.x + outerMargin, kSlack) << name;
-  EXPECT_NEAR(box.maximum.y, centre.y + half.y + outerMargin, kSlack) << name;
-  EXPECT_NEAR(box.maximum.z, centre.z + half.z + outerMargin, kSlack) << name;
+  EXPECT_NEAR(box.minimum.x, center.x - half.x - outerMargin, kSlack) << name;
+  EXPECT_NEAR(box.minimum.y, center.y - half.y - outerMargin, kSlack) << name;
+  EXPECT_NEAR(box.minimum.z, center.z - half.z - outerMargin, kSlack) << name;
+  EXPECT_NEAR(box.maximum.x, center.x + half.x + outerMargin, kSlack) << name;
+  EXPECT_NEAR(box.maximum.y, center.y + half.y + outerMargin, kSlack) << name;
+  EXPECT_NEAR(box.maximum.z, center.z + half.z + outerMargin, kSlack) << name;
 }
 
 TEST(PhysicsCollisionTest, ShapesTakeTheirSizesFromTheirParameters) {

@@ -101,7 +101,7 @@ inline std::vector<BrokenImageFile> BrokenImageFiles() {
   cutTga.resize(21, 0x7F);
   const Bytes eoi{0xFF, 0xD9};
   return {
-      // The quantisation segment says 2 bytes; its table needs 65.
+      // The quantization segment says 2 bytes; its table needs 65.
       {"ShortTable.jpg", JpegFrame(16, 16, {0xFF, 0xDB, 0x00, 0x04, 0x00, 0x00}), "broken"},
       {"CutTexels.tga", cutTga, "short"},
       {"HugeRunLength.tga", TgaHeader(10, 16384, 16384), "range"},

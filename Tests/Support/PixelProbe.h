@@ -36,7 +36,7 @@ inline void ExpectRgbNear(const Platform::GfxPixels& pixels, int x, int y, Rgba 
   EXPECT_LE(std::abs(got.b - want.b), tolerance) << "blue at " << x << "," << y << ": " << got.b;
 }
 
-// The three colours and alpha each within the tolerance.
+// The three colors and alpha each within the tolerance.
 inline void ExpectRgbaNear(const Platform::GfxPixels& pixels, int x, int y, Rgba want,
                            int tolerance = 2) {
   ExpectRgbNear(pixels, x, y, want, tolerance);

@@ -10,10 +10,10 @@ namespace DataGen {
 
 namespace {
 
-// Coverage of a text centred on (centreX, centreY) in a bitmap of the picture's size.
+// Coverage of a text centered on (centerX, centerY) in a bitmap of the picture's size.
 Platform::CoverageBitmap Lettering(const GfxPixels& picture, const std::string& text,
                                    const std::string& family, int pixelHeight, bool bold,
-                                   bool italic, int centreX, int centreY) {
+                                   bool italic, int centerX, int centerY) {
   Platform::CoverageBitmap coverage(picture.width, picture.height);
   Platform::FontRequest request;
   request.family = family;
@@ -23,30 +23,30 @@ Platform::CoverageBitmap Lettering(const GfxPixels& picture, const std::string& 
   const auto raster = Platform::FontRaster::Open(request);
   if (!raster) return coverage;
   const Platform::FontRaster::Extent extent = raster->TextExtent(text);
-  raster->DrawText(text, centreX - extent.cx / 2, centreY - extent.cy / 2, coverage);
+  raster->DrawText(text, centerX - extent.cx / 2, centerY - extent.cy / 2, coverage);
   return coverage;
 }
 
-// The colour of each row laid over the texels by the coverage (0-255) at their places.
-template <typename RowColour>
-void PaintRows(GfxPixels& picture, const Platform::CoverageBitmap& coverage, RowColour rowColour) {
+// The color of each row laid over the texels by the coverage (0-255) at their places.
+template <typename RowColor>
+void PaintRows(GfxPixels& picture, const Platform::CoverageBitmap& coverage, RowColor rowColor) {
   for (std::size_t i = 0; i < coverage.coverage.size(); ++i) {
-    const GfxColor colour = rowColour(static_cast<int>(i / static_cast<std::size_t>(coverage.width)));
+    const GfxColor color = rowColor(static_cast<int>(i / static_cast<std::size_t>(coverage.width)));
     const float a = static_cast<float>(coverage.coverage[i]) / 255 *
-                    static_cast<float>(colour >> 24) / 255;
+                    static_cast<float>(color >> 24) / 255;
     if (a <= 0) continue;
     std::uint8_t* texel = &picture.rgba[i * 4];
-    const float rgb[3] = {static_cast<float>((colour >> 16) & 0xFF),
-                          static_cast<float>((colour >> 8) & 0xFF),
-                          static_cast<float>(colour & 0xFF)};
+    const float rgb[3] = {static_cast<float>((color >> 16) & 0xFF),
+                          static_cast<float>((color >> 8) & 0xFF),
+                          static_cast<float>(color & 0xFF)};
     for (int c = 0; c < 3; ++c)
       texel[c] = static_cast<std::uint8_t>(std::lround(texel[c] + (rgb[c] - texel[c]) * a));
     texel[3] = static_cast<std::uint8_t>(std::lround(texel[3] + (255 - texel[3]) * a));
   }
 }
 
-void Paint(GfxPixels& picture, const Platform::CoverageBitmap& coverage, GfxColor colour) {
-  PaintRows(picture, coverage, [colour](int) { return colour; });
+void Paint(GfxPixels& picture, const Platform::CoverageBitmap& coverage, GfxColor color) {
+  PaintRows(picture, coverage, [color](int) { return color; });
 }
 
 // A soft halo: the coverage spread by a box blur of the given radius, applied twice.
@@ -82,11 +82,11 @@ GfxPixels ButtonTexture(const std::string& label, GfxColor top, GfxColor bottom,
         std::hypot(static_cast<float>(x - cx), static_cast<float>(y - cy)) - (kRadius - 1.0f);
     if (outside > 1) return 0;
     const float t = static_cast<float>(y) / (kHeight - 1);
-    GfxColor colour = MixColors(top, bottom, t);
+    GfxColor color = MixColors(top, bottom, t);
     const bool rim = outside > -3;
-    if (rim) colour = MixColors(colour, 0xFFE8F0FF, 0.55f);
+    if (rim) color = MixColors(color, 0xFFE8F0FF, 0.55f);
     const float edge = std::clamp(1 - outside, 0.0f, 1.0f);
-    return WithAlpha(colour, edge * 0.92f);
+    return WithAlpha(color, edge * 0.92f);
   });
   const Platform::CoverageBitmap text =
       Lettering(picture, label, "Arial", 40, true, true, kWidth / 2, kHeight / 2);
@@ -106,9 +106,9 @@ GfxPixels MenuFrameTexture() {
     const float top = std::clamp((0.12f - v) / 0.12f, 0.0f, 1.0f);
     const float side = std::pow(std::abs(u - 0.5f) * 2, 6.0f);
     const float alpha = std::min(0.85f, std::max({bottom * 0.8f, top * 0.55f, side * 0.6f}));
-    GfxColor colour = MixColors(0xFF050A18, 0xFF0E2448, v);
-    if (std::abs(v - 0.865f) < 0.003f) colour = 0xFFFF9A2E;  // a thin orange rule above the buttons
-    return WithAlpha(colour, std::abs(v - 0.865f) < 0.003f ? 0.9f : alpha);
+    GfxColor color = MixColors(0xFF050A18, 0xFF0E2448, v);
+    if (std::abs(v - 0.865f) < 0.003f) color = 0xFFFF9A2E;  // a thin orange rule above the buttons
+    return WithAlpha(color, std::abs(v - 0.865f) < 0.003f ? 0.9f : alpha);
   });
 }
 

@@ -1,7 +1,7 @@
 // The images of the menu and the in-race window: the full-screen menu frame (clear in the middle
 // so the menu map shows through), the "GAME" and "QUIT" buttons in their normal and lit looks, the
 // title and credits picture, the mouse cursor and the turn-around warning. Lettering is drawn
-// with the platform's font rasteriser. Depends on ProceduralTexture and Platform/Text.
+// with the platform's font rasterizer. Depends on ProceduralTexture and Platform/Text.
 #pragma once
 
 #include "ProceduralTexture.h"

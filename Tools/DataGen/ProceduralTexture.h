@@ -1,5 +1,5 @@
 // Building blocks of the generated textures: deterministic noise (the same texels on every
-// machine and every run), gradients, checkers and colour mixing, and a texture filled texel by
+// machine and every run), gradients, checkers and color mixing, and a texture filled texel by
 // texel from a function.
 // Depends on the platform's image type.
 #pragma once
@@ -27,14 +27,14 @@ float FractalNoise(float x, float y, int octaves, std::uint32_t seed, int period
 // a at t = 0 to b at t = 1, per channel including alpha; t is clamped.
 GfxColor MixColors(GfxColor a, GfxColor b, float t);
 
-// One of two colours in squares of cell texels, starting with first at the top-left corner.
+// One of two colors in squares of cell texels, starting with first at the top-left corner.
 GfxColor CheckerColor(int x, int y, int cell, GfxColor first, GfxColor second);
 
-// How far the centre of texel (x, y) is from the texture's centre: 0 there, 1 at the middle of
+// How far the center of texel (x, y) is from the texture's center: 0 there, 1 at the middle of
 // each edge, for radial gradients.
 float RadialDistance(int x, int y, int width, int height);
 
-// The colour with its alpha replaced (alpha in [0, 1]).
+// The color with its alpha replaced (alpha in [0, 1]).
 GfxColor WithAlpha(GfxColor color, float alpha);
 
 // A width x height texture whose texel (x, y) is texel(x, y).

@@ -28,14 +28,14 @@ GfxPixels ShadeRampTexture() {
   return FillTexture(256, 4, [](int x, int) { return Grey(static_cast<float>(x) / 255.0f); });
 }
 
-// One stretch of runway, repeated along it: asphalt, white edge lines and a dashed centre line
+// One stretch of runway, repeated along it: asphalt, white edge lines and a dashed center line
 // (u runs along the runway, v across it).
 GfxPixels RunwayTexture() {
   constexpr int kSize = 128;
   return FillTexture(kSize, kSize, [](int x, int y) {
     const bool edge = (y >= 6 && y < 10) || (y >= kSize - 10 && y < kSize - 6);
-    const bool centre = y >= 61 && y < 67 && x < 80;
-    if (edge || centre) return MixColors(0xFFE8E8E0, 0xFFC8C8C0, ValueNoise(x / 4.0f, y / 4.0f, 9, 32));
+    const bool center = y >= 61 && y < 67 && x < 80;
+    if (edge || center) return MixColors(0xFFE8E8E0, 0xFFC8C8C0, ValueNoise(x / 4.0f, y / 4.0f, 9, 32));
     return Pavement(x, y, 0xFF2C2C2E, 0xFF4A4A4C, 31);
   });
 }
@@ -74,7 +74,7 @@ GfxPixels CheckpointTexture() {
 }
 
 // The sky from the zenith (top row) to the nadir (bottom row): deep blue overhead, paling to the
-// haze of the fog colour at the horizon and staying haze below it, with faint cloud streaks.
+// haze of the fog color at the horizon and staying haze below it, with faint cloud streaks.
 GfxPixels SkyTexture() {
   constexpr int kWidth = 256, kHeight = 256;
   constexpr GfxColor kZenith = 0xFF3468B0, kHaze = 0xFFB3C7E0;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   form->Show();
 
   HeadlessTimeline timeline(options);
-  const bool started = Engine && Engine->Initialised() && form->Timer && !application.Terminated();
+  const bool started = Engine && Engine->Initialized() && form->Timer && !application.Terminated();
   if (started) {
     if (options.race) form->Menu->ButtonClick("GAME");
     if (!options.map.empty()) form->LoadMap(options.map);

@@ -34,7 +34,7 @@ NOZZLE_EXIT = (-9.0, 0.0, 0.0)
 EXHAUST = (-9.4, 0.0, 0.0)
 GUNS = [(2.7, 0.05, 1.12), (2.7, 0.05, -1.12)]
 
-# Fuselage stations from the nose back: x, centre height, half width, half height, atlas region.
+# Fuselage stations from the nose back: x, center height, half width, half height, atlas region.
 FUSELAGE = [(9.0, 0.0, 0.0, 0.0, ACCENT), (8.0, 0.0, 0.28, 0.28, ACCENT),
             (6.8, 0.02, 0.52, 0.52, ACCENT), (5.2, 0.05, 0.78, 0.75, PAINT),
             (3.6, 0.05, 0.95, 0.88, PAINT), (2.0, 0.0, 1.05, 0.95, PAINT),

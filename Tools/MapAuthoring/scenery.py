@@ -18,7 +18,7 @@ RING_RADIUS = 400
 SKY_CENTRE = (0, 400000, 0)
 SKY_RADIUS = 20000
 
-# Fog and the sky's horizon share one colour, so distant ground fades into the sky.
+# Fog and the sky's horizon share one color, so distant ground fades into the sky.
 HAZE = (0.70, 0.78, 0.88)
 
 

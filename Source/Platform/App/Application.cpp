@@ -122,7 +122,7 @@ void Beep() {
 namespace {
 
 DisplayMode ToDisplayMode(const SDL_DisplayMode& mode) {
-  // Bytes, not bits, of the format: a padded 24-bit colour format counts as the 32 bits it
+  // Bytes, not bits, of the format: a padded 24-bit color format counts as the 32 bits it
   // occupies, as display drivers report it.
   return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8,
           mode.refresh_rate};
@@ -284,7 +284,7 @@ Application& Application::Instance() {
   return application;
 }
 
-// SDL stays initialised until the process ends, so that windows and devices released by
+// SDL stays initialized until the process ends, so that windows and devices released by
 // objects that outlive this one at exit are still released through a live library. The GL
 // library is loaded once for the same span: SDL would otherwise unload and reload the driver
 // whenever the last window closes and another opens.

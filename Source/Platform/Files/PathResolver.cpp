@@ -22,7 +22,7 @@ std::string_view LastComponent(std::string_view name) {
 
 // The components of a relative name with "." and ".." applied; empty when the name is refused.
 // Climbing is applied to the text, never to the file system, so a link cannot lead out either.
-std::optional<std::vector<std::string>> NormalisedComponents(std::string_view name) {
+std::optional<std::vector<std::string>> NormalizedComponents(std::string_view name) {
   if (!name.empty() && IsSeparator(name.front())) return std::nullopt;
   // A colon marks a drive letter or a stream name; a zero character would cut the name short.
   if (name.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) return std::nullopt;
@@ -79,7 +79,7 @@ std::optional<fs::path> ResolveFolders(const fs::path& baseFolder,
 
 std::optional<fs::path> ResolveExistingPath(const fs::path& baseFolder,
                                             std::string_view windowsName) {
-  const auto components = NormalisedComponents(windowsName);
+  const auto components = NormalizedComponents(windowsName);
   if (!components) return std::nullopt;
   if (components->empty()) return ResolveFolders(baseFolder, *components, 0);
   const auto folder = ResolveFolders(baseFolder, *components, components->size() - 1);
@@ -91,7 +91,7 @@ std::optional<fs::path> ResolveNewFilePath(const fs::path& baseFolder,
                                            std::string_view windowsName) {
   const std::string_view last = LastComponent(windowsName);
   if (last.empty() || last == "." || last == "..") return std::nullopt;
-  const auto components = NormalisedComponents(windowsName);
+  const auto components = NormalizedComponents(windowsName);
   if (!components) return std::nullopt;
   const auto folder = ResolveFolders(baseFolder, *components, components->size() - 1);
   if (!folder) return std::nullopt;

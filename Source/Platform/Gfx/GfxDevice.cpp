@@ -204,7 +204,7 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProces
     return nullptr;
   }
   std::unique_ptr<GfxDevice> device(new GfxDevice(window, context));
-  result = device->Initialise(parameters);
+  result = device->Initialize(parameters);
   if (!GfxSucceeded(result)) return nullptr;
   return device;
 }
@@ -222,7 +222,7 @@ GfxDevice::~GfxDevice() {
   SDL_GL_DeleteContext(context_);
 }
 
-GfxResult GfxDevice::Initialise(GfxPresentParameters& parameters) {
+GfxResult GfxDevice::Initialize(GfxPresentParameters& parameters) {
   if (SDL_GL_MakeCurrent(window_, context_) != 0 || !HasCoreVersion33()) {
     return GfxResult::NotAvailable;
   }
@@ -354,10 +354,10 @@ void GfxDevice::ApplyGammaRamp() {
 }
 
 GfxResult GfxDevice::TestCooperativeLevel() {
-  const bool minimised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
-  if (fullScreenActive_ && minimised) lost_ = true;
+  const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+  if (fullScreenActive_ && minimized) lost_ = true;
   if (!lost_) return GfxResult::Ok;
-  return minimised ? GfxResult::DeviceLost : GfxResult::DeviceNotReset;
+  return minimized ? GfxResult::DeviceLost : GfxResult::DeviceNotReset;
 }
 
 void GfxDevice::MarkLost() {

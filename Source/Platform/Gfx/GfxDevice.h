@@ -22,8 +22,8 @@
 // - Full screen: a non-windowed device puts its window into full screen on the display mode of
 //   the back-buffer size where the display offers it, and stays windowed where it does not.
 // - Loss: GL keeps its objects, so a device is lost only when its window system takes the
-//   display away: a full-screen window that is minimised, or a call of MarkLost. A lost device
-//   reports DeviceLost while the window is minimised and DeviceNotReset after; Reset recovers.
+//   display away: a full-screen window that is minimized, or a call of MarkLost. A lost device
+//   reports DeviceLost while the window is minimized and DeviceNotReset after; Reset recovers.
 // - States: render, texture-stage and sampler states are kept in tables with Direct3D's
 //   defaults (GfxStates.h), restored by every reset; a call that sets the value already held is
 //   filtered, and the fixed GL state derived from them reaches GL through a shadow of GL's state
@@ -230,7 +230,7 @@ class GfxDevice {
 
  private:
   GfxDevice(SDL_Window* window, SDL_GLContext context);
-  GfxResult Initialise(GfxPresentParameters& parameters);
+  GfxResult Initialize(GfxPresentParameters& parameters);
   // Sizes the back buffer for the parameters and puts the window into the asked mode.
   GfxResult ApplyPresentParameters(GfxPresentParameters& parameters);
   GfxResult BuildBackBuffer(std::uint32_t width, std::uint32_t height, bool depthStencil);

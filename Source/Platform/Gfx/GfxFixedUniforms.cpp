@@ -147,7 +147,7 @@ void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms
   // The programs turn y over for targets stored top-down; on a bottom-up target the projection's
   // y, the half pixel downwards and the screen rows (now counted from the viewport's bottom
   // edge) change sign instead. There the picture also moves up by a 128th of a pixel: an edge
-  // through a row of pixel centres then covers the row below it, as Direct3D's top-left rule
+  // through a row of pixel centers then covers the row below it, as Direct3D's top-left rule
   // does and as GL does on the turned-over targets, whatever GL's own rule for ties.
   const float down = inputs.bottomUp ? -1.0f : 1.0f;
   const float up = inputs.bottomUp ? 1.0f / 128 : 0.0f;

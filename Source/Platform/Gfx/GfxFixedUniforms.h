@@ -36,7 +36,7 @@ enum GfxUniformSlot : std::uint32_t {
   kGfxUniformFogColor = kGfxUniformVertexCount,
   kGfxUniformTextureFactor,
   kGfxUniformPixelFog,         // alpha reference (0..1), fog start, fog end, fog density
-  kGfxUniformStageConstants,   // per stage: its constant colour
+  kGfxUniformStageConstants,   // per stage: its constant color
   // per stage: the bump-mapping matrix (00, 01, 10, 11), then its luminance scale and offset
   kGfxUniformBumpMatrix = kGfxUniformStageConstants + kGfxTextureStages,
   kGfxUniformBumpLuminance = kGfxUniformBumpMatrix + kGfxTextureStages,
@@ -59,7 +59,7 @@ using GfxUniformArray = std::array<std::array<float, 4>, kGfxUniformCount>;
 enum GfxUniformRange : std::uint32_t {
   kGfxRangeWorldView = 0,  // world * view and its normal matrix: the world and view transforms
   kGfxRangeProjection,
-  kGfxRangeMaterial,       // the material's colours and power
+  kGfxRangeMaterial,       // the material's colors and power
   kGfxRangeFog,            // fog start, end and density, and the alpha reference
   kGfxRangeAmbient,
   kGfxRangeViewport,

@@ -14,14 +14,14 @@ const void* ByteOffset(std::uint32_t offset) {
   return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(offset));
 }
 
-void SetAttribute(std::uint32_t index, bool present, GLint size, GLenum type, bool normalised,
+void SetAttribute(std::uint32_t index, bool present, GLint size, GLenum type, bool normalized,
                   std::uint32_t stride, std::uint32_t offset) {
   if (!present) {
     glDisableVertexAttribArray(index);
     return;
   }
   glEnableVertexAttribArray(index);
-  glVertexAttribPointer(index, size, type, normalised ? GL_TRUE : GL_FALSE,
+  glVertexAttribPointer(index, size, type, normalized ? GL_TRUE : GL_FALSE,
                         static_cast<GLsizei>(stride), ByteOffset(offset));
 }
 
@@ -36,7 +36,7 @@ void SpecifyAttributes(std::uint32_t buffer, std::uint32_t offset, std::uint32_t
                offset + layout.normalOffset);
   SetAttribute(kGfxAttribPointSize, layout.hasPointSize, 1, GL_FLOAT, false, stride,
                offset + layout.pointSizeOffset);
-  // Packed colours are stored blue, green, red, alpha in memory.
+  // Packed colors are stored blue, green, red, alpha in memory.
   SetAttribute(kGfxAttribDiffuse, layout.hasDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, true, stride,
                offset + layout.diffuseOffset);
   SetAttribute(kGfxAttribSpecular, layout.hasSpecular, GL_BGRA, GL_UNSIGNED_BYTE, true, stride,
@@ -117,7 +117,7 @@ void GfxPipeline::SendUniforms(GfxProgram& program, std::uint32_t ranges) {
     const bool compare = caching_ && sent != 0;
     sent = rangeGenerations_[range];
     // Within a range only the runs of slots that differ from the program's copy are sent;
-    // a light's colour may change while its position stays.
+    // a light's color may change while its position stays.
     for (const GfxUniformRun& run : GfxUniformRangeSlots(range)) {
       const std::uint32_t stop = run.first + run.count;
       for (std::uint32_t slot = run.first; slot < stop;) {

@@ -184,7 +184,7 @@ std::string VertexShader(const GfxShaderKey& key) {
   out << "void main() {\n";
   const std::string viewport = U(kGfxUniformViewport);
   if (key.PreTransformed()) {
-    // Screen pixels have their centres on whole coordinates; GL's lie half a pixel further on.
+    // Screen pixels have their centers on whole coordinates; GL's lie half a pixel further on.
     out << "  float w = inPosition.w != 0.0 ? 1.0 / inPosition.w : 1.0;\n"
         << "  vec2 ndc = (inPosition.xy + 0.5 - " << viewport << ".xy) * "
         << U(kGfxUniformPixelScale) << ".xy - 1.0;\n"
@@ -278,7 +278,7 @@ std::string Operation(GfxTextureOp op, const std::array<std::uint32_t, 3>& args,
     case GfxTextureOp::Lerp: return "mix(" + a2 + ", " + a1 + ", " + a0 + ")";
     // Pre-modulation has no texture pairs here to work on: it passes on the first argument.
     case GfxTextureOp::PreModulate: return a1;
-    // A bump stage only moves the next stage's texture coordinates (WriteStage): the colour
+    // A bump stage only moves the next stage's texture coordinates (WriteStage): the color
     // goes on unchanged.
     case GfxTextureOp::BumpEnvMap:
     case GfxTextureOp::BumpEnvMapLuminance: return "current";

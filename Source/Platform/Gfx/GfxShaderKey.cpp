@@ -74,7 +74,7 @@ constexpr std::uint32_t Number(Value value) {
   return static_cast<std::uint32_t>(value);
 }
 
-// A vertex colour serves as a material source only when the vertex has it.
+// A vertex color serves as a material source only when the vertex has it.
 GfxMaterialSource EffectiveSource(std::uint32_t wanted, const GfxVertexLayout& layout,
                                   bool colorVertex) {
   const auto source = static_cast<GfxMaterialSource>(wanted);

@@ -1,6 +1,6 @@
 // The compact key of the fixed-function state a generated program depends on: the vertex
 // elements, lighting, fog, alpha test and every active texture stage. Two draws with equal keys
-// run the same program; everything else (matrices, colours, ranges) travels in uniforms. The key
+// run the same program; everything else (matrices, colors, ranges) travels in uniforms. The key
 // is made in parts, so that a state change re-makes only the part it touches.
 // Depends on GfxStates and GfxVertexFormat; private to the device.
 #pragma once
@@ -106,7 +106,7 @@ class GfxShaderKey {
   bool SpecularEnable() const;
   bool LocalViewer() const;
   bool NormalizeNormals() const;
-  // Where diffuse, specular, ambient and emissive come from, after the vertex's own colours.
+  // Where diffuse, specular, ambient and emissive come from, after the vertex's own colors.
   GfxMaterialSource MaterialSource(std::uint32_t which) const;
   GfxFogMode VertexFog() const;  // None unless fog is on and computed per vertex
   GfxFogMode PixelFog() const;   // None unless fog is on and computed per pixel

@@ -96,7 +96,7 @@ GfxRenderStateTable GfxDefaultRenderStates(bool hasDepthBuffer) {
 }
 
 GfxTextureStageTable GfxDefaultTextureStageStates(std::uint32_t stage) {
-  // Only the first stage is on by default: it modulates the texture with the diffuse colour and
+  // Only the first stage is on by default: it modulates the texture with the diffuse color and
   // takes the texture's alpha.
   const bool first = stage == 0;
   GfxTextureStageTable table{};

@@ -1,6 +1,6 @@
 // Textures made from image files and saved back to them, the way the engine's file textures
 // were made: sizes rounded up to powers of two, a full mip chain unless fewer levels are asked
-// for, the file's format (with or without alpha) unless another is named, an optional colour key.
+// for, the file's format (with or without alpha) unless another is named, an optional color key.
 // Depends on GfxDevice, GfxTexture and the image decoders.
 #pragma once
 
@@ -18,7 +18,7 @@
 namespace Platform {
 
 struct GfxTextureLoadOptions {
-  TextureChainOptions chain;              // sizes, level count, filters, colour key
+  TextureChainOptions chain;              // sizes, level count, filters, color key
   GfxFormat format = GfxFormat::Unknown;  // Unknown: the file's own
   std::uint32_t usage = 0;
   GfxPool pool = GfxPool::Managed;

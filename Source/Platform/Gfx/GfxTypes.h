@@ -1,4 +1,4 @@
-// The value types of the graphics device: packed colours, matrices, viewports, lights, materials,
+// The value types of the graphics device: packed colors, matrices, viewports, lights, materials,
 // formats and call results. Numbers that data files and callers pass through (formats, results)
 // keep Direct3D 9's numeric meaning so that they can be stored and compared unchanged.
 // Depends on the base value types.
@@ -7,16 +7,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "Base/Colour.h"
+#include "Base/Color.h"
 #include "Base/Matrix.h"
 #include "Base/Vector3.h"
 
 namespace Platform {
 
-// Colours, vectors and matrices are the base types: a packed ARGB word, four reals, and sixteen
+// Colors, vectors and matrices are the base types: a packed ARGB word, four reals, and sixteen
 // floats row by row in the row-vector convention (the translation in the fourth row).
-using GfxColor = Base::PackedColour;
-using GfxColorValue = Base::Colour;
+using GfxColor = Base::PackedColor;
+using GfxColorValue = Base::Color;
 using GfxVector3 = Base::Vector3;
 using GfxMatrix = Base::Matrix;
 

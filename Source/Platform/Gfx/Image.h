@@ -31,7 +31,7 @@ struct DecodedImage {
   bool Ok() const { return error.empty() && !levels.empty(); }
 };
 
-// Recognises the file kind by its contents (PNG, DDS, JPEG, BMP or TGA) and decodes it.
+// Recognizes the file kind by its contents (PNG, DDS, JPEG, BMP or TGA) and decodes it.
 DecodedImage DecodeImage(std::span<const std::uint8_t> bytes);
 
 DecodedImage ImageDecodeError(std::string text);

@@ -20,7 +20,7 @@ GfxPixels PlaceInCorner(const GfxPixels& source, int width, int height) {
   return target;
 }
 
-// The source texel under the centre of a target texel along one axis.
+// The source texel under the center of a target texel along one axis.
 int NearestSource(int target, int targetSize, int sourceSize) {
   return static_cast<int>((2 * std::int64_t{target} + 1) * sourceSize / (2 * targetSize));
 }
@@ -37,7 +37,7 @@ GfxPixels ResizePoint(const GfxPixels& source, int width, int height) {
   return target;
 }
 
-// Where a target texel centre falls between two source texels along one axis.
+// Where a target texel center falls between two source texels along one axis.
 struct LinearTap {
   int first = 0;
   int second = 0;

@@ -25,7 +25,7 @@ struct TextureChainOptions {
   ImageFilter filter = ImageFilter::Box;
   // For the lower levels; None makes them as Point does (every other texel).
   ImageFilter mipFilter = ImageFilter::Box;
-  // Texels equal to this opaque ARGB colour become transparent black; 0 keeps every texel.
+  // Texels equal to this opaque ARGB color become transparent black; 0 keeps every texel.
   GfxColor colorKey = 0;
 };
 
@@ -39,7 +39,7 @@ GfxPixels ResizeImage(const GfxPixels& source, int width, int height, ImageFilte
 GfxPixels HalveImage(const GfxPixels& source, ImageFilter filter);
 
 // The texture levels from the decoded levels. A file's own smaller levels are kept when its
-// top level needs no resampling and no colour key applies; missing levels are made from the last
+// top level needs no resampling and no color key applies; missing levels are made from the last
 // one. Empty when the image has no levels.
 std::vector<GfxPixels> BuildTextureChain(const DecodedImage& image,
                                          const TextureChainOptions& options = {});

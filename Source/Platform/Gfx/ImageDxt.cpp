@@ -1,4 +1,4 @@
-// Block layouts: a colour part of two RGB565 end points and sixteen 2-bit indices, preceded in
+// Block layouts: a color part of two RGB565 end points and sixteen 2-bit indices, preceded in
 // DXT3 by sixteen explicit 4-bit alphas and in DXT5 by two alpha end points and sixteen 3-bit
 // indices. All numbers are little-endian.
 #include "Platform/Gfx/ImageDxt.h"
@@ -33,16 +33,16 @@ Rgb Blend(Rgb a, Rgb b, int weightA, int weightB) {
           (a.b * weightA + b.b * weightB) / total};
 }
 
-// The colour part; DXT1 alone switches to three colours and transparent black when the first
+// The color part; DXT1 alone switches to three colors and transparent black when the first
 // end point is not greater than the second.
-void DecodeColours(const std::uint8_t* part, bool allowTransparent, DxtBlockTexels& texels) {
+void DecodeColors(const std::uint8_t* part, bool allowTransparent, DxtBlockTexels& texels) {
   const std::uint32_t packed0 = ReadLittle(part, 2);
   const std::uint32_t packed1 = ReadLittle(part + 2, 2);
   const Rgb c0 = ExpandRgb565(packed0);
   const Rgb c1 = ExpandRgb565(packed1);
-  const bool fourColours = !allowTransparent || packed0 > packed1;
+  const bool fourColors = !allowTransparent || packed0 > packed1;
   const std::array<Rgb, 4> palette =
-      fourColours ? std::array<Rgb, 4>{c0, c1, Blend(c0, c1, 2, 1), Blend(c0, c1, 1, 2)}
+      fourColors ? std::array<Rgb, 4>{c0, c1, Blend(c0, c1, 2, 1), Blend(c0, c1, 1, 2)}
                   : std::array<Rgb, 4>{c0, c1, Blend(c0, c1, 1, 1), Rgb{}};
   const std::uint32_t indices = ReadLittle(part + 4, 4);
   for (int texel = 0; texel < 16; ++texel) {
@@ -51,7 +51,7 @@ void DecodeColours(const std::uint8_t* part, bool allowTransparent, DxtBlockTexe
     out[0] = static_cast<std::uint8_t>(palette[index].r);
     out[1] = static_cast<std::uint8_t>(palette[index].g);
     out[2] = static_cast<std::uint8_t>(palette[index].b);
-    out[3] = (fourColours || index != 3) ? 255 : 0;
+    out[3] = (fourColors || index != 3) ? 255 : 0;
   }
 }
 
@@ -88,14 +88,14 @@ DxtBlockTexels DecodeDxtBlock(DxtKind kind, const std::uint8_t* block) {
   DxtBlockTexels texels{};
   switch (kind) {
     case DxtKind::Dxt1:
-      DecodeColours(block, true, texels);
+      DecodeColors(block, true, texels);
       break;
     case DxtKind::Dxt3:
-      DecodeColours(block + 8, false, texels);
+      DecodeColors(block + 8, false, texels);
       DecodeExplicitAlpha(block, texels);
       break;
     case DxtKind::Dxt5:
-      DecodeColours(block + 8, false, texels);
+      DecodeColors(block + 8, false, texels);
       DecodeInterpolatedAlpha(block, texels);
       break;
   }

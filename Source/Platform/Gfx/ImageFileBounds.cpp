@@ -27,7 +27,7 @@ std::uint64_t BytesOfBits(std::uint64_t bits) { return (bits + 7) / 8; }
 constexpr std::uint64_t kDeflateBestRatio = 258 * 8 / 2;
 
 constexpr std::size_t kPngBitDepthAt = 24;
-constexpr std::size_t kPngColourTypeAt = 25;
+constexpr std::size_t kPngColorTypeAt = 25;
 
 constexpr std::size_t kBmpFileHeaderBytes = 14;
 constexpr std::size_t kBmpInfoSizeAt = 14;
@@ -37,10 +37,10 @@ constexpr std::size_t kBmpInfoBitCountAt = 28;
 
 constexpr std::uint64_t kTgaHeaderBytes = 18;
 constexpr std::size_t kTgaIdLengthAt = 0;
-constexpr std::size_t kTgaColourMapTypeAt = 1;
+constexpr std::size_t kTgaColorMapTypeAt = 1;
 constexpr std::size_t kTgaImageTypeAt = 2;
-constexpr std::size_t kTgaColourMapLengthAt = 5;
-constexpr std::size_t kTgaColourMapBitsAt = 7;
+constexpr std::size_t kTgaColorMapLengthAt = 5;
+constexpr std::size_t kTgaColorMapBitsAt = 7;
 constexpr std::size_t kTgaBitsPerPixelAt = 16;
 constexpr std::uint64_t kTgaRunLengthTypes = 8;
 constexpr std::uint64_t kTgaMostTexelsPerPacket = 128;
@@ -50,7 +50,7 @@ constexpr std::uint64_t kTgaMostTexelsPerPacket = 128;
 std::uint64_t LeastPngFileBytes(std::span<const std::uint8_t> bytes, std::uint32_t width,
                                 std::uint32_t height) {
   std::uint64_t channels = 1;  // grey and palette
-  switch (ByteAt(bytes, kPngColourTypeAt)) {
+  switch (ByteAt(bytes, kPngColorTypeAt)) {
     case 2: channels = 3; break;
     case 4: channels = 2; break;
     case 6: channels = 4; break;
@@ -79,10 +79,10 @@ std::uint64_t LeastBmpFileBytes(std::span<const std::uint8_t> bytes, std::uint32
 
 std::uint64_t LeastTgaFileBytes(std::span<const std::uint8_t> bytes, std::uint32_t width,
                                 std::uint32_t height) {
-  const bool hasPalette = ByteAt(bytes, kTgaColourMapTypeAt) != 0;
+  const bool hasPalette = ByteAt(bytes, kTgaColorMapTypeAt) != 0;
   const std::uint64_t paletteBytes =
-      hasPalette ? Little16At(bytes, kTgaColourMapLengthAt) *
-                       BytesOfBits(ByteAt(bytes, kTgaColourMapBitsAt))
+      hasPalette ? Little16At(bytes, kTgaColorMapLengthAt) *
+                       BytesOfBits(ByteAt(bytes, kTgaColorMapBitsAt))
                  : 0;
   const std::uint64_t texelBytes =
       std::max<std::uint64_t>(1, BytesOfBits(ByteAt(bytes, kTgaBitsPerPixelAt)));

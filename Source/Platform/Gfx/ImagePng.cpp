@@ -1,4 +1,4 @@
-// PNG through libpng's simplified interface, which converts every colour type and bit depth to
+// PNG through libpng's simplified interface, which converts every color type and bit depth to
 // 8-bit RGBA and reports broken data through its message instead of a long jump.
 #include "Platform/Gfx/ImagePng.h"
 

@@ -7,7 +7,7 @@
 namespace Platform::Input {
 
 std::int32_t MapAxis(std::int16_t raw, const AxisSettings& settings) {
-  constexpr std::int64_t FullTravel = 32767;  // both halves use the shorter one, so 0 is centre
+  constexpr std::int64_t FullTravel = 32767;  // both halves use the shorter one, so 0 is center
   const std::int64_t travel = std::min<std::int64_t>(std::abs(static_cast<int>(raw)), FullTravel);
   const std::int64_t deadZone = std::clamp(settings.deadZone, 0, 100) * FullTravel / 100;
   if (travel <= deadZone || deadZone >= FullTravel) return 0;

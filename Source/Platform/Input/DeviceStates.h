@@ -25,12 +25,12 @@ constexpr int JoystickSliderCount = 2;     // after the stick axes
 constexpr int JoystickAxisCount = JoystickStickAxisCount + JoystickSliderCount;
 constexpr int JoystickHatCount = 4;
 constexpr int JoystickButtonCount = 32;
-constexpr std::uint32_t HatCentred = 0xFFFFFFFF;
+constexpr std::uint32_t HatCentered = 0xFFFFFFFF;
 
 struct JoystickState {
   // Each axis at byte offset 4 x its index; mapped to the axis's range and dead zone.
   std::array<std::int32_t, JoystickAxisCount> axes{};
-  // Direction in hundredths of a degree clockwise from up; HatCentred when at rest.
+  // Direction in hundredths of a degree clockwise from up; HatCentered when at rest.
   std::array<std::uint32_t, JoystickHatCount> hats{};
   std::array<std::uint8_t, JoystickButtonCount> buttons{};
 };

@@ -20,7 +20,7 @@ std::uint32_t HatDirection(Uint8 hat) {
     case SDL_HAT_LEFTDOWN: return 22500;
     case SDL_HAT_LEFT: return 27000;
     case SDL_HAT_LEFTUP: return 31500;
-    default: return HatCentred;
+    default: return HatCentered;
   }
 }
 
@@ -99,7 +99,7 @@ ReadResult JoystickDevice::Read(JoystickState& state) {
   for (int axis = 0; axis < axes; ++axis) {
     state.axes[axis] = MapAxis(SDL_JoystickGetAxis(joystick_, axis), axes_[axis]);
   }
-  state.hats.fill(HatCentred);
+  state.hats.fill(HatCentered);
   const int hats = std::min(SDL_JoystickNumHats(joystick_), JoystickHatCount);
   for (int hat = 0; hat < hats; ++hat) {
     state.hats[hat] = HatDirection(SDL_JoystickGetHat(joystick_, hat));

@@ -17,9 +17,9 @@ PhysicsBody::PhysicsBody(PhysicsWorld& world, std::shared_ptr<PhysicsCollision> 
   rigid_->setUserPointer(this);
   // A body that moves further in one step than half its bounding radius is swept as a sphere
   // of a fifth of that radius, so that it stops at thin shapes instead of passing through them.
-  btVector3 centre;
+  btVector3 center;
   btScalar radius = 0;
-  collision_->BulletShape().getBoundingSphere(centre, radius);
+  collision_->BulletShape().getBoundingSphere(center, radius);
   if (collision_->Kind() != PhysicsCollisionKind::Tree && radius > 0) {
     rigid_->setCcdMotionThreshold(radius * 0.5f);
     rigid_->setCcdSweptSphereRadius(radius * 0.2f);

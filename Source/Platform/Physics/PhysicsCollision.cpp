@@ -43,14 +43,14 @@ std::unique_ptr<btCollisionShape> ChamferCylinderShape(float radius, float heigh
   const btScalar rimRadius = Thick(height / 2);
   const btScalar ringRadius = std::max(btScalar(0), Thick(radius) - rimRadius);
   const int count = ringRadius > 0 ? kChamferRimSpheres : 1;
-  std::vector<btVector3> centres;
+  std::vector<btVector3> centers;
   std::vector<btScalar> radii(count, rimRadius);
   for (int i = 0; i < count; ++i) {
     const double angle = 2 * std::numbers::pi * i / count;
-    centres.emplace_back(ringRadius * btScalar(std::cos(angle)), 0,
+    centers.emplace_back(ringRadius * btScalar(std::cos(angle)), 0,
                          ringRadius * btScalar(std::sin(angle)));
   }
-  return std::make_unique<btMultiSphereShape>(centres.data(), radii.data(), count);
+  return std::make_unique<btMultiSphereShape>(centers.data(), radii.data(), count);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //
 // Sizes and axes: sphere radii along x, y, z (an ellipsoid when they differ); box full sizes
 // along x, y, z; cone, capsule, cylinder and chamfer cylinder stand along the body's y axis (the
-// engine scales their height with an item's y scale), centred on the body's origin, the cone's
+// engine scales their height with an item's y scale), centered on the body's origin, the cone's
 // apex at +y. Capsule height is the whole length, caps included (never shorter than 2 radius);
 // a chamfer cylinder is a disc of outer radius "radius" and thickness "height" whose rim is
 // rounded with radius height / 2. Negative sizes count as their magnitude, and no radius or

@@ -26,9 +26,9 @@ int ContactGroup(const PhysicsBody& body, int triangle) {
 }
 
 // Bullet finds contacts on a triangle's edges with normals across the edge, even where the
-// neighbouring face continues the surface: a body sliding or landing there is kicked sideways or
+// neighboring face continues the surface: a body sliding or landing there is kicked sideways or
 // pulled in. Every contact on a tree therefore takes its triangle's normal, turned toward the
-// other body's centre, at the same depth.
+// other body's center, at the same depth.
 void UseFaceNormal(btManifoldPoint& point, const btPersistentManifold& manifold,
                    bool treeIsBody0) {
   const btCollisionObject& tree = *(treeIsBody0 ? manifold.getBody0() : manifold.getBody1());

@@ -11,7 +11,7 @@ namespace Platform {
 // Qz * Qy * Qx in 32-bit floats, step for step as the engine composes it.
 PhysicsQuaternion QuaternionFromEulerAngles(const PhysicsVector& angles);
 
-// The rotation of q (not normalised first) as a body matrix with the given translation.
+// The rotation of q (not normalized first) as a body matrix with the given translation.
 PhysicsMatrix MatrixFromQuaternion(const PhysicsQuaternion& q,
                                    const PhysicsVector& translation = {});
 

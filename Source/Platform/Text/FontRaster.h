@@ -1,4 +1,4 @@
-// Text rasterisation for glyph atlases, in place of a memory device context with a selected
+// Text rasterization for glyph atlases, in place of a memory device context with a selected
 // font: a face is found by family name through fontconfig and drawn with FreeType into an 8-bit
 // coverage bitmap, with the cell metrics (advance and ascent plus descent) that atlas layouts use.
 // Characters are Latin-1 bytes.
