@@ -1,0 +1,81 @@
+// The script facade: keeps the host functions, the compiled module and its machine together.
+#include "Platform/Script/Script.h"
+
+#include "Platform/Script/ScriptCompiler.h"
+
+#include <cctype>
+
+namespace Platform {
+
+namespace {
+
+std::string ErrorLine(const ScriptCompileError& error) {
+  return "[Error] (" + std::to_string(error.place.row) + ":" + std::to_string(error.place.column) + "): " + error.what();
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Script::RegisterHost(const std::string& declaration, ScriptHostCallback callback) {
+  try {
+    ScriptFunction signature = ParseScriptDeclaration(declaration);
+    for (const auto& parameter : signature.parameters)
+      if (parameter.byReference) return "[Error] (1:1): Host functions take their parameters by value";
+    hosts_.push_back({std::move(signature), std::move(callback)});
+  } catch (const ScriptCompileError& error) {
+    return ErrorLine(error);
+  }
+  return std::nullopt;
+}
+
+bool Script::Compile(const std::string& source) {
+  messages_.clear();
+  machine_.reset();
+  module_.reset();
+  try {
+    module_ = std::make_unique<ScriptModule>(CompileScript(source, hosts_));
+  } catch (const ScriptCompileError& error) {
+    messages_.push_back(ErrorLine(error));
+    return false;
+  }
+  machine_ = std::make_unique<ScriptMachine>(*module_, hosts_);
+  machine_->SetStepBudget(stepBudget_);
+  machine_->SetDepthLimit(depthLimit_);
+  return true;
+}
+
+ScriptCallResult Script::RunMain() {
+  if (!machine_) return {false, {}, "No compiled script"};
+  return machine_->Call(0, {});
+}
+
+int Script::FunctionIndex(const std::string& name) const {
+  if (!module_) return -1;
+  for (std::size_t i = 1; i < module_->functions.size(); ++i)
+    if (SameName(module_->functions[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+ScriptCallResult Script::Call(const std::string& name, const std::vector<ScriptValue>& arguments) {
+  const int index = FunctionIndex(name);
+  if (index < 0) return {false, {}, "Unknown function " + name};
+  return machine_->Call(index, arguments);
+}
+
+void Script::SetStepBudget(long long steps) {
+  stepBudget_ = steps;
+  if (machine_) machine_->SetStepBudget(steps);
+}
+
+void Script::SetDepthLimit(int depth) {
+  depthLimit_ = depth;
+  if (machine_) machine_->SetDepthLimit(depth);
+}
+
+}  // namespace Platform

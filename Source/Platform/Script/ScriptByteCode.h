@@ -1,0 +1,97 @@
+// The compiled form of a script: its values, types, instructions and function tables, shared by the
+// compiler that writes it and the machine that runs it. Depends on the standard library only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+enum class ScriptType : std::uint8_t { Void, Integer, Single, Double, Boolean, Char, String };
+
+const char* ScriptTypeName(ScriptType type);
+
+// One slot of the machine: Integer, Boolean (0 or 1) and Char (its code) use `integer`, the reals
+// `real`, String `text`; a var parameter's slot points at the variable it stands for.
+struct ScriptValue {
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text;
+  ScriptValue* reference = nullptr;
+
+  static ScriptValue OfInteger(std::int64_t value) { ScriptValue v; v.integer = value; return v; }
+  static ScriptValue OfReal(double value) { ScriptValue v; v.real = value; return v; }
+  static ScriptValue OfText(std::string value) { ScriptValue v; v.text = std::move(value); return v; }
+};
+
+// Integer arithmetic runs in 64 bits; its results wrap to 32 as Pascal's Integer does.
+inline std::int64_t WrapScriptInteger(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+enum class ScriptOp : std::uint8_t {
+  PushInteger, PushReal, PushText,                 // a: the value, or its index in the pool
+  LoadGlobal, StoreGlobal, LoadLocal, StoreLocal,  // a: the slot
+  LoadIndirect, StoreIndirect,                     // a: the local slot holding a reference
+  AddressGlobal, AddressLocal, AddressIndirect,    // push a reference to a variable
+  RoundToSingle,                                   // keep a real to Single's precision
+  IntegerToReal, CharToText,                       // a: how deep below the top the value lies
+  AddInteger, SubtractInteger, MultiplyInteger, DivideInteger, ModuloInteger, NegateInteger,
+  AndBits, OrBits, XorBits, NotBits, ShiftLeft, ShiftRight, NotBoolean,
+  AddReal, SubtractReal, MultiplyReal, DivideReal, NegateReal, Concatenate,
+  CompareInteger, CompareReal, CompareText,        // a: the comparison (ScriptComparison)
+  TextCharAt, StoreTextChar,                       // s[i] read; s[i] := c through a reference
+  Jump, JumpIfFalse, JumpIfTrue,                   // a: the target
+  AndThen, OrElse,                                 // short circuit: keep the left value and jump, or drop it
+  Call, CallHost, CallLibrary,                     // a: function, host function, library routine
+  Return, Pop,
+};
+
+enum class ScriptComparison : std::uint8_t { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+
+struct ScriptInstruction {
+  ScriptOp op;
+  std::int32_t operand = 0;
+};
+
+struct ScriptParameter {
+  ScriptType type = ScriptType::Integer;
+  bool byReference = false;
+};
+
+struct ScriptFunction {
+  std::string name;
+  std::vector<ScriptParameter> parameters;
+  ScriptType result = ScriptType::Void;
+  std::vector<ScriptType> locals;  // every slot after the parameters; Result comes first in a function
+  int entry = -1;                  // where its code starts; -1 until its body is compiled
+};
+
+// What a host function receives: its arguments in declaration order.
+struct ScriptArguments {
+  const ScriptValue* values;
+  std::size_t count;
+  std::int64_t Integer(std::size_t i) const { return values[i].integer; }
+  double Real(std::size_t i) const { return values[i].real; }
+  bool Boolean(std::size_t i) const { return values[i].integer != 0; }
+  const std::string& Text(std::size_t i) const { return values[i].text; }
+};
+
+using ScriptHostCallback = std::function<ScriptValue(const ScriptArguments&)>;
+
+struct ScriptHostFunction {
+  ScriptFunction signature;
+  ScriptHostCallback callback;
+};
+
+struct ScriptModule {
+  std::vector<ScriptInstruction> code;
+  std::vector<double> reals;
+  std::vector<std::string> texts;
+  std::vector<ScriptFunction> functions;  // the main block is function 0
+  std::vector<ScriptType> globals;
+};
+
+}  // namespace Platform

@@ -1,0 +1,907 @@
+// The script compiler. Each expression leaves its value on the machine's stack and returns its
+// type; conversions (Integer to real, Char to String) are written where the types meet.
+#include "Platform/Script/ScriptCompiler.h"
+
+#include "Platform/Script/ScriptLibrary.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+
+namespace Platform {
+
+namespace {
+
+bool IsInteger(ScriptType t) { return t == ScriptType::Integer; }
+bool IsReal(ScriptType t) { return t == ScriptType::Single || t == ScriptType::Double; }
+bool IsNumber(ScriptType t) { return IsInteger(t) || IsReal(t); }
+bool IsTextual(ScriptType t) { return t == ScriptType::String || t == ScriptType::Char; }
+bool IsOrdinal(ScriptType t) { return t == ScriptType::Integer || t == ScriptType::Char || t == ScriptType::Boolean; }
+
+std::optional<ScriptType> TypeNamed(const std::string& name) {
+  static const std::map<std::string, ScriptType> types = {
+      {"integer", ScriptType::Integer}, {"longint", ScriptType::Integer}, {"single", ScriptType::Single},
+      {"double", ScriptType::Double},   {"real", ScriptType::Double},     {"extended", ScriptType::Double},
+      {"boolean", ScriptType::Boolean}, {"char", ScriptType::Char},       {"string", ScriptType::String}};
+  const auto found = types.find(name);
+  if (found == types.end()) return std::nullopt;
+  return found->second;
+}
+
+struct Symbol {
+  enum class Kind { Constant, Global, Local, Reference, Function, Host, Library };
+  Symbol() = default;
+  Symbol(Kind symbolKind, ScriptType symbolType = ScriptType::Void, int slot = 0, ScriptValue value = {})
+      : kind(symbolKind), type(symbolType), index(slot), constant(std::move(value)) {}
+  Kind kind = Kind::Constant;
+  ScriptType type = ScriptType::Void;
+  int index = 0;
+  ScriptValue constant;
+};
+
+struct Loop {
+  std::vector<int> breaks;
+  std::vector<int> continues;
+};
+
+class Compiler {
+ public:
+  Compiler(const std::string& source, const std::vector<ScriptHostFunction>* hosts)
+      : tokens_(SplitScriptTokens(source)), hosts_(hosts) {}
+
+  ScriptModule CompileProgram() {
+    if (hosts_) {
+      for (std::size_t i = 0; i < hosts_->size(); ++i)
+        globals_[Lower((*hosts_)[i].signature.name)] = {Symbol::Kind::Host, (*hosts_)[i].signature.result, static_cast<int>(i)};
+    }
+    module_.functions.push_back({"main", {}, ScriptType::Void, {}, -1});
+    if (Accept("program")) {
+      ExpectName();
+      Expect(";");
+    }
+    Declarations(true);
+    function_ = 0;
+    module_.functions[0].entry = Here();
+    ExpectKeyword("begin");
+    StatementList("end");
+    Expect(".");
+    Emit(ScriptOp::Return);
+    for (const auto& function : module_.functions)
+      if (function.entry < 0) throw ScriptCompileError(declaredAt_[function.name], "Forward declaration not solved: \"" + function.name + "\"");
+    return std::move(module_);
+  }
+
+  ScriptFunction Declaration() {
+    const bool isFunction = Peek().text == "function";
+    if (!Accept("function") && !Accept("procedure")) Fail("'procedure' or 'function' expected");
+    ScriptFunction signature;
+    signature.name = Next().spelling;
+    Signature(signature, isFunction, nullptr);
+    Accept(";");
+    if (Peek().kind != ScriptTokenKind::End) Fail("end of declaration expected");
+    return signature;
+  }
+
+ private:
+  // ---- tokens
+  const ScriptToken& Peek(int ahead = 0) const { return tokens_[std::min(at_ + ahead, tokens_.size() - 1)]; }
+  const ScriptToken& Next() {
+    const ScriptToken& token = Peek();
+    if (at_ + 1 < tokens_.size()) ++at_;
+    return token;
+  }
+  bool IsWord(const ScriptToken& token, const char* word) const {
+    return (token.kind == ScriptTokenKind::Name || token.kind == ScriptTokenKind::Symbol) && token.text == word;
+  }
+  bool Accept(const char* word) {
+    if (!IsWord(Peek(), word)) return false;
+    Next();
+    return true;
+  }
+  [[noreturn]] void Fail(const std::string& message) const { throw ScriptCompileError(Peek().place, message); }
+  [[noreturn]] void FailExpected(const std::string& what) const {
+    Fail(what + " expected but '" + Peek().spelling + "' found");
+  }
+  void Expect(const char* symbol) {
+    if (!Accept(symbol)) FailExpected(std::string("'") + symbol + "'");
+  }
+  void ExpectKeyword(const char* word) {
+    if (!Accept(word)) FailExpected(Upper(word));
+  }
+  const ScriptToken& ExpectName() {
+    if (Peek().kind != ScriptTokenKind::Name || IsReserved(Peek().text)) FailExpected("Identifier");
+    return Next();
+  }
+  static bool IsReserved(const std::string& word) {
+    static const char* const words[] = {"and", "begin", "case", "const", "div", "do", "downto", "else", "end",
+                                        "for", "function", "if", "mod", "not", "of", "or", "procedure", "program",
+                                        "repeat", "shl", "shr", "then", "to", "until", "var", "while", "xor"};
+    for (const char* reserved : words)
+      if (word == reserved) return true;
+    return false;
+  }
+  static std::string Upper(const std::string& text) {
+    std::string upper;
+    for (char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+  }
+  static std::string Lower(const std::string& text) {
+    std::string lower;
+    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+  }
+
+  // ---- code
+  int Here() const { return static_cast<int>(module_.code.size()); }
+  int Emit(ScriptOp op, int operand = 0) {
+    module_.code.push_back({op, operand});
+    return Here() - 1;
+  }
+  void PatchTo(int instruction, int target) { module_.code[instruction].operand = target; }
+  int AddLocal(ScriptType type) {
+    auto& function = module_.functions[function_];
+    function.locals.push_back(type);
+    return static_cast<int>(function.parameters.size() + function.locals.size() - 1);
+  }
+
+  // ---- symbols
+  const Symbol* Find(const std::string& name) const {
+    if (locals_) {
+      const auto local = locals_->find(name);
+      if (local != locals_->end()) return &local->second;
+    }
+    const auto global = globals_.find(name);
+    return global == globals_.end() ? nullptr : &global->second;
+  }
+  void Declare(const ScriptToken& name, Symbol symbol) {
+    auto& scope = locals_ ? *locals_ : globals_;
+    if (scope.count(name.text)) throw ScriptCompileError(name.place, "Duplicate identifier '" + name.spelling + "'");
+    scope[name.text] = symbol;
+  }
+
+  ScriptType ParseType() {
+    const ScriptToken& name = ExpectName();
+    const auto type = TypeNamed(name.text);
+    if (!type) throw ScriptCompileError(name.place, "Unknown type '" + name.spelling + "'");
+    return *type;
+  }
+
+  // ---- declarations
+  void Declarations(bool global) {
+    for (;;) {
+      if (Accept("var")) {
+        while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) VariableGroup(global);
+      } else if (Accept("const")) {
+        while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) ConstantDeclaration();
+      } else if (global && (IsWord(Peek(), "procedure") || IsWord(Peek(), "function"))) {
+        Routine();
+      } else {
+        return;
+      }
+    }
+  }
+
+  void VariableGroup(bool global) {
+    std::vector<ScriptToken> names{ExpectName()};
+    while (Accept(",")) names.push_back(ExpectName());
+    Expect(":");
+    const ScriptType type = ParseType();
+    for (const auto& name : names) {
+      if (global) {
+        module_.globals.push_back(type);
+        Declare(name, {Symbol::Kind::Global, type, static_cast<int>(module_.globals.size() - 1)});
+      } else {
+        Declare(name, {Symbol::Kind::Local, type, AddLocal(type)});
+      }
+    }
+    if (Accept("=")) {
+      if (names.size() != 1) Fail("Only one variable can be initialized");
+      const Symbol constant = ConstantValue();
+      StoreInitial(*Find(names[0].text), constant);
+    }
+    Expect(";");
+  }
+
+  // A global's initial value is stored by the main block's prologue; a local's at the routine's start.
+  void StoreInitial(const Symbol& variable, const Symbol& constant) {
+    initializers_.push_back({variable, constant});
+    if (locals_) FlushInitializers();
+  }
+  void FlushInitializers() {
+    for (const auto& [variable, constant] : initializers_) {
+      PushConstant(constant);
+      Convert(constant.type, variable.type, 0);
+      Store(variable);
+    }
+    initializers_.clear();
+  }
+
+  Symbol ConstantValue() {
+    const ScriptToken& token = Next();
+    bool negative = false;
+    const ScriptToken* value = &token;
+    if (IsWord(token, "-")) {
+      negative = true;
+      value = &Next();
+    }
+    Symbol constant{Symbol::Kind::Constant};
+    switch (value->kind) {
+      case ScriptTokenKind::Integer:
+        constant.type = ScriptType::Integer;
+        constant.constant.integer = negative ? -value->integer : value->integer;
+        return constant;
+      case ScriptTokenKind::Real:
+        constant.type = ScriptType::Double;
+        constant.constant.real = negative ? -value->real : value->real;
+        return constant;
+      case ScriptTokenKind::Text:
+        if (negative) break;
+        constant.type = value->text.size() == 1 ? ScriptType::Char : ScriptType::String;
+        constant.constant.text = value->text;
+        constant.constant.integer = value->text.size() == 1 ? static_cast<unsigned char>(value->text[0]) : 0;
+        return constant;
+      case ScriptTokenKind::Name:
+        if (negative) break;
+        if (value->text == "true" || value->text == "false") {
+          constant.type = ScriptType::Boolean;
+          constant.constant.integer = value->text == "true";
+          return constant;
+        }
+        if (const Symbol* named = Find(value->text); named && named->kind == Symbol::Kind::Constant) return *named;
+        break;
+      default:
+        break;
+    }
+    throw ScriptCompileError(value->place, "Constant expression expected");
+  }
+
+  void ConstantDeclaration() {
+    const ScriptToken& name = ExpectName();
+    std::optional<ScriptType> type;
+    if (Accept(":")) type = ParseType();
+    Expect("=");
+    Symbol constant = ConstantValue();
+    if (type) {
+      if (!Assignable(constant.type, *type)) throw ScriptCompileError(name.place, Mismatch(constant.type, *type));
+      if (IsReal(*type) && IsInteger(constant.type)) constant.constant.real = static_cast<double>(constant.constant.integer);
+      if (*type == ScriptType::String && constant.type == ScriptType::Char) constant.constant.text = std::string(1, static_cast<char>(constant.constant.integer));
+      constant.type = *type;
+    }
+    Declare(name, constant);
+    Expect(";");
+  }
+
+  // Reads "(a, b: Integer; var c: String): Double" into the signature; names its parameters in `names`.
+  void Signature(ScriptFunction& signature, bool isFunction, std::map<std::string, Symbol>* names) {
+    if (Accept("(")) {
+      if (!Accept(")")) {
+        do {
+          const bool byReference = Accept("var");
+          if (!byReference) Accept("const");
+          std::vector<ScriptToken> group{ExpectName()};
+          while (Accept(",")) group.push_back(ExpectName());
+          Expect(":");
+          const ScriptType type = ParseType();
+          for (const auto& name : group) {
+            if (names) {
+              if (names->count(name.text)) throw ScriptCompileError(name.place, "Duplicate identifier '" + name.spelling + "'");
+              (*names)[name.text] = {byReference ? Symbol::Kind::Reference : Symbol::Kind::Local, type,
+                                     static_cast<int>(signature.parameters.size())};
+            }
+            signature.parameters.push_back({type, byReference});
+          }
+        } while (Accept(";"));
+        Expect(")");
+      }
+    }
+    if (isFunction) {
+      Expect(":");
+      signature.result = ParseType();
+    }
+  }
+
+  void Routine() {
+    const bool isFunction = Peek().text == "function";
+    Next();
+    const ScriptToken& name = ExpectName();
+    std::map<std::string, Symbol> locals;
+    ScriptFunction signature;
+    signature.name = name.spelling;
+    Signature(signature, isFunction, &locals);
+    Expect(";");
+    int index;
+    const Symbol* existing = Find(name.text);
+    if (existing && existing->kind == Symbol::Kind::Function && module_.functions[existing->index].entry < 0) {
+      index = existing->index;  // the body of a forward declaration
+      const auto& declared = module_.functions[index];
+      bool same = declared.result == signature.result && declared.parameters.size() == signature.parameters.size();
+      for (std::size_t i = 0; same && i < signature.parameters.size(); ++i)
+        same = declared.parameters[i].type == signature.parameters[i].type &&
+               declared.parameters[i].byReference == signature.parameters[i].byReference;
+      if (!same) throw ScriptCompileError(name.place, "Function header doesn't match the previous declaration \"" + name.spelling + "\"");
+    } else {
+      module_.functions.push_back(signature);
+      index = static_cast<int>(module_.functions.size() - 1);
+      Declare(name, {Symbol::Kind::Function, signature.result, index});
+      declaredAt_[signature.name] = name.place;
+    }
+    if (Accept("forward")) {
+      Expect(";");
+      return;
+    }
+    function_ = index;
+    locals_ = &locals;
+    auto& function = module_.functions[index];
+    function.locals.clear();
+    if (isFunction) locals["result"] = {Symbol::Kind::Local, signature.result, AddLocal(signature.result)};
+    const int entry = Here();
+    Declarations(false);
+    module_.functions[index].entry = entry;
+    ExpectKeyword("begin");
+    StatementList("end");
+    Expect(";");
+    for (int exit : exits_) PatchTo(exit, Here());
+    exits_.clear();
+    Emit(ScriptOp::Return);
+    locals_ = nullptr;
+    function_ = 0;
+  }
+
+  // ---- statements
+  void StatementList(const char* closing) {
+    Statement();
+    while (Accept(";")) Statement();
+    if (!Accept(closing)) FailExpected(Peek().kind == ScriptTokenKind::End ? Upper(closing) : "';'");
+  }
+
+  void Statement() {
+    if (function_ == 0 && !initializers_.empty()) FlushInitializers();
+    const ScriptToken& token = Peek();
+    if (token.kind != ScriptTokenKind::Name) return;  // the empty statement
+    const std::string& word = token.text;
+    if (word == "begin") {
+      Next();
+      StatementList("end");
+    } else if (word == "if") {
+      Next();
+      Condition();
+      ExpectKeyword("then");
+      const int skip = Emit(ScriptOp::JumpIfFalse);
+      Statement();
+      if (Accept("else")) {
+        const int over = Emit(ScriptOp::Jump);
+        PatchTo(skip, Here());
+        Statement();
+        PatchTo(over, Here());
+      } else {
+        PatchTo(skip, Here());
+      }
+    } else if (word == "while") {
+      Next();
+      const int top = Here();
+      Condition();
+      ExpectKeyword("do");
+      const int leave = Emit(ScriptOp::JumpIfFalse);
+      LoopBody([&] { Statement(); }, top, [&] {
+        Emit(ScriptOp::Jump, top);
+        PatchTo(leave, Here());
+      });
+    } else if (word == "repeat") {
+      Next();
+      const int top = Here();
+      loops_.emplace_back();
+      Statement();
+      while (Accept(";")) Statement();
+      ExpectKeyword("until");
+      for (int jump : loops_.back().continues) PatchTo(jump, Here());
+      Condition();
+      Emit(ScriptOp::JumpIfFalse, top);
+      for (int jump : loops_.back().breaks) PatchTo(jump, Here());
+      loops_.pop_back();
+    } else if (word == "for") {
+      ForStatement();
+    } else if (word == "break" || word == "continue") {
+      if (loops_.empty()) Fail("BREAK and CONTINUE are not allowed outside a loop");
+      Next();
+      auto& jumps = word == "break" ? loops_.back().breaks : loops_.back().continues;
+      jumps.push_back(Emit(ScriptOp::Jump));
+    } else if (word == "exit") {
+      Next();
+      if (Accept("(")) {
+        const auto& function = module_.functions[function_];
+        if (function.result == ScriptType::Void) Fail("Procedures cannot return a value");
+        Assign({Symbol::Kind::Local, function.result, static_cast<int>(function.parameters.size())});
+        Expect(")");
+      }
+      if (function_ == 0) {
+        Emit(ScriptOp::Return);
+      } else {
+        exits_.push_back(Emit(ScriptOp::Jump));
+      }
+    } else if (IsReserved(word)) {
+      return;  // end, until, else: the statement was empty
+    } else {
+      NameStatement();
+    }
+  }
+
+  template <typename Body, typename Close>
+  void LoopBody(Body body, int continueTarget, Close close) {
+    loops_.emplace_back();
+    body();
+    for (int jump : loops_.back().continues) PatchTo(jump, continueTarget >= 0 ? continueTarget : Here());
+    const auto breaks = loops_.back().breaks;
+    loops_.pop_back();
+    close();
+    for (int jump : breaks) PatchTo(jump, Here());
+  }
+
+  void ForStatement() {
+    Next();
+    const ScriptToken& name = ExpectName();
+    const Symbol* found = Find(name.text);
+    if (!found) throw ScriptCompileError(name.place, "Identifier not found \"" + name.spelling + "\"");
+    const Symbol counter = *found;
+    if (counter.kind != Symbol::Kind::Local && counter.kind != Symbol::Kind::Global)
+      throw ScriptCompileError(name.place, "Illegal counter variable");
+    if (!IsOrdinal(counter.type)) throw ScriptCompileError(name.place, "Ordinal expression expected");
+    Expect(":=");
+    Assign(counter);
+    const bool down = Accept("downto");
+    if (!down) ExpectKeyword("to");
+    const Symbol limit{Symbol::Kind::Local, counter.type, function_ == 0 ? 0 : AddLocal(counter.type)};
+    Symbol limitSlot = limit;
+    if (function_ == 0) {  // the main block keeps its hidden limits among the globals
+      module_.globals.push_back(counter.type);
+      limitSlot = {Symbol::Kind::Global, counter.type, static_cast<int>(module_.globals.size() - 1)};
+    }
+    Assign(limitSlot);
+    ExpectKeyword("do");
+    const auto compare = [&](ScriptComparison comparison) {
+      Load(counter);
+      Load(limitSlot);
+      Emit(ScriptOp::CompareInteger, static_cast<int>(comparison));
+    };
+    compare(down ? ScriptComparison::Less : ScriptComparison::Greater);
+    const int skip = Emit(ScriptOp::JumpIfTrue);
+    const int top = Here();
+    // The counter stops at the limit rather than stepping past it, so a limit at the end of the
+    // Integer range cannot wrap around.
+    LoopBody([&] { Statement(); }, -1, [&] {
+      compare(ScriptComparison::Equal);
+      const int done = Emit(ScriptOp::JumpIfTrue);
+      Load(counter);
+      Emit(ScriptOp::PushInteger, 1);
+      Emit(down ? ScriptOp::SubtractInteger : ScriptOp::AddInteger);
+      Store(counter);
+      Emit(ScriptOp::Jump, top);
+      PatchTo(done, Here());
+    });
+    PatchTo(skip, Here());
+  }
+
+  void NameStatement() {
+    const ScriptToken& name = Next();
+    const auto& function = module_.functions[function_];
+    Symbol target;
+    if (const Symbol* found = Find(name.text)) {
+      target = *found;
+    } else if (!LibraryNamed(name.text)) {
+      throw ScriptCompileError(name.place, "Identifier not found \"" + name.spelling + "\"");
+    } else {
+      target = {Symbol::Kind::Library};
+    }
+    // Inside a function its own name on the left of := stands for Result.
+    if (target.kind == Symbol::Kind::Function && target.index == function_ && IsWord(Peek(), ":=")) {
+      target = {Symbol::Kind::Local, function.result, static_cast<int>(function.parameters.size())};
+    }
+    switch (target.kind) {
+      case Symbol::Kind::Global:
+      case Symbol::Kind::Local:
+      case Symbol::Kind::Reference:
+        if (Accept("[")) {
+          if (target.type != ScriptType::String) throw ScriptCompileError(name.place, "Illegal qualifier");
+          Address(target);
+          RequireType(Expression(), ScriptType::Integer);
+          Expect("]");
+          Expect(":=");
+          Convert(Expression(), ScriptType::Char, 0);
+          Emit(ScriptOp::StoreTextChar);
+          return;
+        }
+        Expect(":=");
+        Assign(target);
+        return;
+      case Symbol::Kind::Constant:
+        throw ScriptCompileError(name.place, "Variable identifier expected");
+      default:
+        if (Call(name, target) != ScriptType::Void) Emit(ScriptOp::Pop);
+        return;
+    }
+  }
+
+  void Assign(const Symbol& target) {
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType type = Expression();
+    if (!Assignable(type, target.type)) throw ScriptCompileError(place, Mismatch(type, target.type));
+    Convert(type, target.type, 0);
+    Store(target);
+  }
+
+  void Condition() {
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType type = Expression();
+    if (type != ScriptType::Boolean) throw ScriptCompileError(place, Mismatch(type, ScriptType::Boolean));
+  }
+
+  // ---- variables
+  void Load(const Symbol& symbol) {
+    switch (symbol.kind) {
+      case Symbol::Kind::Global: Emit(ScriptOp::LoadGlobal, symbol.index); break;
+      case Symbol::Kind::Local: Emit(ScriptOp::LoadLocal, symbol.index); break;
+      case Symbol::Kind::Reference: Emit(ScriptOp::LoadIndirect, symbol.index); break;
+      default: PushConstant(symbol); break;
+    }
+  }
+  void Store(const Symbol& symbol) {
+    if (symbol.type == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
+    switch (symbol.kind) {
+      case Symbol::Kind::Global: Emit(ScriptOp::StoreGlobal, symbol.index); break;
+      case Symbol::Kind::Local: Emit(ScriptOp::StoreLocal, symbol.index); break;
+      default: Emit(ScriptOp::StoreIndirect, symbol.index); break;
+    }
+  }
+  void Address(const Symbol& symbol) {
+    switch (symbol.kind) {
+      case Symbol::Kind::Global: Emit(ScriptOp::AddressGlobal, symbol.index); break;
+      case Symbol::Kind::Local: Emit(ScriptOp::AddressLocal, symbol.index); break;
+      case Symbol::Kind::Reference: Emit(ScriptOp::AddressIndirect, symbol.index); break;
+      default: Fail("Variable identifier expected");
+    }
+  }
+  void PushConstant(const Symbol& constant) {
+    switch (constant.type) {
+      case ScriptType::Single:
+      case ScriptType::Double:
+        module_.reals.push_back(constant.constant.real);
+        Emit(ScriptOp::PushReal, static_cast<int>(module_.reals.size() - 1));
+        break;
+      case ScriptType::String:
+        module_.texts.push_back(constant.constant.text);
+        Emit(ScriptOp::PushText, static_cast<int>(module_.texts.size() - 1));
+        break;
+      default:
+        Emit(ScriptOp::PushInteger, static_cast<int>(constant.constant.integer));
+        break;
+    }
+  }
+
+  // ---- types
+  static bool Assignable(ScriptType from, ScriptType to) {
+    if (from == to) return true;
+    if (IsReal(to) && IsNumber(from)) return true;
+    return to == ScriptType::String && from == ScriptType::Char;
+  }
+  static std::string Mismatch(ScriptType got, ScriptType expected) {
+    return std::string("Incompatible types: got \"") + ScriptTypeName(got) + "\" expected \"" + ScriptTypeName(expected) + "\"";
+  }
+  void RequireType(ScriptType got, ScriptType expected) {
+    if (got != expected) Fail(Mismatch(got, expected));
+  }
+  // Converts the value `depth` places below the top of the stack from `from` to `to`.
+  void Convert(ScriptType from, ScriptType to, int depth) {
+    if (IsReal(to) && IsInteger(from)) Emit(ScriptOp::IntegerToReal, depth);
+    if (to == ScriptType::String && from == ScriptType::Char) Emit(ScriptOp::CharToText, depth);
+  }
+
+  // ---- expressions, Pascal's four levels
+  ScriptType Expression() {
+    ScriptType left = Simple();
+    static const std::pair<const char*, ScriptComparison> comparisons[] = {
+        {"=", ScriptComparison::Equal},    {"<>", ScriptComparison::NotEqual},   {"<", ScriptComparison::Less},
+        {">", ScriptComparison::Greater}, {"<=", ScriptComparison::LessEqual}, {">=", ScriptComparison::GreaterEqual}};
+    for (;;) {
+      const auto match = std::find_if(std::begin(comparisons), std::end(comparisons),
+                                      [&](const auto& entry) { return IsWord(Peek(), entry.first); });
+      if (match == std::end(comparisons)) return left;
+      const ScriptToken& op = Next();
+      const ScriptType right = Simple();
+      if (IsNumber(left) && IsNumber(right)) {
+        if (IsInteger(left) && IsInteger(right)) {
+          Emit(ScriptOp::CompareInteger, static_cast<int>(match->second));
+        } else {
+          Convert(left, ScriptType::Double, 1);
+          Convert(right, ScriptType::Double, 0);
+          Emit(ScriptOp::CompareReal, static_cast<int>(match->second));
+        }
+      } else if (left == right && IsOrdinal(left)) {
+        Emit(ScriptOp::CompareInteger, static_cast<int>(match->second));
+      } else if (IsTextual(left) && IsTextual(right)) {
+        Convert(left, ScriptType::String, 1);
+        Convert(right, ScriptType::String, 0);
+        Emit(ScriptOp::CompareText, static_cast<int>(match->second));
+      } else {
+        FailOperator(op, left, right);
+      }
+      left = ScriptType::Boolean;
+    }
+  }
+
+  ScriptType Simple() {
+    ScriptType left = Term();
+    for (;;) {
+      const ScriptToken& op = Peek();
+      if (!IsWord(op, "+") && !IsWord(op, "-") && !IsWord(op, "or") && !IsWord(op, "xor")) return left;
+      Next();
+      left = Binary(op, left);
+    }
+  }
+
+  ScriptType Term() {
+    ScriptType left = Factor();
+    for (;;) {
+      const ScriptToken& op = Peek();
+      static const char* const ops[] = {"*", "/", "div", "mod", "and", "shl", "shr"};
+      if (std::none_of(std::begin(ops), std::end(ops), [&](const char* word) { return IsWord(op, word); })) return left;
+      Next();
+      left = Binary(op, left);
+    }
+  }
+
+  // Reads the right operand of `op` and writes the operation.
+  ScriptType Binary(const ScriptToken& op, ScriptType left) {
+    const std::string& o = op.text;
+    if ((o == "and" || o == "or") && left == ScriptType::Boolean) {
+      const int jump = Emit(o == "and" ? ScriptOp::AndThen : ScriptOp::OrElse);
+      const ScriptType right = o == "and" ? Factor() : Term();
+      if (right != ScriptType::Boolean) FailOperator(op, left, right);
+      PatchTo(jump, Here());
+      return ScriptType::Boolean;
+    }
+    const ScriptType right = o == "+" || o == "-" || o == "or" || o == "xor" ? Term() : Factor();
+    if (o == "xor" && left == ScriptType::Boolean && right == ScriptType::Boolean) {
+      Emit(ScriptOp::XorBits);
+      return ScriptType::Boolean;
+    }
+    if (o == "+" && IsTextual(left) && IsTextual(right)) {
+      Convert(left, ScriptType::String, 1);
+      Convert(right, ScriptType::String, 0);
+      Emit(ScriptOp::Concatenate);
+      return ScriptType::String;
+    }
+    if (!IsNumber(left) || !IsNumber(right)) FailOperator(op, left, right);
+    if (o == "/" || (IsReal(left) || IsReal(right))) {
+      static const std::pair<const char*, ScriptOp> realOps[] = {
+          {"+", ScriptOp::AddReal}, {"-", ScriptOp::SubtractReal}, {"*", ScriptOp::MultiplyReal}, {"/", ScriptOp::DivideReal}};
+      for (const auto& [word, realOp] : realOps) {
+        if (o != word) continue;
+        Convert(left, ScriptType::Double, 1);
+        Convert(right, ScriptType::Double, 0);
+        Emit(realOp);
+        return left == ScriptType::Single && (right == ScriptType::Single || IsInteger(right)) ? ScriptType::Single
+               : right == ScriptType::Single && IsInteger(left)                                  ? ScriptType::Single
+                                                                                                  : ScriptType::Double;
+      }
+      FailOperator(op, left, right);
+    }
+    static const std::pair<const char*, ScriptOp> integerOps[] = {
+        {"+", ScriptOp::AddInteger},   {"-", ScriptOp::SubtractInteger}, {"*", ScriptOp::MultiplyInteger},
+        {"div", ScriptOp::DivideInteger}, {"mod", ScriptOp::ModuloInteger}, {"and", ScriptOp::AndBits},
+        {"or", ScriptOp::OrBits},      {"xor", ScriptOp::XorBits},       {"shl", ScriptOp::ShiftLeft},
+        {"shr", ScriptOp::ShiftRight}};
+    for (const auto& [word, integerOp] : integerOps) {
+      if (o == word) {
+        Emit(integerOp);
+        return ScriptType::Integer;
+      }
+    }
+    FailOperator(op, left, right);
+  }
+
+  [[noreturn]] static void FailOperator(const ScriptToken& op, ScriptType left, ScriptType right) {
+    throw ScriptCompileError(op.place, std::string("Operator is not overloaded: \"") + ScriptTypeName(left) + "\" " +
+                                           op.spelling + " \"" + ScriptTypeName(right) + "\"");
+  }
+
+  ScriptType Factor() {
+    const ScriptToken& token = Next();
+    switch (token.kind) {
+      case ScriptTokenKind::Integer:
+        if (token.integer > 0x7fffffffLL) throw ScriptCompileError(token.place, "Integer constant out of range: " + token.spelling);
+        Emit(ScriptOp::PushInteger, static_cast<int>(token.integer));
+        return ScriptType::Integer;
+      case ScriptTokenKind::Real:
+        PushConstant({Symbol::Kind::Constant, ScriptType::Double, 0, ScriptValue::OfReal(token.real)});
+        return ScriptType::Double;
+      case ScriptTokenKind::Text:
+        if (token.text.size() == 1) {
+          Emit(ScriptOp::PushInteger, static_cast<unsigned char>(token.text[0]));
+          return ScriptType::Char;
+        }
+        PushConstant({Symbol::Kind::Constant, ScriptType::String, 0, ScriptValue::OfText(token.text)});
+        return ScriptType::String;
+      default:
+        break;
+    }
+    if (IsWord(token, "(")) {
+      const ScriptType type = Expression();
+      Expect(")");
+      return type;
+    }
+    if (IsWord(token, "-") || IsWord(token, "+")) {
+      const ScriptType type = Factor();
+      if (!IsNumber(type)) throw ScriptCompileError(token.place, "Operator is not overloaded: " + token.spelling + " \"" + ScriptTypeName(type) + "\"");
+      if (IsWord(token, "-")) Emit(IsReal(type) ? ScriptOp::NegateReal : ScriptOp::NegateInteger);
+      return type;
+    }
+    if (IsWord(token, "not")) {
+      const ScriptType type = Factor();
+      if (type == ScriptType::Boolean) {
+        Emit(ScriptOp::NotBoolean);
+      } else if (type == ScriptType::Integer) {
+        Emit(ScriptOp::NotBits);
+      } else {
+        throw ScriptCompileError(token.place, std::string("Operator is not overloaded: not \"") + ScriptTypeName(type) + "\"");
+      }
+      return type;
+    }
+    if (token.kind != ScriptTokenKind::Name || IsReserved(token.text)) {
+      throw ScriptCompileError(token.place, "Illegal expression");
+    }
+    if (token.text == "true" || token.text == "false") {
+      Emit(ScriptOp::PushInteger, token.text == "true");
+      return ScriptType::Boolean;
+    }
+    const Symbol* found = Find(token.text);
+    if (!found) {
+      if (LibraryNamed(token.text)) return Call(token, {Symbol::Kind::Library});
+      throw ScriptCompileError(token.place, "Identifier not found \"" + token.spelling + "\"");
+    }
+    const Symbol symbol = *found;
+    if (symbol.kind == Symbol::Kind::Function || symbol.kind == Symbol::Kind::Host) {
+      const ScriptType type = Call(token, symbol);
+      if (type == ScriptType::Void) throw ScriptCompileError(token.place, "Illegal expression");
+      return type;
+    }
+    Load(symbol);
+    if (symbol.type == ScriptType::String && Accept("[")) {
+      RequireType(Expression(), ScriptType::Integer);
+      Expect("]");
+      Emit(ScriptOp::TextCharAt);
+      return ScriptType::Char;
+    }
+    return symbol.type;
+  }
+
+  // ---- calls
+  static bool LibraryNamed(const std::string& name) {
+    if (name == "inc" || name == "dec") return true;
+    for (const auto& routine : ScriptLibraryRoutines())
+      if (routine.name == name) return true;
+    return false;
+  }
+
+  ScriptType Call(const ScriptToken& name, const Symbol& callee) {
+    if (callee.kind == Symbol::Kind::Library) return LibraryCall(name);
+    const ScriptFunction& signature =
+        callee.kind == Symbol::Kind::Host ? (*hosts_)[callee.index].signature : module_.functions[callee.index];
+    const auto parameters = signature.parameters;
+    const ScriptType result = signature.result;
+    std::size_t count = 0;
+    if (Accept("(")) {
+      if (!Accept(")")) {
+        do {
+          if (count >= parameters.size()) throw ScriptCompileError(name.place, "Wrong number of parameters specified for call to \"" + name.spelling + "\"");
+          Argument(parameters[count++]);
+        } while (Accept(","));
+        Expect(")");
+      }
+    }
+    if (count != parameters.size()) throw ScriptCompileError(name.place, "Wrong number of parameters specified for call to \"" + name.spelling + "\"");
+    Emit(callee.kind == Symbol::Kind::Host ? ScriptOp::CallHost : ScriptOp::Call, callee.index);
+    return result;
+  }
+
+  void Argument(const ScriptParameter& parameter) {
+    const ScriptSourcePlace place = Peek().place;
+    if (parameter.byReference) {
+      const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
+      if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
+                        variable->kind != Symbol::Kind::Reference) || IsWord(Peek(1), "["))
+        throw ScriptCompileError(place, "Variable identifier expected");
+      if (variable->type != parameter.type)
+        throw ScriptCompileError(place, std::string("Call by var for arg no. requires type \"") + ScriptTypeName(parameter.type) +
+                                            "\" but got \"" + ScriptTypeName(variable->type) + "\"");
+      Next();
+      Address(*variable);
+      return;
+    }
+    const ScriptType type = Expression();
+    if (!Assignable(type, parameter.type)) throw ScriptCompileError(place, Mismatch(type, parameter.type));
+    Convert(type, parameter.type, 0);
+    if (parameter.type == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
+  }
+
+  ScriptType LibraryCall(const ScriptToken& name) {
+    if (name.text == "inc" || name.text == "dec") {
+      Expect("(");
+      const ScriptToken& target = Peek();
+      const Symbol* variable = Find(target.text);
+      if (!variable || variable->kind == Symbol::Kind::Constant || variable->kind == Symbol::Kind::Function ||
+          variable->kind == Symbol::Kind::Host || !IsOrdinal(variable->type))
+        throw ScriptCompileError(target.place, "Ordinal variable expected");
+      const Symbol counter = *variable;
+      Next();
+      Load(counter);
+      if (Accept(",")) {
+        RequireType(Expression(), ScriptType::Integer);
+      } else {
+        Emit(ScriptOp::PushInteger, 1);
+      }
+      Expect(")");
+      Emit(name.text == "inc" ? ScriptOp::AddInteger : ScriptOp::SubtractInteger);
+      Store(counter);
+      return ScriptType::Void;
+    }
+    std::vector<std::pair<ScriptType, ScriptSourcePlace>> arguments;
+    if (Accept("(")) {
+      if (!Accept(")")) {
+        do {
+          const ScriptSourcePlace place = Peek().place;
+          arguments.push_back({Expression(), place});
+        } while (Accept(","));
+        Expect(")");
+      }
+    }
+    // The first overload that every argument can be assigned to; Integer forms come first.
+    const auto routines = ScriptLibraryRoutines();
+    for (std::size_t r = 0; r < routines.size(); ++r) {
+      const auto& routine = routines[r];
+      if (routine.name != name.text || routine.parameters.size() != arguments.size()) continue;
+      bool fits = true;
+      for (std::size_t i = 0; fits && i < arguments.size(); ++i) fits = Assignable(arguments[i].first, routine.parameters[i]);
+      if (!fits) continue;
+      for (std::size_t i = 0; i < arguments.size(); ++i)
+        Convert(arguments[i].first, routine.parameters[i], static_cast<int>(arguments.size() - 1 - i));
+      Emit(ScriptOp::CallLibrary, static_cast<int>(r));
+      return routine.result;
+    }
+    throw ScriptCompileError(name.place, "Wrong number or types of parameters specified for call to \"" + name.spelling + "\"");
+  }
+
+  std::vector<ScriptToken> tokens_;
+  std::size_t at_ = 0;
+  const std::vector<ScriptHostFunction>* hosts_;
+  ScriptModule module_;
+  std::map<std::string, Symbol> globals_;
+  std::map<std::string, Symbol>* locals_ = nullptr;
+  std::map<std::string, ScriptSourcePlace> declaredAt_;
+  std::vector<std::pair<Symbol, Symbol>> initializers_;
+  std::vector<Loop> loops_;
+  std::vector<int> exits_;
+  int function_ = 0;
+};
+
+}  // namespace
+
+const char* ScriptTypeName(ScriptType type) {
+  switch (type) {
+    case ScriptType::Void: return "untyped";
+    case ScriptType::Integer: return "Integer";
+    case ScriptType::Single: return "Single";
+    case ScriptType::Double: return "Double";
+    case ScriptType::Boolean: return "Boolean";
+    case ScriptType::Char: return "Char";
+    case ScriptType::String: return "String";
+  }
+  return "?";
+}
+
+ScriptFunction ParseScriptDeclaration(const std::string& declaration) { return Compiler(declaration, nullptr).Declaration(); }
+
+ScriptModule CompileScript(const std::string& source, const std::vector<ScriptHostFunction>& hosts) {
+  return Compiler(source, &hosts).CompileProgram();
+}
+
+}  // namespace Platform

@@ -1,0 +1,128 @@
+#include "Platform/Script/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Platform::Script;
+using Platform::ScriptArguments;
+using Platform::ScriptValue;
+
+struct ErrorCase {
+  const char* source;
+  const char* message;
+};
+
+TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
+  const ErrorCase cases[] = {
+      {"begin\n  x := 1\nend.", "[Error] (2:3): Identifier not found \"x\""},
+      {"var i: Integer;\nbegin\n  i := 'text'\nend.", "[Error] (3:8): Incompatible types: got \"String\" expected \"Integer\""},
+      {"var i: Integer;\nbegin i := 1 end", "[Error] (2:17): '.' expected but 'end of file' found"},
+      {"var i: Integer;\nbegin\n  i := 1\n  i := 2\nend.", "[Error] (4:3): ';' expected but 'i' found"},
+      {"begin if 1 then end.", "[Error] (1:10): Incompatible types: got \"Integer\" expected \"Boolean\""},
+      {"var s: String;\nbegin s := 'a' - 'b' end.", "[Error] (2:16): Operator is not overloaded: \"Char\" - \"Char\""},
+      {"begin { never closed\nend.", "[Error] (1:7): Unterminated comment"},
+      {"var s: String; begin s := 'open\nend.", "[Error] (1:27): String exceeds line"},
+      {"begin break end.", "[Error] (1:7): BREAK and CONTINUE are not allowed outside a loop"},
+      {"var a: Integer; a: Double; begin end.", "[Error] (1:17): Duplicate identifier 'a'"},
+      {"procedure P(var n: Integer); begin end;\nbegin P(3) end.", "[Error] (2:9): Variable identifier expected"},
+      {"function F: Integer; forward;\nbegin end.", "[Error] (1:10): Forward declaration not solved: \"F\""},
+      {"begin Log('a', 'b') end.", "[Error] (1:7): Wrong number of parameters specified for call to \"Log\""},
+  };
+  for (const auto& test : cases) {
+    Script script;
+    script.RegisterHost("procedure Log(s: String);", [](const ScriptArguments&) { return ScriptValue{}; });
+    EXPECT_FALSE(script.Compile(test.source)) << test.source;
+    ASSERT_EQ(script.Messages().size(), 1u);
+    EXPECT_EQ(script.Messages()[0], test.message) << test.source;
+    EXPECT_FALSE(script.RunMain().ok);
+  }
+}
+
+TEST(ScriptHostTest, BadHostDeclarationsAreRefused) {
+  Script script;
+  EXPECT_EQ(script.RegisterHost("procedure Log(s: Strin);", {}), "[Error] (1:18): Unknown type 'Strin'");
+  EXPECT_EQ(script.RegisterHost("function F(a: Integer);", {}), "[Error] (1:23): ':' expected but ';' found");
+  EXPECT_EQ(script.RegisterHost("procedure Log(s: String);", {}), std::nullopt);
+}
+
+TEST(ScriptHostTest, HostFunctionsTakeAndReturnValues) {
+  Script script;
+  std::vector<std::string> log;
+  std::vector<double> moves;
+  script.RegisterHost("procedure Log(s: String);", [&](const ScriptArguments& a) { log.push_back(a.Text(0)); return ScriptValue{}; });
+  script.RegisterHost("function Twice(n: Integer): Integer;", [](const ScriptArguments& a) { return ScriptValue::OfInteger(a.Integer(0) * 2); });
+  script.RegisterHost("procedure MoveItem(Index: Integer; X, Y: Single; Visible: Boolean);", [&](const ScriptArguments& a) {
+    moves.insert(moves.end(), {static_cast<double>(a.Integer(0)), a.Real(1), a.Real(2), a.Boolean(3) ? 1.0 : 0.0});
+    return ScriptValue{};
+  });
+  script.RegisterHost("function GetName: String;", [](const ScriptArguments&) { return ScriptValue::OfText("pilot"); });
+  ASSERT_TRUE(script.Compile(
+      "var frames: Integer;\n"
+      "function RUN: Integer; begin frames := frames + 1; MoveItem(frames, 1.5, 2, frames > 1);\n"
+      "  log(getname + IntToStr(twice(frames))); if frames = 3 then Result := 0 else Result := 1 end;\n"
+      "begin Log('main') end."))
+      << script.Messages()[0];
+  EXPECT_TRUE(script.RunMain().ok);
+  EXPECT_TRUE(script.HasFunction("run"));
+  std::vector<long long> results;
+  for (int frame = 0; frame < 3; ++frame) {
+    const auto result = script.Call("Run");
+    ASSERT_TRUE(result.ok) << result.error;
+    results.push_back(result.value.integer);
+  }
+  EXPECT_EQ(results, (std::vector<long long>{1, 1, 0}));
+  EXPECT_EQ(log, (std::vector<std::string>{"main", "pilot2", "pilot4", "pilot6"}));
+  EXPECT_EQ(moves, (std::vector<double>{1, 1.5, 2, 0, 2, 1.5, 2, 1, 3, 1.5, 2, 1}));
+  EXPECT_FALSE(script.Call("Missing").ok);
+}
+
+TEST(ScriptHostTest, ArgumentsFromTheHostReachTheFunction) {
+  Script script;
+  ASSERT_TRUE(script.Compile("function Join(a: String; n: Integer; x: Double): String; begin Result := a + IntToStr(n) + FloatToStr(x) end; begin end."));
+  const auto result = script.Call("JOIN", {ScriptValue::OfText("v"), ScriptValue::OfInteger(3), ScriptValue::OfReal(0.25)});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value.text, "v30.25");
+  EXPECT_FALSE(script.Call("Join", {}).ok);
+}
+
+// A loop that never ends and a recursion that never ends each stop with a runtime error, and the
+// script stays usable: its state is kept and the next call runs normally.
+TEST(ScriptHostTest, EndlessLoopsAndRecursionEndTheCallOnly) {
+  const char* source =
+      "var calls: Integer;\n"
+      "function Deep(n: Integer): Integer; begin Result := Deep(n + 1) + 1 end;\n"
+      "procedure Spin; begin while true do ; end;\n"
+      "procedure SpinRepeat; var s: String; begin repeat s := s + '' until false end;\n"
+      "function RUN: Integer; begin calls := calls + 1; Result := calls end;\n"
+      "begin end.";
+  Script script;
+  script.SetStepBudget(100'000);
+  ASSERT_TRUE(script.Compile(source)) << script.Messages()[0];
+  ASSERT_TRUE(script.RunMain().ok);
+  EXPECT_EQ(script.Call("RUN").value.integer, 1);
+  const auto spin = script.Call("Spin");
+  EXPECT_FALSE(spin.ok);
+  EXPECT_EQ(spin.error, "Script stopped after 100000 steps without ending");
+  EXPECT_EQ(script.Call("RUN").value.integer, 2);
+  EXPECT_FALSE(script.Call("SpinRepeat").ok);
+  const auto deep = script.Call("Deep", {ScriptValue::OfInteger(0)});
+  EXPECT_FALSE(deep.ok);
+  EXPECT_EQ(deep.error, "Stack overflow: calls nested deeper than 1000");
+  EXPECT_EQ(script.Call("RUN").value.integer, 3);
+
+  // With the default budget a main block that never ends stops as well.
+  Script endless;
+  ASSERT_TRUE(endless.Compile("var i: Integer; begin while true do i := i + 1 end."));
+  EXPECT_EQ(endless.RunMain().error, "Script stopped after 10000000 steps without ending");
+  EXPECT_EQ(endless.RunMain().error, "Script stopped after 10000000 steps without ending");
+}
+
+TEST(ScriptHostTest, TheBudgetCountsEachCallAfresh) {
+  Script script;
+  script.SetStepBudget(1000);
+  ASSERT_TRUE(script.Compile("function Work: Integer; var i: Integer; begin for i := 1 to 50 do Result := Result + i end; begin end."));
+  for (int call = 0; call < 100; ++call) EXPECT_EQ(script.Call("Work").value.integer, 1275);
+}
+
+}  // namespace
