@@ -27,7 +27,7 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
       {"var a: Integer; a: Double; begin end.", "[Error] (1:17): Duplicate identifier 'a'"},
       {"procedure P(var n: Integer); begin end;\nbegin P(3) end.", "[Error] (2:9): Variable identifier expected"},
       {"function F: Integer; forward;\nbegin end.", "[Error] (1:10): Forward declaration not solved: \"F\""},
-      {"begin Log('a', 'b') end.", "[Error] (1:7): Wrong number of parameters specified for call to \"Log\""},
+      {"begin Log('a', 'b') end.", "[Error] (1:7): Wrong number of parameters in the call to \"Log\""},
   };
   for (const auto& test : cases) {
     Script script;

@@ -67,6 +67,9 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
       // The counter may end at the last Integer without wrapping around.
       {"var i, n: Integer; begin for i := 2147483646 to 2147483647 do n := n + 1; Log(IntToStr(n)) end.", "2"},
       {"var i: Integer; begin if false then Log('a') else if true then Log('b') else Log('c') end.", "b"},
+      {"var i: Integer; s: String;\nbegin for i := 0 to 12 do case i of 1: s := s + 'a'; 2, 3: s := s + 'b'; 5..7, 9: s := s + 'c'; 10: ; else s := s + '.'; s := s + ',' end; Log(s) end.",
+       ".,abb.,ccc.,c.,.,"},
+      {"var c: Char; begin c := 'q'; case c of 'a'..'m': Log('low'); 'n'..'z': Log('high') end; case 3 > 2 of true: Log('t') end end.", "high|t"},
       // Routines: value and var parameters, Result, the function's name, exit, recursion, forward.
       {"procedure Swap(var a, b: Integer); var t: Integer; begin t := a; a := b; b := t end;\n"
        "var x, y: Integer; begin x := 1; y := 2; Swap(x, y); Log(IntToStr(x) + IntToStr(y)) end.", "21"},

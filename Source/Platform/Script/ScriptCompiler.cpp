@@ -401,6 +401,8 @@ class Compiler {
       loops_.pop_back();
     } else if (word == "for") {
       ForStatement();
+    } else if (word == "case") {
+      CaseStatement();
     } else if (word == "break" || word == "continue") {
       if (loops_.empty()) Fail("BREAK and CONTINUE are not allowed outside a loop");
       Next();
@@ -450,12 +452,7 @@ class Compiler {
     Assign(counter);
     const bool down = Accept("downto");
     if (!down) ExpectKeyword("to");
-    const Symbol limit{Symbol::Kind::Local, counter.type, function_ == 0 ? 0 : AddLocal(counter.type)};
-    Symbol limitSlot = limit;
-    if (function_ == 0) {  // the main block keeps its hidden limits among the globals
-      module_.globals.push_back(counter.type);
-      limitSlot = {Symbol::Kind::Global, counter.type, static_cast<int>(module_.globals.size() - 1)};
-    }
+    const Symbol limitSlot = HiddenVariable(counter.type);
     Assign(limitSlot);
     ExpectKeyword("do");
     const auto compare = [&](ScriptComparison comparison) {
@@ -479,6 +476,68 @@ class Compiler {
       PatchTo(done, Here());
     });
     PatchTo(skip, Here());
+  }
+
+  // A variable the compiler keeps for itself; the main block keeps its own among the globals.
+  Symbol HiddenVariable(ScriptType type) {
+    if (function_ != 0) return {Symbol::Kind::Local, type, AddLocal(type)};
+    module_.globals.push_back(type);
+    return {Symbol::Kind::Global, type, static_cast<int>(module_.globals.size() - 1)};
+  }
+
+  // case: the selector is kept in a hidden variable and compared with each label in turn.
+  void CaseStatement() {
+    Next();
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType type = Expression();
+    if (!IsOrdinal(type)) throw ScriptCompileError(place, "Ordinal expression expected");
+    const Symbol selector = HiddenVariable(type);
+    Store(selector);
+    ExpectKeyword("of");
+    std::vector<int> ends;
+    while (!IsWord(Peek(), "else") && !IsWord(Peek(), "end")) {
+      std::vector<int> matches;
+      do {
+        const Symbol low = CaseLabel(type);
+        if (Accept("..")) {
+          const Symbol high = CaseLabel(type);
+          Load(selector);
+          PushConstant(low);
+          Emit(ScriptOp::CompareInteger, static_cast<int>(ScriptComparison::GreaterEqual));
+          const int below = Emit(ScriptOp::JumpIfFalse);
+          Load(selector);
+          PushConstant(high);
+          Emit(ScriptOp::CompareInteger, static_cast<int>(ScriptComparison::LessEqual));
+          matches.push_back(Emit(ScriptOp::JumpIfTrue));
+          PatchTo(below, Here());
+        } else {
+          Load(selector);
+          PushConstant(low);
+          Emit(ScriptOp::CompareInteger, static_cast<int>(ScriptComparison::Equal));
+          matches.push_back(Emit(ScriptOp::JumpIfTrue));
+        }
+      } while (Accept(","));
+      Expect(":");
+      const int next = Emit(ScriptOp::Jump);
+      for (int match : matches) PatchTo(match, Here());
+      Statement();
+      ends.push_back(Emit(ScriptOp::Jump));
+      PatchTo(next, Here());
+      if (!Accept(";")) break;
+    }
+    if (Accept("else")) {
+      StatementList("end");
+    } else {
+      ExpectKeyword("end");
+    }
+    for (int end : ends) PatchTo(end, Here());
+  }
+
+  Symbol CaseLabel(ScriptType selector) {
+    const ScriptSourcePlace place = Peek().place;
+    const Symbol label = ConstantValue();
+    if (label.type != selector) throw ScriptCompileError(place, Mismatch(label.type, selector));
+    return label;
   }
 
   void NameStatement() {
@@ -792,13 +851,13 @@ class Compiler {
     if (Accept("(")) {
       if (!Accept(")")) {
         do {
-          if (count >= parameters.size()) throw ScriptCompileError(name.place, "Wrong number of parameters specified for call to \"" + name.spelling + "\"");
+          if (count >= parameters.size()) throw ScriptCompileError(name.place, "Wrong number of parameters in the call to \"" + name.spelling + "\"");
           Argument(parameters[count++]);
         } while (Accept(","));
         Expect(")");
       }
     }
-    if (count != parameters.size()) throw ScriptCompileError(name.place, "Wrong number of parameters specified for call to \"" + name.spelling + "\"");
+    if (count != parameters.size()) throw ScriptCompileError(name.place, "Wrong number of parameters in the call to \"" + name.spelling + "\"");
     Emit(callee.kind == Symbol::Kind::Host ? ScriptOp::CallHost : ScriptOp::Call, callee.index);
     return result;
   }
@@ -867,7 +926,7 @@ class Compiler {
       Emit(ScriptOp::CallLibrary, static_cast<int>(r));
       return routine.result;
     }
-    throw ScriptCompileError(name.place, "Wrong number or types of parameters specified for call to \"" + name.spelling + "\"");
+    throw ScriptCompileError(name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
   }
 
   std::vector<ScriptToken> tokens_;
