@@ -51,6 +51,8 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
       {"var s: Single; d: Double; begin s := 0.1; d := 0.1; if s <> d then Log('differ'); d := 1 + 0.5; Log(FloatToStr(d * 2)) end.", "differ|3"},
       {"begin Log(FloatToStr(1 / 3)); Log(FloatToStr(1e20)); Log(FloatToStr(-1.5e-7)); Log(FloatToStr(0.1 + 0.2)) end.",
        "0.333333333333333|1E20|-1.5E-7|0.3"},
+      {"begin Log(FloatToStr(0.000001) + ' ' + FloatToStr(0.0000123) + ' ' + FloatToStr(1e14) + ' ' + FloatToStr(1e15) + ' ' + FloatToStr(1234567890123456.0) + ' ' + FloatToStr(-0.00005)) end.",
+       "1E-6 0.0000123 100000000000000 1E15 1.23456789012346E15 -0.00005"},
       // const and initialized variables.
       {"const Name = 'go'; Count = 3; Half: Double = 0.5; var n: Integer = 4;\n"
        "begin Log(Name + IntToStr(Count + n)); Log(FloatToStr(Half)) end.", "go7|0.5"},
@@ -93,6 +95,11 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
       {"begin Log(IntToStr(Round(2.5)) + IntToStr(Round(3.5)) + IntToStr(Round(-2.5)) + IntToStr(Round(2.6)) + IntToStr(Trunc(-2.7))) end.", "24-23-2"},
       {"begin Log(IntToStr(Abs(-3)) + FloatToStr(Abs(-1.5)) + IntToStr(Min(3, 2)) + FloatToStr(Max(1, 2.5)) + IntToStr(Sqr(7))) end.", "31.522.549"},
       {"begin Log(FloatToStr(Sqrt(16)) + ' ' + FloatToStr(Sin(0)) + ' ' + FloatToStr(Cos(0))) end.", "4 0 1"},
+      {"var n: Integer; begin n := -42; Log(Format('[%d|%5d|%-4d|%.4d|%x|%.4X]', [n, 7, 3, 5, 255, 171])) end.", "[-42|    7|3   |0005|FF|00AB]"},
+      {"begin Log(Format('%s=%6.2f %f %.0f %s %3s%%', ['pi', 3.14159, 2.5, 2.5, 'c', 'ab'])) end.", "pi=  3.14 2.50 3 c  ab%"},
+      {"begin Log(Format('%.0f %.0f %.1f %.2f %.1f', [0.5, 1.5, 0.25, -0.001, 99.96])) end.", "1 2 0.3 0.00 100.0"},
+      {"begin Log(Format('%d', ['x'])) end.", "!Format '%d' invalid or incompatible with argument"},
+      {"begin Log(Format('%d %d', [1])) end.", "!Format '%d' invalid or incompatible with argument"},
       // Runtime faults end the call with their message.
       {"var i: Integer; begin Log('a'); i := 0; Log(IntToStr(1 div i)) end.", "a!Division by zero"},
       {"var s: String; begin s := 'ab'; Log(s[3]) end.", "!Range check error"},

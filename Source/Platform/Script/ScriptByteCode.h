@@ -46,6 +46,7 @@ enum class ScriptOp : std::uint8_t {
   Jump, JumpIfFalse, JumpIfTrue,                   // a: the target
   AndThen, OrElse,                                 // short circuit: keep the left value and jump, or drop it
   Call, CallHost, CallLibrary,                     // a: function, host function, library routine
+  FormatText,                                      // a: how many (value, type) pairs follow the format
   Return, Pop,
 };
 

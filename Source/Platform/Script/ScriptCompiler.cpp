@@ -835,7 +835,7 @@ class Compiler {
 
   // ---- calls
   static bool LibraryNamed(const std::string& name) {
-    if (name == "inc" || name == "dec") return true;
+    if (name == "inc" || name == "dec" || name == "format") return true;
     for (const auto& routine : ScriptLibraryRoutines())
       if (routine.name == name) return true;
     return false;
@@ -903,6 +903,7 @@ class Compiler {
       Store(counter);
       return ScriptType::Void;
     }
+    if (name.text == "format") return FormatCall();
     std::vector<std::pair<ScriptType, ScriptSourcePlace>> arguments;
     if (Accept("(")) {
       if (!Accept(")")) {
@@ -927,6 +928,28 @@ class Compiler {
       return routine.result;
     }
     throw ScriptCompileError(name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
+  }
+
+  // Format(text, [values]): each value goes on the stack followed by its type.
+  ScriptType FormatCall() {
+    Expect("(");
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType format = Expression();
+    if (!IsTextual(format)) throw ScriptCompileError(place, Mismatch(format, ScriptType::String));
+    Convert(format, ScriptType::String, 0);
+    Expect(",");
+    Expect("[");
+    int count = 0;
+    if (!Accept("]")) {
+      do {
+        Emit(ScriptOp::PushInteger, static_cast<int>(Expression()));
+        ++count;
+      } while (Accept(","));
+      Expect("]");
+    }
+    Expect(")");
+    Emit(ScriptOp::FormatText, count);
+    return ScriptType::String;
   }
 
   std::vector<ScriptToken> tokens_;

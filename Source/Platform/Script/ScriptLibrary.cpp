@@ -106,17 +106,146 @@ std::span<const ScriptLibraryRoutine> ScriptLibraryRoutines() { return routines;
 std::string FormatScriptReal(double value) {
   if (std::isnan(value)) return "Nan";
   if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
+  if (value == 0) return "0";
+  // 15 significant digits; fixed notation for decimal exponents from -5 to 14, else "1.5E-7".
   char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  std::string text(buffer, error == std::errc() ? end : buffer);
-  // "1e+20" is written "1E20", "1.5e-07" "1.5E-7".
-  const auto e = text.find('e');
-  if (e == std::string::npos) return text;
-  std::string mantissa = text.substr(0, e);
-  std::string exponent = text.substr(e + 1);
-  const bool negative = exponent[0] == '-';
-  exponent.erase(0, exponent.find_first_not_of("+-0"));
-  return mantissa + "E" + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+  const std::string text(buffer, static_cast<std::size_t>(end - buffer));
+  const bool negative = text[0] == '-';
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+    if (text[i] != '.') digits += text[i];
+  digits.erase(digits.find_last_not_of('0') + 1);
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  std::string result = negative ? "-" : "";
+  if (exponent < -5 || exponent > 14) {
+    result += digits.substr(0, 1);
+    if (digits.size() > 1) result += "." + digits.substr(1);
+    return result + "E" + std::to_string(exponent);
+  }
+  if (exponent < 0) return result + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  const auto whole = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= whole) return result + digits + std::string(whole - digits.size(), '0');
+  return result + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+namespace {
+
+// Fixed notation with `precision` decimals, halves rounded away from zero on the value's
+// shortest decimal form, as Format's %f does.
+std::string FixedDecimal(double value, int precision) {
+  char buffer[400];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+  if (error != std::errc()) return {};
+  std::string text(buffer, end);
+  std::size_t point = text.find('.');
+  if (point == std::string::npos) {
+    point = text.size();
+    text += '.';
+  }
+  const std::size_t keep = point + 1 + static_cast<std::size_t>(precision);
+  if (text.size() < keep) text.append(keep - text.size(), '0');
+  const bool up = text.size() > keep && text[keep] >= '5';
+  text.resize(keep);
+  if (up) {
+    std::size_t i = text.size();
+    for (;;) {
+      if (i == 0) {
+        text.insert(0, 1, '1');
+        break;
+      }
+      --i;
+      if (text[i] == '.') continue;
+      if (text[i] != '9') {
+        ++text[i];
+        break;
+      }
+      text[i] = '0';
+    }
+  }
+  if (text.back() == '.') text.pop_back();
+  const bool zero = text.find_first_not_of("0.") == std::string::npos;
+  return (value < 0 && !zero ? "-" : "") + text;
+}
+
+}  // namespace
+
+std::string FormatScriptText(const std::string& format, const ScriptValue* arguments, int count) {
+  std::string text;
+  int next = 0;
+  for (std::size_t at = 0; at < format.size(); ++at) {
+    if (format[at] != '%') {
+      text += format[at];
+      continue;
+    }
+    const std::size_t start = at++;
+    const auto fail = [&] {
+      const std::size_t end = std::min(at + 1, format.size());
+      throw ScriptRuntimeError("Format '" + format.substr(start, end - start) + "' invalid or incompatible with argument");
+    };
+    if (at < format.size() && format[at] == '%') {
+      text += '%';
+      continue;
+    }
+    const bool left = at < format.size() && format[at] == '-';
+    if (left) ++at;
+    const auto number = [&](int fallback) {
+      if (at >= format.size() || !std::isdigit(static_cast<unsigned char>(format[at]))) return fallback;
+      int value = 0;
+      const auto [end, error] = std::from_chars(format.data() + at, format.data() + format.size(), value);
+      if (error != std::errc() || value > 1000) fail();
+      at = static_cast<std::size_t>(end - format.data());
+      return value;
+    };
+    const int width = number(0);
+    int precision = -1;
+    if (at < format.size() && format[at] == '.') {
+      ++at;
+      precision = number(0);
+    }
+    if (at >= format.size() || next >= count) fail();
+    const ScriptValue& value = arguments[2 * next];
+    const auto type = static_cast<ScriptType>(arguments[2 * next + 1].integer);
+    ++next;
+    std::string piece;
+    switch (std::tolower(static_cast<unsigned char>(format[at]))) {
+      case 'd':
+      case 'x': {
+        if (type != ScriptType::Integer) fail();
+        const bool hex = std::tolower(static_cast<unsigned char>(format[at])) == 'x';
+        const bool negative = !hex && value.integer < 0;
+        const std::uint64_t magnitude = hex ? static_cast<std::uint32_t>(value.integer)
+                                            : static_cast<std::uint64_t>(negative ? -value.integer : value.integer);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, magnitude, hex ? 16 : 10).ptr;
+        piece.assign(digits, end);
+        if (hex)
+          for (char& c : piece) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (precision > static_cast<int>(piece.size())) piece.insert(0, static_cast<std::size_t>(precision) - piece.size(), '0');
+        if (negative) piece.insert(0, 1, '-');
+        break;
+      }
+      case 's':
+        if (type == ScriptType::String) piece = value.text;
+        else if (type == ScriptType::Char) piece.assign(1, static_cast<char>(value.integer));
+        else fail();
+        if (precision >= 0 && precision < static_cast<int>(piece.size())) piece.resize(static_cast<std::size_t>(precision));
+        break;
+      case 'f': {
+        if (type != ScriptType::Single && type != ScriptType::Double) fail();
+        if (!std::isfinite(value.real)) fail();
+        piece = FixedDecimal(value.real, precision < 0 ? 2 : std::min(precision, 18));
+        break;
+      }
+      default:
+        fail();
+    }
+    const std::size_t pad = width > static_cast<int>(piece.size()) ? static_cast<std::size_t>(width) - piece.size() : 0;
+    text += left ? piece + std::string(pad, ' ') : std::string(pad, ' ') + piece;
+  }
+  return text;
 }
 
 }  // namespace Platform

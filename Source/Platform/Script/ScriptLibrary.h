@@ -27,4 +27,8 @@ std::span<const ScriptLibraryRoutine> ScriptLibraryRoutines();
 
 std::string FormatScriptReal(double value);  // FloatToStr's text: up to 15 significant digits
 
+// Format's text: `arguments` holds `count` pairs of a value and a slot whose integer is its type.
+// Knows %d, %x, %s, %f and %%, with "-", a width and a precision.
+std::string FormatScriptText(const std::string& format, const ScriptValue* arguments, int count);
+
 }  // namespace Platform

@@ -227,6 +227,12 @@ void ScriptMachine::Run(int stopDepth) {
         Push() = std::move(value);
         break;
       }
+      case ScriptOp::FormatText: {
+        const int first = top_ - 2 * a - 1;
+        s[first].text = FormatScriptText(s[first].text, s + first + 1, a);
+        top_ = first + 1;
+        break;
+      }
       case ScriptOp::Return: {
         const Frame frame = frames_.back();
         const ScriptFunction& function = module_.functions[frame.function];
