@@ -100,6 +100,18 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
       {"begin Log(Format('%.0f %.0f %.1f %.2f %.1f', [0.5, 1.5, 0.25, -0.001, 99.96])) end.", "1 2 0.3 0.00 100.0"},
       {"begin Log(Format('%d', ['x'])) end.", "!Format '%d' invalid or incompatible with argument"},
       {"begin Log(Format('%d %d', [1])) end.", "!Format '%d' invalid or incompatible with argument"},
+      // Static arrays.
+      {"var a: array[1..5] of Integer; i, j: Integer; s: String;\n"
+       "procedure Swap(var x, y: Integer); var t: Integer; begin t := x; x := y; y := t end;\n"
+       "begin for i := 1 to 5 do a[i] := (i * 7) mod 5; for i := Low(a) to High(a) - 1 do for j := i + 1 to High(a) do if a[j] < a[i] then Swap(a[i], a[j]);\n"
+       "  for i := 1 to Length(a) do s := s + IntToStr(a[i]); Log(s) end.", "01234"},
+      {"var names: array[-1..1] of String; k: array[0..2] of Single; i: Integer;\n"
+       "begin names[-1] := 'a'; names[1] := 'c'; k[2] := 0.1; k[0] := 3; for i := -1 to 1 do Log('[' + names[i] + ']'); if k[2] <> 0.1 then Log(FloatToStr(k[0])) end.",
+       "[a]|[]|[c]|3"},
+      {"function Sum(n: Integer): Integer; var a: array[0..3] of Integer; i: Integer;\n"
+       "begin for i := 0 to 3 do a[i] := a[i] + n; if n > 0 then Result := a[0] + Sum(n - 1) else Result := 0 end;\n"
+       "begin Log(IntToStr(Sum(4))) end.", "10"},
+      {"var a: array[1..3] of Integer; i: Integer; begin i := 4; a[i] := 1 end.", "!Range check error"},
       // Runtime faults end the call with their message.
       {"var i: Integer; begin Log('a'); i := 0; Log(IntToStr(1 div i)) end.", "a!Division by zero"},
       {"var s: String; begin s := 'ab'; Log(s[3]) end.", "!Range check error"},

@@ -9,7 +9,7 @@
 
 namespace Platform {
 
-enum class ScriptType : std::uint8_t { Void, Integer, Single, Double, Boolean, Char, String };
+enum class ScriptType : std::uint8_t { Void, Integer, Single, Double, Boolean, Char, String, Array };
 
 const char* ScriptTypeName(ScriptType type);
 
@@ -19,6 +19,7 @@ struct ScriptValue {
   std::int64_t integer = 0;
   double real = 0;
   std::string text;
+  std::vector<ScriptValue> items;  // a static array's elements
   ScriptValue* reference = nullptr;
 
   static ScriptValue OfInteger(std::int64_t value) { ScriptValue v; v.integer = value; return v; }
@@ -43,6 +44,7 @@ enum class ScriptOp : std::uint8_t {
   AddReal, SubtractReal, MultiplyReal, DivideReal, NegateReal, Concatenate,
   CompareInteger, CompareReal, CompareText,        // a: the comparison (ScriptComparison)
   TextCharAt, StoreTextChar,                       // s[i] read; s[i] := c through a reference
+  MakeArray, LoadElement, StoreElement, AddressElement,  // a: the array's shape; through a reference
   Jump, JumpIfFalse, JumpIfTrue,                   // a: the target
   AndThen, OrElse,                                 // short circuit: keep the left value and jump, or drop it
   Call, CallHost, CallLibrary,                     // a: function, host function, library routine
@@ -87,12 +89,19 @@ struct ScriptHostFunction {
   ScriptHostCallback callback;
 };
 
+// A static array's bounds: indices run from `low` to low + length - 1.
+struct ScriptArrayShape {
+  int low = 0;
+  int length = 0;
+};
+
 struct ScriptModule {
   std::vector<ScriptInstruction> code;
   std::vector<double> reals;
   std::vector<std::string> texts;
   std::vector<ScriptFunction> functions;  // the main block is function 0
   std::vector<ScriptType> globals;
+  std::vector<ScriptArrayShape> arrays;
 };
 
 }  // namespace Platform

@@ -38,6 +38,8 @@ struct Symbol {
   ScriptType type = ScriptType::Void;
   int index = 0;
   ScriptValue constant;
+  ScriptType element = ScriptType::Void;  // an array's
+  int shape = -1;                         // an array's bounds in the module's table
 };
 
 struct Loop {
@@ -114,7 +116,7 @@ class Compiler {
     return Next();
   }
   static bool IsReserved(const std::string& word) {
-    static const char* const words[] = {"and", "begin", "case", "const", "div", "do", "downto", "else", "end",
+    static const char* const words[] = {"and", "array", "begin", "case", "const", "div", "do", "downto", "else", "end",
                                         "for", "function", "if", "mod", "not", "of", "or", "procedure", "program",
                                         "repeat", "shl", "shr", "then", "to", "until", "var", "while", "xor"};
     for (const char* reserved : words)
@@ -186,14 +188,21 @@ class Compiler {
     std::vector<ScriptToken> names{ExpectName()};
     while (Accept(",")) names.push_back(ExpectName());
     Expect(":");
-    const ScriptType type = ParseType();
+    Symbol shaped;
+    const ScriptType type = Accept("array") ? ArrayType(shaped) : ParseType();
     for (const auto& name : names) {
+      Symbol variable = shaped;
+      variable.type = type;
       if (global) {
         module_.globals.push_back(type);
-        Declare(name, {Symbol::Kind::Global, type, static_cast<int>(module_.globals.size() - 1)});
+        variable.kind = Symbol::Kind::Global;
+        variable.index = static_cast<int>(module_.globals.size() - 1);
       } else {
-        Declare(name, {Symbol::Kind::Local, type, AddLocal(type)});
+        variable.kind = Symbol::Kind::Local;
+        variable.index = AddLocal(type);
       }
+      Declare(name, variable);
+      if (type == ScriptType::Array) StoreInitial(variable, {});
     }
     if (Accept("=")) {
       if (names.size() != 1) Fail("Only one variable can be initialized");
@@ -210,11 +219,35 @@ class Compiler {
   }
   void FlushInitializers() {
     for (const auto& [variable, constant] : initializers_) {
+      if (variable.type == ScriptType::Array) {  // gets its elements
+        Address(variable);
+        Emit(ScriptOp::MakeArray, variable.shape);
+        continue;
+      }
       PushConstant(constant);
       Convert(constant.type, variable.type, 0);
       Store(variable);
     }
     initializers_.clear();
+  }
+
+  // "[low..high] of Element", after the word array.
+  ScriptType ArrayType(Symbol& shaped) {
+    Expect("[");
+    const ScriptSourcePlace place = Peek().place;
+    const Symbol low = ConstantValue();
+    Expect("..");
+    const Symbol high = ConstantValue();
+    Expect("]");
+    if (low.type != ScriptType::Integer || high.type != ScriptType::Integer) throw ScriptCompileError(place, "Integer bounds expected");
+    const std::int64_t length = high.constant.integer - low.constant.integer + 1;
+    if (length < 1) throw ScriptCompileError(place, "High range limit < low range limit");
+    if (length > 1'000'000) throw ScriptCompileError(place, "Array too large");
+    ExpectKeyword("of");
+    shaped.element = ParseType();
+    module_.arrays.push_back({static_cast<int>(low.constant.integer), static_cast<int>(length)});
+    shaped.shape = static_cast<int>(module_.arrays.size() - 1);
+    return ScriptType::Array;
   }
 
   Symbol ConstantValue() {
@@ -559,6 +592,17 @@ class Compiler {
       case Symbol::Kind::Global:
       case Symbol::Kind::Local:
       case Symbol::Kind::Reference:
+        if (target.type == ScriptType::Array) {
+          ElementAddress(target);
+          Expect(":=");
+          const ScriptSourcePlace place = Peek().place;
+          const ScriptType type = Expression();
+          if (!Assignable(type, target.element)) throw ScriptCompileError(place, Mismatch(type, target.element));
+          Convert(type, target.element, 0);
+          if (target.element == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
+          Emit(ScriptOp::StoreElement, target.shape);
+          return;
+        }
         if (Accept("[")) {
           if (target.type != ScriptType::String) throw ScriptCompileError(name.place, "Illegal qualifier");
           Address(target);
@@ -578,6 +622,16 @@ class Compiler {
         if (Call(name, target) != ScriptType::Void) Emit(ScriptOp::Pop);
         return;
     }
+  }
+
+  // Pushes a reference to the array and the index in "[index]".
+  void ElementAddress(const Symbol& array) {
+    Address(array);
+    Expect("[");
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType index = Expression();
+    if (index != ScriptType::Integer) throw ScriptCompileError(place, Mismatch(index, ScriptType::Integer));
+    Expect("]");
   }
 
   void Assign(const Symbol& target) {
@@ -823,6 +877,11 @@ class Compiler {
       if (type == ScriptType::Void) throw ScriptCompileError(token.place, "Illegal expression");
       return type;
     }
+    if (symbol.type == ScriptType::Array) {
+      ElementAddress(symbol);
+      Emit(ScriptOp::LoadElement, symbol.shape);
+      return symbol.element;
+    }
     Load(symbol);
     if (symbol.type == ScriptType::String && Accept("[")) {
       RequireType(Expression(), ScriptType::Integer);
@@ -835,7 +894,7 @@ class Compiler {
 
   // ---- calls
   static bool LibraryNamed(const std::string& name) {
-    if (name == "inc" || name == "dec" || name == "format") return true;
+    if (name == "inc" || name == "dec" || name == "format" || name == "low" || name == "high") return true;
     for (const auto& routine : ScriptLibraryRoutines())
       if (routine.name == name) return true;
     return false;
@@ -867,13 +926,22 @@ class Compiler {
     if (parameter.byReference) {
       const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
       if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
-                        variable->kind != Symbol::Kind::Reference) || IsWord(Peek(1), "["))
+                        variable->kind != Symbol::Kind::Reference) ||
+          (IsWord(Peek(1), "[") && variable->type != ScriptType::Array))
         throw ScriptCompileError(place, "Variable identifier expected");
-      if (variable->type != parameter.type)
-        throw ScriptCompileError(place, std::string("Call by var for arg no. requires type \"") + ScriptTypeName(parameter.type) +
-                                            "\" but got \"" + ScriptTypeName(variable->type) + "\"");
+      const Symbol argument = *variable;
       Next();
-      Address(*variable);
+      const bool element = argument.type == ScriptType::Array && IsWord(Peek(), "[");
+      const ScriptType type = element ? argument.element : argument.type;
+      if (type != parameter.type || type == ScriptType::Array)
+        throw ScriptCompileError(place, std::string("Call by var requires type \"") + ScriptTypeName(parameter.type) +
+                                            "\" but got \"" + ScriptTypeName(type) + "\"");
+      if (element) {
+        ElementAddress(argument);
+        Emit(ScriptOp::AddressElement, argument.shape);
+      } else {
+        Address(argument);
+      }
       return;
     }
     const ScriptType type = Expression();
@@ -904,6 +972,19 @@ class Compiler {
       return ScriptType::Void;
     }
     if (name.text == "format") return FormatCall();
+    // Length, Low and High of an array are its bounds, known here.
+    if (IsWord(Peek(), "(") && Peek(1).kind == ScriptTokenKind::Name && IsWord(Peek(2), ")")) {
+      const Symbol* array = Find(Peek(1).text);
+      if (array && array->type == ScriptType::Array &&
+          (name.text == "length" || name.text == "low" || name.text == "high")) {
+        const ScriptArrayShape shape = module_.arrays[array->shape];
+        at_ += 3;
+        Emit(ScriptOp::PushInteger, name.text == "length" ? shape.length
+                                    : name.text == "low"  ? shape.low
+                                                          : shape.low + shape.length - 1);
+        return ScriptType::Integer;
+      }
+    }
     std::vector<std::pair<ScriptType, ScriptSourcePlace>> arguments;
     if (Accept("(")) {
       if (!Accept(")")) {
@@ -976,6 +1057,7 @@ const char* ScriptTypeName(ScriptType type) {
     case ScriptType::Boolean: return "Boolean";
     case ScriptType::Char: return "Char";
     case ScriptType::String: return "String";
+    case ScriptType::Array: return "Array";
   }
   return "?";
 }

@@ -40,6 +40,7 @@ void Clear(ScriptValue& slot) {
   slot.integer = 0;
   slot.real = 0;
   slot.text.clear();
+  slot.items.clear();
   slot.reference = nullptr;
 }
 
@@ -51,6 +52,12 @@ ScriptMachine::ScriptMachine(const ScriptModule& module, const std::vector<Scrip
 ScriptValue& ScriptMachine::Push() {
   if (top_ >= kStackSlots) throw ScriptRuntimeError("Stack overflow");
   return stack_[top_++];
+}
+
+ScriptValue& ScriptMachine::Element(ScriptValue& array, int shape, std::int64_t index) {
+  const std::int64_t at = index - module_.arrays[shape].low;
+  if (at < 0 || at >= static_cast<std::int64_t>(array.items.size())) throw ScriptRuntimeError("Range check error");
+  return array.items[static_cast<std::size_t>(at)];
 }
 
 void ScriptMachine::Enter(int index, int returnTo) {
@@ -195,6 +202,23 @@ void ScriptMachine::Run(int stopDepth) {
         text[static_cast<std::size_t>(index - 1)] = static_cast<char>(s[top_ + 2].integer);
         break;
       }
+      case ScriptOp::MakeArray:
+        s[--top_].reference->items.assign(static_cast<std::size_t>(module_.arrays[a].length), ScriptValue{});
+        break;
+      case ScriptOp::LoadElement: {
+        --top_;
+        const ScriptValue& element = Element(*s[top_ - 1].reference, a, s[top_].integer);
+        s[top_ - 1] = element;
+        break;
+      }
+      case ScriptOp::StoreElement:
+        top_ -= 3;
+        Element(*s[top_].reference, a, s[top_ + 1].integer) = std::move(s[top_ + 2]);
+        break;
+      case ScriptOp::AddressElement:
+        --top_;
+        s[top_ - 1].reference = &Element(*s[top_ - 1].reference, a, s[top_].integer);
+        break;
       case ScriptOp::Jump: pc = a; break;
       case ScriptOp::JumpIfFalse: if (!s[--top_].integer) pc = a; break;
       case ScriptOp::JumpIfTrue: if (s[--top_].integer) pc = a; break;

@@ -40,6 +40,7 @@ class ScriptMachine {
   void Run(int stopDepth);
   void Enter(int function, int returnTo);
   ScriptValue& Push();
+  ScriptValue& Element(ScriptValue& array, int shape, std::int64_t index);
 
   const ScriptModule& module_;
   const std::vector<ScriptHostFunction>& hosts_;
