@@ -94,6 +94,8 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
       {"var i: Integer; begin i := 5; Inc(i); Inc(i, 10); Dec(i, 3); Dec(i); Log(IntToStr(i) + IntToStr(StrToInt('-42'))) end.", "12-42"},
       {"begin Log(IntToStr(Round(2.5)) + IntToStr(Round(3.5)) + IntToStr(Round(-2.5)) + IntToStr(Round(2.6)) + IntToStr(Trunc(-2.7))) end.", "24-23-2"},
       {"begin Log(IntToStr(Abs(-3)) + FloatToStr(Abs(-1.5)) + IntToStr(Min(3, 2)) + FloatToStr(Max(1, 2.5)) + IntToStr(Sqr(7))) end.", "31.522.549"},
+      {"begin Log(IntToStr(StrToIntDef('12x', -1) + StrToIntDef('+40', 0)) + ' ' + FloatToStr(Int(-2.75)) + ' ' + FloatToStr(Frac(-2.75)) + ' ' + FloatToStr(ArcTan(1) * 4)) end.",
+       "39 -2 -0.75 3.14159265358979"},
       {"begin Log(FloatToStr(Sqrt(16)) + ' ' + FloatToStr(Sin(0)) + ' ' + FloatToStr(Cos(0))) end.", "4 0 1"},
       {"var n: Integer; begin n := -42; Log(Format('[%d|%5d|%-4d|%.4d|%x|%.4X]', [n, 7, 3, 5, 255, 171])) end.", "[-42|    7|3   |0005|FF|00AB]"},
       {"begin Log(Format('%s=%6.2f %f %.0f %s %3s%%', ['pi', 3.14159, 2.5, 2.5, 'c', 'ab'])) end.", "pi=  3.14 2.50 3 c  ab%"},

@@ -21,15 +21,22 @@ std::int64_t RealToInteger(double value) {
 
 ScriptValue Character(std::int64_t code) { return ScriptValue::OfInteger(code & 0xff); }
 
-ScriptValue StrToInt(ScriptValue* a) {
-  const std::string& text = a[0].text;
-  std::int64_t value = 0;
+bool ParseInteger(const std::string& text, std::int64_t& value) {
   const char* first = text.data();
   if (!text.empty() && text[0] == '+') ++first;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || first == end || value < INT32_MIN || value > INT32_MAX)
-    throw ScriptRuntimeError("\"" + text + "\" is an invalid integer");
+  return error == std::errc() && end == text.data() + text.size() && first != end && value >= INT32_MIN && value <= INT32_MAX;
+}
+
+ScriptValue StrToInt(ScriptValue* a) {
+  std::int64_t value = 0;
+  if (!ParseInteger(a[0].text, value)) throw ScriptRuntimeError("\"" + a[0].text + "\" is an invalid integer");
   return ScriptValue::OfInteger(value);
+}
+
+ScriptValue StrToIntDef(ScriptValue* a) {
+  std::int64_t value = 0;
+  return ScriptValue::OfInteger(ParseInteger(a[0].text, value) ? value : a[1].integer);
 }
 
 ScriptValue Copy(ScriptValue* a) {
@@ -72,6 +79,7 @@ ScriptValue Sqrt(ScriptValue* a) {
 const ScriptLibraryRoutine routines[] = {
     {"inttostr", {T::Integer}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(std::to_string(a[0].integer)); }},
     {"strtoint", {T::String}, T::Integer, StrToInt},
+    {"strtointdef", {T::String, T::Integer}, T::Integer, StrToIntDef},
     {"floattostr", {T::Double}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(FormatScriptReal(a[0].real)); }},
     {"copy", {T::String, T::Integer, T::Integer}, T::String, Copy},
     {"pos", {T::String, T::String}, T::Integer, Pos},
@@ -90,6 +98,9 @@ const ScriptLibraryRoutine routines[] = {
     {"sqrt", {T::Double}, T::Double, Sqrt},
     {"sin", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::sin(a[0].real)); }},
     {"cos", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::cos(a[0].real)); }},
+    {"arctan", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::atan(a[0].real)); }},
+    {"int", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::trunc(a[0].real)); }},
+    {"frac", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(a[0].real - std::trunc(a[0].real)); }},
     // nearbyint in the default rounding mode takes halves to the even neighbour.
     {"round", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(std::nearbyint(a[0].real))); }},
     {"trunc", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(a[0].real)); }},
