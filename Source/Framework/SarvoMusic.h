@@ -74,8 +74,8 @@ class TSongListItem {
 
 class TSongListCollection {
  public:
-  // Opens the shared sound output; raises "Failed to initialise DirectX Audio. DirectX 8 may not
-  // be installed" when there is none.
+  // Opens the shared sound output; raises the music player's audio start-up error when there is
+  // none.
   TSongListCollection();
   TSongListItem* Add();
   TSongListItem* GetItem(int index) const;

@@ -101,7 +101,7 @@ const ScriptLibraryRoutine routines[] = {
     {"arctan", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::atan(a[0].real)); }},
     {"int", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::trunc(a[0].real)); }},
     {"frac", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(a[0].real - std::trunc(a[0].real)); }},
-    // nearbyint in the default rounding mode takes halves to the even neighbour.
+    // nearbyint in the default rounding mode takes halves to the even neighbor.
     {"round", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(std::nearbyint(a[0].real))); }},
     {"trunc", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(a[0].real)); }},
     {"min", {T::Integer, T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer)); }},
