@@ -16,6 +16,7 @@
 #include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DNetwork.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DShader.h"
@@ -48,6 +49,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Shaders = std::make_unique<TVantor3D_ShaderList>(BasePath);
   Geometry = std::make_unique<TVantor3D_Geometry>(BasePath);
   Render = std::make_unique<TVantor3D_Render>(RenderOptions);
+  Particles = std::make_unique<TVantor3D_ParticleEngine>();
+  Particles->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
   Triggers = std::make_unique<TVantor3D_TriggerList>();
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
   Dummies->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
@@ -84,6 +87,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
                       [this](std::string_view block) { Lights->ReadMapSection(block); });
   SetMapSectionReader("{?SOUNDS",
                       [this](std::string_view block) { Sound->ReadMapSection(block); });
+  SetMapSectionReader("{?EMITTERS",
+                      [this](std::string_view block) { Particles->ReadMapSection(block); });
   SetMapSectionReader("{?TEXTURE",
                       [this](std::string_view block) { Textures->ReadTextureSection(block); });
   SetMapSectionReader("{?FOG", [this](std::string_view block) { Fog->ReadMapSection(block); });
@@ -141,10 +146,11 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Geometry->MeshList().SetPhysics(Physics.get());
   Sound->Init();
   Music->Init();
+  Particles->SetMeshList(&Geometry->MeshList());
   Physics->InitPhysics(Geometry.get(), nullptr);
   GUI->Init(Textures.get(), Screen.get(), Render.get());
-  Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(), Lights.get(),
-                     Dummies.get(), Fog.get());
+  Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(),
+                     Particles.get(), Lights.get(), Dummies.get(), Fog.get());
 
   Lights->SetLightsScreen(Screen.get());
   Input->Initialize();
@@ -180,6 +186,7 @@ void TVantor3D_Engine::Frame(float dt) {
   GUI->ApplyCamera();
   Textures->UpdateTextures(dt);
   Textures->SetTextureLightmap(-1, -1);
+  Particles->UpdateEmitters(dt);
   Render->AmbientColor = AmbientColor;
   Cameras->UpdateCameras(dt);
   Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
@@ -205,6 +212,7 @@ void TVantor3D_Engine::ClearScene() {
   Attachments->Clear();
   Cameras->ClearCameras();
   Lights->ClearLights();
+  Particles->ClearEmitters();
   Triggers->ClearTriggers();
   Dummies->ClearDummies();
   SetSkybox(nullptr);

@@ -35,6 +35,7 @@ class TVantor3D_Render;
 class TVantor3D_Sound;
 struct TVantor3D_QuadVertices;
 class TVantor3D_Lights;
+class TVantor3D_ParticleEngine;
 class TVantor3D_ShaderList;
 class TVantor3D_Textures;
 class TVantor3D_ModelList;
@@ -151,6 +152,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_ShaderList> Shaders;
   std::unique_ptr<TVantor3D_Geometry> Geometry;  // static objects and the mesh list
   std::unique_ptr<TVantor3D_Render> Render;
+  std::unique_ptr<TVantor3D_ParticleEngine> Particles;  // before the mesh items are freed
   std::unique_ptr<TVantor3D_TriggerList> Triggers;
   std::unique_ptr<TVantor3D_DummyActorList> Dummies;
   std::unique_ptr<TVantor3D_Physics> Physics;  // after the geometry: freed before the items

@@ -14,6 +14,7 @@
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DMultiTexture.h"
 #include "Engine/Vantor3DObject.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DQuadTree.h"
 #include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DTextures.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr TVantor3D_Color kWhite{1, 1, 1, 0};
 constexpr TVantor3D_Color kBlack{0, 0, 0, 0};
+// 4854 particle quads or 14563 particle lines per draw.
+constexpr std::uint32_t kParticleStreamBytes = 1 << 20;
 
 }  // namespace
 
@@ -42,13 +45,14 @@ Platform::GfxDevice* TVantor3D_Render::Device() const {
 
 void TVantor3D_Render::InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures,
                                   TVantor3D_TriggerList* triggers, TVantor3D_Geometry* geometry,
-                                  TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
+                                  TVantor3D_ParticleEngine* particles, TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
                                   TVantor3D_Fog* fog) {
   camera_ = nullptr;
   screen_ = screen;
   textures_ = textures;
   triggers_ = triggers;
   geometry_ = geometry;
+  particles_ = particles;
   lights_ = lights;
   dummies_ = dummies;
   fog_ = fog;
@@ -93,6 +97,10 @@ void TVantor3D_Render::CreateBuffers() {
   dynamic_ = make(65536, Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly,
                   kNormalVertexFormat, Platform::GfxPool::SystemMemory);
   if (!dynamic_) Vantor3DLogForm->CriticalError("Failed to create vertex buffer for rendering");
+  particleStream_ = make(kParticleStreamBytes,
+                         Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly,
+                         kNormalVertexFormat, Platform::GfxPool::SystemMemory);
+  if (!particleStream_) Vantor3DLogForm->LogError("Failed to create vertex buffer for particles");
 }
 
 void TVantor3D_Render::SetMaterial(const TVantor3D_Color& diffuse,
@@ -203,11 +211,23 @@ void TVantor3D_Render::RenderSky() {
   scene->ApplyCamera(*screen_);
 }
 
-// The particle pass leaves the 36-byte format in force for everything drawn after the scene; the
-// emitters join here with the particle engine.
+// The particle pass leaves the 36-byte format in force for everything drawn after the scene.
 void TVantor3D_Render::RenderParticles() {
   Report(rpParticles);
   Device()->SetFVF(kNormalVertexFormat);
+  if (!particles_) return;
+  const auto sharesDraws = [this](int a, int b) {
+    const TVantor3D_ParticleEmitter& x = *particles_->Emitter(a);
+    const TVantor3D_ParticleEmitter& y = *particles_->Emitter(b);
+    return x.ParticleType == y.ParticleType && x.TextureIndex == y.TextureIndex &&
+           x.BlendMode == y.BlendMode;
+  };
+  for (int first = 0; first < particles_->EmitterCount();) {
+    int end = first + 1;
+    while (end < particles_->EmitterCount() && sharesDraws(first, end)) ++end;
+    RenderEmitters(first, end);
+    first = end;
+  }
 }
 
 void TVantor3D_Render::RenderStaticGeometry() {

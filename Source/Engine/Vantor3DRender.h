@@ -18,6 +18,8 @@ class TVantor3D_Fog;
 class TVantor3D_Geometry;
 class TVantor3D_Lights;
 class TVantor3D_MeshInfo;
+class TVantor3D_ParticleEmitter;
+class TVantor3D_ParticleEngine;
 class TVantor3D_Textures;
 class TVantor3D_TriggerList;
 class TVantor3D_DummyActorList;
@@ -25,6 +27,7 @@ class TVantor3D_QuadTree;
 struct TNormalVertex;
 struct TVantor3D_RenderOptions;
 namespace Platform {
+enum class GfxPrimitiveType : std::uint32_t;
 class GfxDevice;
 class GfxVertexBuffer;
 }  // namespace Platform
@@ -49,7 +52,7 @@ class TVantor3D_Render {
 
   void InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures,
                   TVantor3D_TriggerList* triggers, TVantor3D_Geometry* geometry,
-                  TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
+                  TVantor3D_ParticleEngine* particles, TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
                   TVantor3D_Fog* fog);
   void LoadEditorIcons() {}  // only in editor mode, which nothing sets
 
@@ -74,6 +77,9 @@ class TVantor3D_Render {
   // A triangle list of vertices already placed in world space, in one draw call (the GUI's and
   // the fonts' batches).
   void DrawTriangles(const TNormalVertex* vertices, std::uint32_t vertexCount);
+  // One emitter's live particles by particle type: sprites, lines and ribbons stream through the
+  // particle stream, as many per draw as it holds; mesh particles are mesh items.
+  void RenderEmitter(int index);
   // Where the next quad goes in the dynamic buffer, in bytes.
   std::uint32_t DynamicWriteOffset() const { return dynamicOffset_; }
   const TVantor3D_QuadTree& QuadTree() const { return *quadTree_; }
@@ -91,6 +97,17 @@ class TVantor3D_Render {
   void RenderMeshItems();
   void RenderParticles();
   void RenderMeshItem(TVantor3D_MeshInfo& item, bool force);
+  // The emitters from first up to end, which share their particle type, texture and blend mode,
+  // drawn with one set-up and shared draws.
+  void RenderEmitters(int first, int end);
+  void RenderSprites(int first, int end);
+  void RenderLines(int first, int end);
+  void RenderRibbons(int first, int end);
+  // Streams `count` units of `unit` vertices through the particle buffer: fill(out, n) writes the
+  // next n units at out; each full stretch of the buffer is drawn as one draw.
+  template <class Fill>
+  void StreamParticles(Platform::GfxPrimitiveType type, std::uint32_t unit,
+                       std::uint32_t verticesPerPrimitive, std::uint32_t count, Fill&& fill);
   void RenderOverlays();
   void RenderEditorIcons();
   void DrawIcon(const TVector3& position, const TVector3& scale);
@@ -105,6 +122,7 @@ class TVantor3D_Render {
   TVantor3D_Textures* textures_ = nullptr;
   TVantor3D_TriggerList* triggers_ = nullptr;
   TVantor3D_Geometry* geometry_ = nullptr;
+  TVantor3D_ParticleEngine* particles_ = nullptr;
   TVantor3D_DummyActorList* dummies_ = nullptr;
   TVantor3D_Lights* lights_ = nullptr;
   TVantor3D_Fog* fog_ = nullptr;
@@ -122,5 +140,8 @@ class TVantor3D_Render {
   std::unique_ptr<Platform::GfxVertexBuffer> line_;
   std::unique_ptr<Platform::GfxVertexBuffer> dynamic_;
   std::uint32_t dynamicOffset_ = 0;
+  // The particles' own stream, large enough that many emitters share one draw.
+  std::unique_ptr<Platform::GfxVertexBuffer> particleStream_;
+  std::uint32_t particleOffset_ = 0;
   std::unique_ptr<TVantor3D_QuadTree> quadTree_;
 };

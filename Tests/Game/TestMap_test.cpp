@@ -8,6 +8,7 @@
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DRender.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
@@ -30,6 +31,9 @@ TEST(TestMapTest, LoadsWholeAndShowsGroundUnderTheSky) {
   EXPECT_EQ(engine.Geometry->MeshList().MeshCount(), 3)
       << "the towers share one mesh, the checkpoint rings another, beside the sky dome";
   EXPECT_EQ(engine.Lights->LightCount(), 4);
+  ASSERT_EQ(engine.Particles->EmitterCount(), 1);
+  EXPECT_EQ(engine.Particles->Emitter(0)->Name, "ChimneySmoke");
+  EXPECT_GT(engine.Particles->Emitter(0)->TextureIndex, -1) << "the smoke texture loaded";
   EXPECT_TRUE(engine.Fog->Enabled());
 
   engine.Camera->Position = {0, 600, -3500};

@@ -222,6 +222,21 @@ def fog(begin, end, ambient):
             "ar=" + num(ar), "ag=" + num(ag), "ab=" + num(ab), "END}"]
 
 
+def smoke_emitter(name, pos, particles=120, interval=0.06):
+    """Sprite smoke rising from pos and drifting off with the wind, growing as it goes; blend mode 3
+    lets the puffs' black rims vanish and thickens their light grey cores where they overlap."""
+    return (f"Emitter={name};Pos={vec(*pos)};Rot={vec(0, 0, 0)};Scale={vec(1, 1, 1)};Enabled=-1;"
+            f"Offset={vec(6, 0, 6)};MaxlifeTime={num(8)};MinlifeTime={num(5)};"
+            f"MinScale={vec(40, 40, 1)};MaxScale={vec(60, 60, 1)};"
+            f"MinRotation={vec(0, 0, 0)};MaxRotation={vec(0, 0, 6.28)};"
+            f"MaxVelocity={vec(30, 70, 8)};MinVelocity={vec(10, 40, -8)};"
+            f"MaxRotVelocity={vec(0, 0, 0.4)};MinRotVelocity={vec(0, 0, -0.4)};"
+            f"MinScaleVelocity={vec(18, 18, 0)};MaxScaleVelocity={vec(30, 30, 0)};"
+            f"Gravity={vec(1.5, -2, 0)};br=250;bg=250;bb=250;er=205;eg=205;eb=210;"
+            f"MaxParticles={particles};TextureName=Textures\\Smoke.jpg;TextureColums=0;"
+            f"TextureRows=0;Sequence=-1;BlendMode=3;MeshName=;SpawnInterval={num(interval)};PT=0;")
+
+
 def section_of(marker, lines):
     return [marker] + lines + ["END}"]
 

@@ -11,7 +11,8 @@ import math
 from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
 import scenery
 from scenery import (RING_MESH, RING_RADIUS, add_box, checkpoint_dummy, fog, grid_lines, light,
-                     map_header, mesh_item, section_of, sky_lines, strip, sun, terrain, tower_item)
+                     map_header, mesh_item, section_of, sky_lines, smoke_emitter, strip, sun, terrain,
+                     tower_item)
 
 SEED = 7
 
@@ -65,6 +66,24 @@ def town(name, cx, cz, columns, rows, seed):
             add_box(section, x, z, width, 180, tall, base=base,
                     yaw=0.15 * (hash01(k, 3, seed) - 0.5))
     return [section]
+
+
+# A factory chimney at a street crossing of the first town, smoking.
+CHIMNEY = (-5480, 5540)
+CHIMNEY_HEIGHT = 420
+
+
+def add_chimney(sections):
+    """The chimney joins the town's own object, drawn with its buildings."""
+    x, z = CHIMNEY
+    add_box(sections[0], x, z, 44, 44, CHIMNEY_HEIGHT, base=height(x, z) - 5, taper=0.8)
+    return sections
+
+
+def emitters():
+    x, z = CHIMNEY
+    return section_of("{?EMITTERS", [
+        smoke_emitter("ChimneySmoke", (x, height(x, z) - 5 + CHIMNEY_HEIGHT + 5, z))])
 
 
 def rocks():
@@ -121,11 +140,11 @@ def test_map():
     lines = map_header("Zindar Circuit", "An airfield among hills, two towns and a ring of "
                        "checkpoints%nto race through, lap after lap.")
     objects = terrain(height, grid_lines(16000, 1000, 40000, 4000), 500, rock_above=2000)
-    objects += airfield() + town("TownA", -5000, 6500, 4, 5, 21) + town("TownB", 5500, -6500, 4, 4, 22)
+    objects += airfield() + add_chimney(town("TownA", -5000, 6500, 4, 5, 21)) + town("TownB", 5500, -6500, 4, 4, 22)
     objects += rocks()
     for section in objects:
         lines += section.text()
-    lines += mesh_items() + lights() + sounds() + dummies()
+    lines += mesh_items() + lights() + emitters() + sounds() + dummies()
     lines += fog(3000, 28000, (0.5, 0.5, 0.55))
     return lines
 

@@ -1,0 +1,281 @@
+// Particle emitters: the emitter line, spawning by interval, the death rule, motion and colour
+// fades, atlas cells, and the emitter list with its map section.
+#include "Engine/Vantor3DParticles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMeshInfo.h"
+#include "Engine/Vantor3DMeshList.h"
+
+namespace {
+
+float WholeColour(std::string_view value) { return static_cast<float>(StrToInt(value)); }
+std::string WholeText(float value) { return std::to_string(std::lround(value)); }
+
+}  // namespace
+
+TVantor3D_ParticleEmitter::TVantor3D_ParticleEmitter(std::int32_t id, const std::string& name) {
+  ReseedRandomFromCounter();
+  ID = id;
+  Name = name;
+}
+
+TVantor3D_ParticleEmitter::~TVantor3D_ParticleEmitter() { ClearParticles(); }
+
+void TVantor3D_ParticleEmitter::LoadFromString(std::string_view line) {
+  ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
+    if (ApplyCommonPair("emitter", key, value)) return;
+    if (key == "enabled") Enabled = StrToBool(value);
+    else if (key == "offset") StrToVec3(value, Offset);
+    else if (key == "maxlifetime") MaxLife = StrToFixed(value);
+    else if (key == "minlifetime") MinLife = StrToFixed(value);
+    else if (key == "minscale") StrToVec3(value, MinScale);
+    else if (key == "maxscale") StrToVec3(value, MaxScale);
+    else if (key == "minrotation") StrToVec3(value, MinRotation);
+    else if (key == "maxrotation") StrToVec3(value, MaxRotation);
+    else if (key == "maxvelocity") StrToVec3(value, MaxVelocity);
+    else if (key == "minvelocity") StrToVec3(value, MinVelocity);
+    else if (key == "maxrotvelocity") StrToVec3(value, MaxRotationSpeed);
+    else if (key == "minrotvelocity") StrToVec3(value, MinRotationSpeed);
+    else if (key == "minscalevelocity") StrToVec3(value, MinScaleSpeed);
+    else if (key == "maxscalevelocity") StrToVec3(value, MaxScaleSpeed);
+    else if (key == "gravity") StrToVec3(value, Gravity);
+    else if (key == "br") BeginColour[0] = WholeColour(value);
+    else if (key == "bg") BeginColour[1] = WholeColour(value);
+    else if (key == "bb") BeginColour[2] = WholeColour(value);
+    else if (key == "er") EndColour[0] = WholeColour(value);
+    else if (key == "eg") EndColour[1] = WholeColour(value);
+    else if (key == "eb") EndColour[2] = WholeColour(value);
+    else if (key == "maxparticles") SetMaxParticles(StrToInt(value));
+    else if (key == "texturename") {
+      TextureName = std::string(value);
+      TextureIndex = textureLoader_ && *textureLoader_ ? (*textureLoader_)(TextureName) : -1;
+    } else if (key == "texturecolums") AtlasColumns = StrToInt(value);
+    else if (key == "texturerows") AtlasRows = StrToInt(value);
+    else if (key == "sequence") RandomFrame = !StrToBool(value);
+    else if (key == "blendmode") BlendMode = StrToInt(value);
+    else if (key == "meshname") MeshName = std::string(value);
+    else if (key == "spawninterval") SpawnInterval = StrToFixed(value);
+    else if (key == "pt") ParticleType = static_cast<std::uint8_t>(StrToInt(value));
+  });
+}
+
+void TVantor3D_ParticleEmitter::SaveToString(std::string& line) const {
+  line = CommonPairsText("Emitter");
+  AppendItemPair(line, "Enabled", BoolToStr(Enabled, false));
+  AppendItemPair(line, "Offset", Vec3ToStr(Offset));
+  AppendItemPair(line, "MaxlifeTime", FixedToStr(MaxLife));
+  AppendItemPair(line, "MinlifeTime", FixedToStr(MinLife));
+  AppendItemPair(line, "MinScale", Vec3ToStr(MinScale));
+  AppendItemPair(line, "MaxScale", Vec3ToStr(MaxScale));
+  AppendItemPair(line, "MinRotation", Vec3ToStr(MinRotation));
+  AppendItemPair(line, "MaxRotation", Vec3ToStr(MaxRotation));
+  AppendItemPair(line, "MaxVelocity", Vec3ToStr(MaxVelocity));
+  AppendItemPair(line, "MinVelocity", Vec3ToStr(MinVelocity));
+  AppendItemPair(line, "MaxRotVelocity", Vec3ToStr(MaxRotationSpeed));
+  AppendItemPair(line, "MinRotVelocity", Vec3ToStr(MinRotationSpeed));
+  AppendItemPair(line, "MinScaleVelocity", Vec3ToStr(MinScaleSpeed));
+  AppendItemPair(line, "MaxScaleVelocity", Vec3ToStr(MaxScaleSpeed));
+  AppendItemPair(line, "Gravity", Vec3ToStr(Gravity));
+  AppendItemPair(line, "br", WholeText(BeginColour[0]));
+  AppendItemPair(line, "bg", WholeText(BeginColour[1]));
+  AppendItemPair(line, "bb", WholeText(BeginColour[2]));
+  AppendItemPair(line, "er", WholeText(EndColour[0]));
+  AppendItemPair(line, "eg", WholeText(EndColour[1]));
+  AppendItemPair(line, "eb", WholeText(EndColour[2]));
+  AppendItemPair(line, "MaxParticles", std::to_string(GetMaxParticles()));
+  AppendItemPair(line, "TextureName", TextureName);
+  AppendItemPair(line, "TextureColums", std::to_string(AtlasColumns));
+  AppendItemPair(line, "TextureRows", std::to_string(AtlasRows));
+  AppendItemPair(line, "Sequence", BoolToStr(!RandomFrame, false));
+  AppendItemPair(line, "BlendMode", std::to_string(BlendMode));
+  AppendItemPair(line, "MeshName", MeshName);
+  AppendItemPair(line, "SpawnInterval", FixedToStr(SpawnInterval));
+  AppendItemPair(line, "PT", std::to_string(ParticleType));
+}
+
+// The slots are allocated here only, so updates never allocate. A count past the limit would
+// take memory without bound from one line of text.
+void TVantor3D_ParticleEmitter::SetMaxParticles(std::int32_t n) {
+  ClearParticles();
+  if (n > kVantor3D_MaxEmitterParticles) {
+    WriteLog("Emitter " + Name + ": MaxParticles " + std::to_string(n) + " cut to " +
+             std::to_string(kVantor3D_MaxEmitterParticles));
+    n = kVantor3D_MaxEmitterParticles;
+  }
+  slots_.assign(static_cast<std::size_t>(std::max(n, 0)), TVantor3D_Particle{});
+  lastSpawned_ = -1;
+}
+
+void TVantor3D_ParticleEmitter::ClearParticles() {
+  if (ParticleType == 3) {
+    for (int slot = 0; slot < GetMaxParticles(); ++slot) DeleteParticleMesh(slot);
+  }
+  slots_.clear();
+}
+
+std::int32_t TVantor3D_ParticleEmitter::AliveCount() const {
+  return static_cast<std::int32_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const auto& p) { return p.Alive; }));
+}
+
+void TVantor3D_ParticleEmitter::DeleteParticleMesh(int slot) {
+  const TVantor3D_Particle& particle = slots_[slot];
+  if (!particle.Alive || !meshList_) return;
+  const int index = meshList_->IndexOfMeshItemId(particle.MeshItemId);
+  if (index < 0) {
+    WriteLog("FAILED DeleteMesh (ID=" + std::to_string(particle.MeshItemId) + ")");
+    return;
+  }
+  meshList_->DeleteMeshItem(index);
+}
+
+void TVantor3D_ParticleEmitter::KillParticle(TVantor3D_Particle& particle, int slot) {
+  if (ParticleType == 3) DeleteParticleMesh(slot);
+  particle.Alive = false;
+}
+
+// An interval of 0 or below spawns nothing: it would ask for endless particles in every frame.
+void TVantor3D_ParticleEmitter::UpdateEmitter(float dt) {
+  spawnTimer_ -= dt;
+  std::int32_t spawnCount = 0;
+  float spawnStep = 0;
+  if (spawnTimer_ < 0 && SpawnInterval > 0) {
+    // The count never needs to pass the slot count, which also keeps the conversion defined.
+    const float wanted = std::nearbyint(dt / SpawnInterval) + 1;
+    spawnCount = wanted < static_cast<float>(GetMaxParticles())
+                     ? static_cast<std::int32_t>(wanted)
+                     : GetMaxParticles();
+    spawnStep = dt / wanted;
+    spawnTimer_ = SpawnInterval - spawnTimer_;
+  }
+  for (int slot = 0; slot < GetMaxParticles(); ++slot) {
+    TVantor3D_Particle& particle = slots_[slot];
+    if (particle.Alive) {
+      particle.RemainingLife -= dt;
+      if (particle.RemainingLife < dt) KillParticle(particle, slot);
+    }
+    if (particle.Alive) {
+      MoveParticle(slot, dt);
+    } else if (spawnCount > 0 && Enabled) {
+      SpawnParticle(slot);
+      MoveParticle(slot, static_cast<float>(spawnCount) * spawnStep);
+      --spawnCount;
+    }
+  }
+}
+
+void TVantor3D_ParticleEmitter::SpawnParticle(int slot) {
+  TVantor3D_Particle& particle = slots_[slot];
+  particle.Link = -1;
+  particle.InitialLife = particle.RemainingLife = RandomRange(MinLife, MaxLife);
+  const float dx = RandomFloat(2 * Offset.x) - Offset.x;
+  const float dy = RandomFloat(2 * Offset.y) - Offset.y;
+  const float dz = RandomFloat(2 * Offset.z) - Offset.z;
+  particle.Position = {Position.x + dx, Position.y + dy, Position.z + dz};
+  RandomVec3(MinVelocity, MaxVelocity, particle.Velocity);
+  RandomVec3(MinRotation, MaxRotation, particle.Rotation);
+  RandomVec3(MinRotationSpeed, MaxRotationSpeed, particle.RotationSpeed);
+  RandomVec3(MinScale, MaxScale, particle.Scale);
+  RandomVec3(MinScaleSpeed, MaxScaleSpeed, particle.ScaleSpeed);
+  std::copy(std::begin(BeginColour), std::end(BeginColour), particle.Colour);
+  std::copy(std::begin(EndColour), std::end(EndColour), particle.EndColour);
+  particle.Gravity = Gravity;
+  particle.Alive = true;
+  if (ParticleType == 3 && meshList_) {
+    const int index =
+        meshList_->AddMeshItem("?P" + Name + std::to_string(slot), TextureName, MeshName);
+    if (TVantor3D_MeshInfo* item = meshList_->MeshItemAt(index)) {
+      particle.MeshItemId = item->ID;
+      item->Position = particle.Position;
+      item->Rotation = particle.Rotation;
+      item->Scale = particle.Scale;
+    }
+  }
+  if (RandomFrame) particle.AtlasCell = Random(AtlasColumns * AtlasRows);
+  if (lastSpawned_ != -1) slots_[lastSpawned_].Link = slot;
+  lastSpawned_ = slot;
+}
+
+void TVantor3D_ParticleEmitter::MoveParticle(int slot, float t) {
+  TVantor3D_Particle& p = slots_[slot];
+  p.Velocity = {p.Velocity.x + p.Gravity.x * t, p.Velocity.y + p.Gravity.y * t,
+                p.Velocity.z + p.Gravity.z * t};
+  p.Position = {p.Position.x + p.Velocity.x * t, p.Position.y + p.Velocity.y * t,
+                p.Position.z + p.Velocity.z * t};
+  p.Rotation = {p.Rotation.x + p.RotationSpeed.x * t, p.Rotation.y + p.RotationSpeed.y * t,
+                p.Rotation.z + p.RotationSpeed.z * t};
+  p.Scale = {p.Scale.x + p.ScaleSpeed.x * t, p.Scale.y + p.ScaleSpeed.y * t,
+             p.Scale.z + p.ScaleSpeed.z * t};
+  const float steps = p.RemainingLife / t;
+  for (int c = 0; c < 3; ++c) p.Colour[c] -= (p.Colour[c] - p.EndColour[c]) / steps;
+  if (ParticleType == 3 && meshList_) {
+    const int index = meshList_->IndexOfMeshItemId(p.MeshItemId);
+    if (index >= 0) {
+      TVantor3D_MeshInfo& item = *meshList_->MeshItemAt(index);
+      item.Position = p.Position;
+      item.Rotation = p.Rotation;
+      item.Scale = p.Scale;
+    }
+  }
+}
+
+TVantor3D_AtlasCell ParticleAtlasCell(const TVantor3D_ParticleEmitter& emitter, int slot) {
+  const TVantor3D_Particle& particle = emitter.Particles()[slot];
+  const std::int32_t columns = std::max(emitter.AtlasColumns, 1);
+  const std::int32_t rows = std::max(emitter.AtlasRows, 1);
+  std::int32_t cell = particle.AtlasCell;
+  if (!emitter.RandomFrame) {
+    const float age = particle.InitialLife > 0
+                          ? 1 - particle.RemainingLife / particle.InitialLife
+                          : 1.0f;
+    cell = static_cast<std::int32_t>(
+        std::nearbyint(static_cast<float>(columns * rows - 1) * std::clamp(age, 0.0f, 1.0f)));
+  }
+  TVantor3D_AtlasCell out;
+  out.Left = static_cast<float>(cell % rows) / static_cast<float>(rows);
+  out.Right = out.Left + 1.0f / static_cast<float>(rows);
+  out.Top = static_cast<float>(cell / columns) / static_cast<float>(columns);
+  out.Bottom = out.Top + 1.0f / static_cast<float>(columns);
+  return out;
+}
+
+int TVantor3D_ParticleEngine::AddEmitter(const std::string& name) {
+  const std::optional<std::int32_t> id = ids_.Draw();
+  if (!id) return -1;
+  auto emitter = std::make_unique<TVantor3D_ParticleEmitter>(*id, name);
+  emitter->SetMeshList(meshList_);
+  emitter->SetTextureLoader(&textureLoader_);
+  emitters_.push_back(std::move(emitter));
+  return EmitterCount() - 1;
+}
+
+TVantor3D_ParticleEmitter* TVantor3D_ParticleEngine::Emitter(int index) const {
+  return index >= 0 && index < EmitterCount() ? emitters_[index].get() : nullptr;
+}
+
+void TVantor3D_ParticleEngine::DeleteEmitter(int index) {
+  if (index < 0 || index >= EmitterCount()) return;
+  emitters_[index]->ClearParticles();
+  ids_.Release(emitters_[index]->ID);
+  emitters_.erase(emitters_.begin() + index);
+}
+
+void TVantor3D_ParticleEngine::ClearEmitters() {
+  for (int index = EmitterCount() - 1; index >= 0; --index) DeleteEmitter(index);
+  ids_.Clear();
+}
+
+void TVantor3D_ParticleEngine::UpdateEmitters(float dt) {
+  for (int index = EmitterCount() - 1; index >= 0; --index) emitters_[index]->UpdateEmitter(dt);
+}
+
+bool TVantor3D_ParticleEngine::ReadMapSection(std::string_view block) {
+  return ReadItemSection(block, "{?EMITTERS", "$EmitterCreateFromFile",
+                         [this](const std::string& name, std::string_view line) {
+                           if (TVantor3D_ParticleEmitter* emitter = Emitter(AddEmitter(name)))
+                             emitter->LoadFromString(line);
+                         });
+}
