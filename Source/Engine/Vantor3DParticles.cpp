@@ -1,4 +1,4 @@
-// Particle emitters: the emitter line, spawning by interval, the death rule, motion and colour
+// Particle emitters: the emitter line, spawning by interval, the death rule, motion and color
 // fades, atlas cells, and the emitter list with its map section.
 #include "Engine/Vantor3DParticles.h"
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-float WholeColour(std::string_view value) { return static_cast<float>(StrToInt(value)); }
+float WholeColor(std::string_view value) { return static_cast<float>(StrToInt(value)); }
 std::string WholeText(float value) { return std::to_string(std::lround(value)); }
 
 }  // namespace
@@ -42,12 +42,12 @@ void TVantor3D_ParticleEmitter::LoadFromString(std::string_view line) {
     else if (key == "minscalevelocity") StrToVec3(value, MinScaleSpeed);
     else if (key == "maxscalevelocity") StrToVec3(value, MaxScaleSpeed);
     else if (key == "gravity") StrToVec3(value, Gravity);
-    else if (key == "br") BeginColour[0] = WholeColour(value);
-    else if (key == "bg") BeginColour[1] = WholeColour(value);
-    else if (key == "bb") BeginColour[2] = WholeColour(value);
-    else if (key == "er") EndColour[0] = WholeColour(value);
-    else if (key == "eg") EndColour[1] = WholeColour(value);
-    else if (key == "eb") EndColour[2] = WholeColour(value);
+    else if (key == "br") BeginColor[0] = WholeColor(value);
+    else if (key == "bg") BeginColor[1] = WholeColor(value);
+    else if (key == "bb") BeginColor[2] = WholeColor(value);
+    else if (key == "er") EndColor[0] = WholeColor(value);
+    else if (key == "eg") EndColor[1] = WholeColor(value);
+    else if (key == "eb") EndColor[2] = WholeColor(value);
     else if (key == "maxparticles") SetMaxParticles(StrToInt(value));
     else if (key == "texturename") {
       TextureName = std::string(value);
@@ -79,12 +79,12 @@ void TVantor3D_ParticleEmitter::SaveToString(std::string& line) const {
   AppendItemPair(line, "MinScaleVelocity", Vec3ToStr(MinScaleSpeed));
   AppendItemPair(line, "MaxScaleVelocity", Vec3ToStr(MaxScaleSpeed));
   AppendItemPair(line, "Gravity", Vec3ToStr(Gravity));
-  AppendItemPair(line, "br", WholeText(BeginColour[0]));
-  AppendItemPair(line, "bg", WholeText(BeginColour[1]));
-  AppendItemPair(line, "bb", WholeText(BeginColour[2]));
-  AppendItemPair(line, "er", WholeText(EndColour[0]));
-  AppendItemPair(line, "eg", WholeText(EndColour[1]));
-  AppendItemPair(line, "eb", WholeText(EndColour[2]));
+  AppendItemPair(line, "br", WholeText(BeginColor[0]));
+  AppendItemPair(line, "bg", WholeText(BeginColor[1]));
+  AppendItemPair(line, "bb", WholeText(BeginColor[2]));
+  AppendItemPair(line, "er", WholeText(EndColor[0]));
+  AppendItemPair(line, "eg", WholeText(EndColor[1]));
+  AppendItemPair(line, "eb", WholeText(EndColor[2]));
   AppendItemPair(line, "MaxParticles", std::to_string(GetMaxParticles()));
   AppendItemPair(line, "TextureName", TextureName);
   AppendItemPair(line, "TextureColums", std::to_string(AtlasColumns));
@@ -180,8 +180,8 @@ void TVantor3D_ParticleEmitter::SpawnParticle(int slot) {
   RandomVec3(MinRotationSpeed, MaxRotationSpeed, particle.RotationSpeed);
   RandomVec3(MinScale, MaxScale, particle.Scale);
   RandomVec3(MinScaleSpeed, MaxScaleSpeed, particle.ScaleSpeed);
-  std::copy(std::begin(BeginColour), std::end(BeginColour), particle.Colour);
-  std::copy(std::begin(EndColour), std::end(EndColour), particle.EndColour);
+  std::copy(std::begin(BeginColor), std::end(BeginColor), particle.Color);
+  std::copy(std::begin(EndColor), std::end(EndColor), particle.EndColor);
   particle.Gravity = Gravity;
   particle.Alive = true;
   if (ParticleType == 3 && meshList_) {
@@ -210,7 +210,7 @@ void TVantor3D_ParticleEmitter::MoveParticle(int slot, float t) {
   p.Scale = {p.Scale.x + p.ScaleSpeed.x * t, p.Scale.y + p.ScaleSpeed.y * t,
              p.Scale.z + p.ScaleSpeed.z * t};
   const float steps = p.RemainingLife / t;
-  for (int c = 0; c < 3; ++c) p.Colour[c] -= (p.Colour[c] - p.EndColour[c]) / steps;
+  for (int c = 0; c < 3; ++c) p.Color[c] -= (p.Color[c] - p.EndColor[c]) / steps;
   if (ParticleType == 3 && meshList_) {
     const int index = meshList_->IndexOfMeshItemId(p.MeshItemId);
     if (index >= 0) {

@@ -24,8 +24,8 @@ constexpr std::int32_t kVantor3D_MaxEmitterParticles = 100000;
 struct TVantor3D_Particle {
   bool Alive = false;
   TVector3 Position, Rotation, Scale, Velocity, RotationSpeed, ScaleSpeed;
-  float Colour[4] = {0, 0, 0, 0};     // r, g, b, a on a 0..255 scale
-  float EndColour[4] = {0, 0, 0, 0};
+  float Color[4] = {0, 0, 0, 0};     // r, g, b, a on a 0..255 scale
+  float EndColor[4] = {0, 0, 0, 0};
   TVector3 Gravity;
   float InitialLife = 0, RemainingLife = 0;
   std::int32_t AtlasCell = 0;
@@ -68,8 +68,8 @@ class TVantor3D_ParticleEmitter : public TVantor3D_DefaultActor {
   TVector3 MinScale, MaxScale, MinRotation, MaxRotation;
   TVector3 MaxVelocity, MinVelocity, MaxRotationSpeed, MinRotationSpeed;
   TVector3 MinScaleSpeed, MaxScaleSpeed;
-  float BeginColour[4] = {0, 0, 0, 0};
-  float EndColour[4] = {0, 0, 0, 0};
+  float BeginColor[4] = {0, 0, 0, 0};
+  float EndColor[4] = {0, 0, 0, 0};
   TVector3 Gravity;
   std::uint8_t ParticleType = 0;  // 0 sprite, 1 line, 2 ribbon, 3 mesh
   bool Enabled = true;

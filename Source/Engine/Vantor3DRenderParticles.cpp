@@ -1,7 +1,7 @@
 // The renderer's particle pass: the live sprites, lines and ribbons of a run of emitters that share
 // particle type, texture and blend mode, written in world space into the particle stream and drawn
-// in as few draws as the stream holds. A particle's colour reaches the screen as the lit ambient
-// term, taken from the vertex colour, so particles of many emitters share their draws.
+// in as few draws as the stream holds. A particle's color reaches the screen as the lit ambient
+// term, taken from the vertex color, so particles of many emitters share their draws.
 #include <algorithm>
 #include <cmath>
 
@@ -17,21 +17,21 @@ using Platform::GfxRenderState;
 
 namespace {
 
-// A 0..255 colour component as a byte: rounded, held inside the byte's range (256 would wrap to
+// A 0..255 color component as a byte: rounded, held inside the byte's range (256 would wrap to
 // black), and 0 for a component that is not a number.
-std::uint32_t ColourByte(float value) {
+std::uint32_t ColorByte(float value) {
   if (!(value > 0)) return 0;
   if (value >= 255) return 255;
   return static_cast<std::uint32_t>(value + 0.5f);
 }
 
-std::uint32_t PackParticleColour(const float* colour) {
-  return 0xFF000000u | ColourByte(colour[0]) << 16 | ColourByte(colour[1]) << 8 |
-         ColourByte(colour[2]);
+std::uint32_t PackParticleColor(const float* color) {
+  return 0xFF000000u | ColorByte(color[0]) << 16 | ColorByte(color[1]) << 8 |
+         ColorByte(color[2]);
 }
 
-void PutVertex(TNormalVertex& out, const TVector3& p, std::uint32_t colour, float u, float v) {
-  out = {p.x, p.y, p.z, 0, 0, 0, colour, u, v};
+void PutVertex(TNormalVertex& out, const TVector3& p, std::uint32_t color, float u, float v) {
+  out = {p.x, p.y, p.z, 0, 0, 0, color, u, v};
 }
 
 TVector3 Along(const TVector3& origin, const TVector3& right, float x, const TVector3& up,
@@ -41,10 +41,10 @@ TVector3 Along(const TVector3& origin, const TVector3& right, float x, const TVe
 }
 
 // The strip 0, 1, 2, 3 of a quad as the two triangles 0, 1, 2 and 2, 1, 3.
-void PutQuad(TNormalVertex* out, const TVector3 (&corner)[4], std::uint32_t colour,
+void PutQuad(TNormalVertex* out, const TVector3 (&corner)[4], std::uint32_t color,
              const float (&u)[4], const float (&v)[4]) {
   constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-  for (int i = 0; i < 6; ++i) PutVertex(out[i], corner[kOrder[i]], colour, u[kOrder[i]], v[kOrder[i]]);
+  for (int i = 0; i < 6; ++i) PutVertex(out[i], corner[kOrder[i]], color, u[kOrder[i]], v[kOrder[i]]);
 }
 
 void RowsOf(const TVector3& rotation, TVector3& right, TVector3& up) {
@@ -122,7 +122,7 @@ void TVantor3D_Render::RenderEmitters(int first, int end) {
 
 namespace {
 
-// The lit colour becomes the vertex colour times white ambient light.
+// The lit color becomes the vertex color times white ambient light.
 void TakeAmbientFromVertices(Platform::GfxDevice& device) {
   device.SetRenderState(GfxRenderState::ColorVertex, 1);
   device.SetRenderState(GfxRenderState::AmbientMaterialSource,
@@ -186,7 +186,7 @@ std::uint32_t CountOf(const TVantor3D_ParticleEngine& engine, int first, int end
 }
 
 // A sprite's corners: camera-facing with its own roll in facing mode 0, turned by its own rotation
-// in modes 1 and 2. Atlas quads hang from their corner at the particle; plain sprites are centred.
+// in modes 1 and 2. Atlas quads hang from their corner at the particle; plain sprites are centered.
 void PutSprite(TNormalVertex* out, const TVantor3D_ParticleEmitter& emitter, int slot,
                const TVector3& cameraRight, const TVector3& cameraUp) {
   const TVantor3D_Particle& p = emitter.Particles()[slot];
@@ -214,7 +214,7 @@ void PutSprite(TNormalVertex* out, const TVantor3D_ParticleEmitter& emitter, int
     v[0] = v[2] = cell.Top;
     v[1] = v[3] = cell.Bottom;
   }
-  PutQuad(out, corners, PackParticleColour(p.Colour), u, v);
+  PutQuad(out, corners, PackParticleColor(p.Color), u, v);
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ void TVantor3D_Render::RenderSprites(int first, int end) {
 }
 
 // Lines trail behind their particle along the velocity, scaled by the particle's x size; the
-// head takes its colour, the tail its end colour, both opaque.
+// head takes its color, the tail its end color, both opaque.
 void TVantor3D_Render::RenderLines(int first, int end) {
   Platform::GfxDevice& device = *Device();
   textures_->SetTexture(-1);
@@ -261,14 +261,14 @@ void TVantor3D_Render::RenderLines(int first, int end) {
                       const TVector3 tail{p.Position.x - p.Scale.x * p.Velocity.x,
                                           p.Position.y - p.Scale.x * p.Velocity.y,
                                           p.Position.z - p.Scale.x * p.Velocity.z};
-                      PutVertex(out[i * 2], p.Position, PackParticleColour(p.Colour), 0, 0);
-                      PutVertex(out[i * 2 + 1], tail, PackParticleColour(p.EndColour), 1, 1);
+                      PutVertex(out[i * 2], p.Position, PackParticleColor(p.Color), 0, 0);
+                      PutVertex(out[i * 2 + 1], tail, PackParticleColor(p.EndColor), 1, 1);
                     }
                   });
 }
 
 // A ribbon joins each live particle to the live particle spawned after it, standing upright: each
-// end spreads along the world y axis by its particle's x size, coloured by the later particle.
+// end spreads along the world y axis by its particle's x size, colored by the later particle.
 void TVantor3D_Render::RenderRibbons(int first, int end) {
   Platform::GfxDevice& device = *Device();
   textures_->SetBlendMode(particles_->Emitter(first)->BlendMode);
@@ -287,7 +287,7 @@ void TVantor3D_Render::RenderRibbons(int first, int end) {
                                        {a.Position.x, a.Position.y - a.Scale.x, a.Position.z},
                                        {b.Position.x, b.Position.y + b.Scale.x, b.Position.z},
                                        {b.Position.x, b.Position.y - b.Scale.x, b.Position.z}};
-          PutQuad(out + i * 6, corners, PackParticleColour(b.Colour), u, v);
+          PutQuad(out + i * 6, corners, PackParticleColor(b.Color), u, v);
         }
       });
 }

@@ -33,7 +33,7 @@ TEST(ParticleEmitterTest, TheTrailLineReadsAndWritesBackUnchanged) {
   EXPECT_FLOAT_EQ(emitter.MaxLife, 1);
   EXPECT_EQ(emitter.ParticleType, 2);
   EXPECT_FALSE(emitter.RandomFrame);
-  EXPECT_EQ(emitter.EndColour[1], 5);
+  EXPECT_EQ(emitter.EndColor[1], 5);
   std::string written;
   emitter.SaveToString(written);
   EXPECT_EQ(written, kRibbonTrail);
@@ -94,20 +94,20 @@ TEST(ParticleEmitterTest, AParticleDiesWhenItsRemainingLifeDropsBelowTheFrame) {
   EXPECT_EQ(emitter.AliveCount(), 0);
 }
 
-TEST(ParticleEmitterTest, ColoursReachTheirEndValuesAsLifeRunsOutAndAlphaStays) {
+TEST(ParticleEmitterTest, ColorsReachTheirEndValuesAsLifeRunsOutAndAlphaStays) {
   TVantor3D_ParticleEmitter emitter = Steady(100, 1, 1);
-  emitter.BeginColour[0] = 255;
-  emitter.BeginColour[3] = 77;
-  emitter.EndColour[0] = 5;
+  emitter.BeginColor[0] = 255;
+  emitter.BeginColor[3] = 77;
+  emitter.EndColor[0] = 5;
   emitter.UpdateEmitter(0.02f);
   const TVantor3D_Particle& p = emitter.Particles()[0];
-  const float first = p.Colour[0];
+  const float first = p.Color[0];
   EXPECT_LT(first, 255);
   for (int frame = 0; frame < 47; ++frame) emitter.UpdateEmitter(0.02f);
   ASSERT_TRUE(p.Alive);
-  EXPECT_LT(p.Colour[0], first);
-  EXPECT_NEAR(p.Colour[0], 5, 12);
-  EXPECT_EQ(p.Colour[3], 77);
+  EXPECT_LT(p.Color[0], first);
+  EXPECT_NEAR(p.Color[0], 5, 12);
+  EXPECT_EQ(p.Color[3], 77);
 }
 
 TEST(ParticleEmitterTest, SequenceAtlasRunsFromTheFirstCellToTheLast) {

@@ -38,7 +38,7 @@ class RenderParticlesTest : public ::testing::Test {
   std::unique_ptr<TVantor3D_Engine> engine_;
 };
 
-TEST_F(RenderParticlesTest, SpritesShowTheirColourAndAComponentOf256ShowsFull) {
+TEST_F(RenderParticlesTest, SpritesShowTheirColorAndAComponentOf256ShowsFull) {
   AddEmitter("MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
              "br=256;bg=0;bb=0;er=256;eg=0;eb=0;MaxParticles=1;", -20, 0);
   AddEmitter("MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
