@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   HeadlessTimeline timeline(options);
   const bool started = Engine && Engine->Initialized() && form->Timer && !application.Terminated();
   if (started) {
+    for (const auto& [number, value] : options.engineOptions) Engine->SetOption(number, value);
     if (options.race) form->Menu->ButtonClick("GAME");
     if (!options.map.empty()) form->LoadMap(options.map);
     if (options.camera) {

@@ -5,13 +5,14 @@
 
 const char* const kHeadlessUsage =
     "usage: zindar-headless [--frames N] [--dt SECONDS] [--base DIR] [--map NAME] [--race]\n"
-    "                       [--camera X,Y,Z,YAW,PITCH,ROLL]\n"
+    "                       [--option N=VALUE] [--camera X,Y,Z,YAW,PITCH,ROLL]\n"
     "                       [--at N:console:LINE] [--at N:key+NAME] [--at N:key-NAME]\n"
     "                       [--at N:click:X,Y] [--at N:text:CHARACTERS]\n"
     "                       [--dump FILE] [--screenshot FILE]\n"
     "Frames count from 0; an --at event runs before its frame. Click positions are percent of\n"
     "the screen; text is typed as the keyboard would type it. --race starts the race after\n"
-    "start-up, as the menu's GAME button does.\n";
+    "start-up, as the menu's GAME button does. --option sets engine option N after start-up,\n"
+    "before --race and --map.\n";
 
 namespace {
 
@@ -38,6 +39,13 @@ bool ParseCamera(const std::string& text, std::array<float, 6>& camera) {
     start = comma + 1;
   }
   return true;
+}
+
+// "N=VALUE", both integers.
+bool ParseEngineOption(const std::string& text, std::pair<int, int>& option) {
+  const size_t equals = text.find('=');
+  return equals != std::string::npos && ParseInt(text.substr(0, equals), option.first) &&
+         ParseInt(text.substr(equals + 1), option.second);
 }
 
 bool ParseEvent(const std::string& text, HeadlessEvent& event) {
@@ -104,6 +112,10 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       std::array<float, 6> camera{};
       ok = ParseCamera(value, camera);
       if (ok) options.camera = camera;
+    } else if (flag == "--option") {
+      std::pair<int, int> option;
+      ok = ParseEngineOption(value, option);
+      if (ok) options.engineOptions.push_back(option);
     } else if (flag == "--at") {
       HeadlessEvent event;
       ok = ParseEvent(value, event);

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HeadlessEvent {
@@ -21,6 +22,8 @@ struct HeadlessOptions {
   std::string base;        // empty: the executable's folder
   std::string map;         // loaded through the main form before the first frame
   bool race = false;       // the menu's race started after start-up (before --map)
+  // Engine options (number, value) set after start-up, before --race and --map.
+  std::vector<std::pair<int, int>> engineOptions;
   // Camera position (world units) and yaw, pitch, roll (radians), set after the map load.
   std::optional<std::array<float, 6>> camera;
   std::vector<HeadlessEvent> events;
