@@ -45,6 +45,7 @@ void TVantor3D_GUI::Init(TVantor3D_Textures* textures, TSarvoScreen* screen,
 }
 
 void TVantor3D_GUI::Reset() {
+  ++resetCount_;
   HoveredComponent = PressedComponent = FocusedComponent = nullptr;
   if (MouseCursor) MouseCursor->Visible = false;
   if (Desktop) {

@@ -34,6 +34,8 @@ class TVantor3D_GUI {
 
   void Init(TVantor3D_Textures* textures, TSarvoScreen* screen, TVantor3D_Render* render);
   void Reset();
+  // How often Reset has run: references into the desktop taken before a reset are gone.
+  std::uint32_t ResetCount() const { return resetCount_; }
   TVantor3D_GUIPanel* AddWindow(const std::string& name, const std::string& texture, float x,
                                 float y, float width, float height, bool draggable);
   // Kind 0 a button that records its clicks, kind 1 an image; nothing for another kind or a
@@ -100,4 +102,5 @@ class TVantor3D_GUI {
   TVantor3D_QuadBatch batch_;
   std::vector<std::unique_ptr<TVantor3D_GUIComponent>> retired_;
   int handlerDepth_ = 0;
+  std::uint32_t resetCount_ = 0;
 };

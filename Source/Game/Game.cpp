@@ -86,3 +86,8 @@ void TZindar::SetupRace() {
 }
 
 void TZindar::ReleaseSceneObjects() { Vehicles->ReleaseAll(); }
+
+void TZindar::ShowForces(int kind) {
+  if (kind != 0) return;
+  for (int i = 0; i < Vehicles->Count(); ++i) Vehicles->GetVehicle(i)->ForceBars();
+}

@@ -36,6 +36,8 @@ class TZindar {
   // Before a map load clears the scene: every aircraft gives back its mesh items and body and
   // leaves the list, so that no aircraft refers to what the clear frees.
   void ReleaseSceneObjects();
+  // Kind 0: every aircraft, in list order, shows its force bars; any other kind nothing.
+  void ShowForces(int kind);
 
   // Declared before the race, which refers to it.
   std::unique_ptr<TVehicleList> Vehicles;

@@ -80,6 +80,7 @@ void TMainForm::FrameTick() {
   Engine->Textures->SetTextureLightmap(-1, -1);
   Engine->Camera->ApplyCamera(*Engine->Screen);
   Engine->Camera->ApplyProjection(*Engine->Screen);
+  if (ForcesVisible) Game->ShowForces(0);
   Engine->EndFrame();
 }
 

@@ -252,6 +252,10 @@ void TVehicle::CameraFollow() const {
   }
 }
 
+void TVehicle::ForceBars() {
+  Bars.Show(Body ? Body->TextureName : std::string(), Controls);
+}
+
 void VehicleForceAndTorqueCallback(Platform::PhysicsBody& body) {
   TVehicle* vehicle = VehicleOf(body);
   if (vehicle == nullptr) return;
@@ -264,6 +268,8 @@ void VehicleForceAndTorqueCallback(Platform::PhysicsBody& body) {
   const float gravity = physics ? physics->GetGravity() : 0;
   const TFlightForces forces = ComputeFlightForces(vehicle->Constants, vehicle->Controls,
                                                    vehicle->Angles, speed, mass, gravity);
+  // The climb part of the nose direction: its height component alone.
+  vehicle->Bars.ShowClimb({0, BodyToWorld({-1, 0, 0}, vehicle->Angles).y, 0});
   vehicle->Lift = forces.Lift;
   vehicle->Damping = forces.Damping;
   body.SetAngularDamping({1, 1, 1});

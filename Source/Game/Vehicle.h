@@ -14,6 +14,7 @@
 #include "Engine/Vantor3DUtils.h"
 #include "Game/EnemyAI.h"
 #include "Game/FlightModel.h"
+#include "Game/VehicleForceBars.h"
 #include "Game/VehiclePart.h"
 
 class TVantor3D_MeshInfo;
@@ -65,6 +66,8 @@ class TVehicle {
   // Inside the transform callback: every part follows the body's new matrix.
   void PlaceParts(const TMatrix& matrix);
   void CameraFollow() const;
+  // The force bars, made on the first call; run each frame while "showforces" is on.
+  void ForceBars();
 
   TVector3 BodyPosition() const;
 
@@ -81,6 +84,7 @@ class TVehicle {
   TVector3 PreviousPosition;  // body position before the last physics step
   std::unique_ptr<TVehicleGameRaceData> RaceData;
   float Health = 100;
+  TVehicleForceBars Bars;
 
  private:
   bool CreateBody(const std::string& fileName);

@@ -4,8 +4,10 @@
 #include <regex>
 
 #include "Engine/Vantor3DCamera.h"
+#include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DMapProperties.h"
 #include "GameFixture.h"
+#include "Game/GameRoutines.h"
 #include "Game/Menu.h"
 #include "Platform/Physics/PhysicsBody.h"
 
@@ -140,6 +142,55 @@ TEST_F(ControllerTest, MapLoadsLeaveNoAircraftOnFreedEngineObjects) {
   RunFrames(10);
   ExecuteConsoleLine("rockets");
   EXPECT_EQ(Vehicles().Player()->Parts.size(), 10u);
+}
+
+int ForceBarsOnTheDesktop() {
+  int bars = 0;
+  for (const auto& child : Engine->GUI->Desktop->Children)
+    bars += dynamic_cast<const TVantor3D_GUIProgressBar*>(child.get()) != nullptr;
+  return bars;
+}
+
+TEST_F(ControllerTest, ForceBarsFollowEveryAircraftWhileShowforcesIsOn) {
+  Game().ShowForces(1);
+  EXPECT_EQ(ForceBarsOnTheDesktop(), 0) << "only kind 0 shows the bars";
+  const TVehicle& demonstration = *Vehicles().GetVehicle(0);
+  // Nose up, so that the climb bar has something to show.
+  demonstration.Body->SetMeshItemPosRot(demonstration.BodyPosition(), {0, 0, 0.5f});
+  ExecuteConsoleLine("showforces 1");
+  // The main window's frame makes the bars; the physics steps of later frames fill the climb.
+  form->FrameTick();
+  RunFrames(3);
+  form->FrameTick();
+  ASSERT_TRUE(demonstration.Bars.Exist());
+  EXPECT_EQ(ForceBarsOnTheDesktop(), 8);
+  for (int i = 0; i < 8; ++i) {
+    const TVantor3D_GUIProgressBar& bar = *demonstration.Bars.Bar(i);
+    EXPECT_EQ(bar.Name, "Bar");
+    EXPECT_EQ(bar.HoverTexture, demonstration.Body->TextureName);
+    EXPECT_FLOAT_EQ(bar.X, 1);
+    EXPECT_FLOAT_EQ(bar.Y, 2.0f * i);
+    EXPECT_FLOAT_EQ(bar.Width, 10);
+    EXPECT_FLOAT_EQ(bar.Height, 2);
+  }
+  const auto value = [&](int bar) { return demonstration.Bars.Bar(bar)->Value; };
+  EXPECT_FLOAT_EQ(value(0), demonstration.Controls.Throttle * 100);
+  EXPECT_FLOAT_EQ(value(1), demonstration.Controls.Pitch * 100);
+  EXPECT_FLOAT_EQ(value(3), demonstration.Controls.Roll * 100);
+  EXPECT_FLOAT_EQ(value(5), BodyToWorld({-1, 0, 0}, demonstration.Angles).y);
+  EXPECT_GT(std::fabs(value(5)), 0.2f);
+  EXPECT_FLOAT_EQ(value(4), 0);
+  EXPECT_FLOAT_EQ(value(6), 0);
+  EXPECT_FLOAT_EQ(value(7), 0);
+
+  // The race's menu reset frees the desktop: every aircraft makes its bars again.
+  StartRace();
+  for (int frame = 0; frame < 3; ++frame) form->FrameTick();
+  EXPECT_EQ(ForceBarsOnTheDesktop(), 8 * Vehicles().Count());
+  for (const auto& vehicle : Vehicles().Vehicles) EXPECT_TRUE(vehicle->Bars.Exist());
+  // An aircraft that leaves takes its bars along.
+  Vehicles().ReleaseAll();
+  EXPECT_EQ(ForceBarsOnTheDesktop(), 0);
 }
 
 class GameWithoutAircraftTest : public ControllerTest {
