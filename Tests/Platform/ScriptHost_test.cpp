@@ -79,6 +79,51 @@ TEST(ScriptHostTest, HostFunctionsTakeAndReturnValues) {
   EXPECT_FALSE(script.Call("Missing").ok);
 }
 
+// Host var parameters write the caller's variables: globals, locals, a routine's own var
+// parameters and array elements; a Single keeps float precision.
+TEST(ScriptHostTest, HostVarParametersWriteTheCallersVariables) {
+  Script script;
+  ASSERT_EQ(script.RegisterHost("procedure GetPos(Index : integer; var x, y, z : single);", [](const ScriptArguments& a) {
+    a.SetOutSingle(1, 0.1f * static_cast<float>(a.Integer(0)));
+    a.SetOutSingle(2, 2.5f);
+    a.SetOutSingle(3, -1);
+    return ScriptValue{};
+  }), std::nullopt);
+  ASSERT_EQ(script.RegisterHost("function GetAxis(Action : string; var Axis: integer): boolean;", [](const ScriptArguments& a) {
+    if (a.Text(0) != "Fire") return ScriptValue::OfInteger(0);
+    a.SetOutInteger(1, 0x1'0000'0007LL);  // wraps to 32 bits as the variable's type does
+    return ScriptValue::OfInteger(1);
+  }), std::nullopt);
+  std::vector<std::string> log;
+  script.RegisterHost("procedure Log(s: String);", [&](const ScriptArguments& a) { log.push_back(a.Text(0)); return ScriptValue{}; });
+  ASSERT_TRUE(script.Compile(
+      "var gx, gy, gz: Single; axis: Integer; a: array[1..3] of Single;\n"
+      "procedure Through(var x: Single); var y, z: Single; begin GetPos(2, x, y, z); Log(FloatToStr(y) + ' ' + FloatToStr(z)) end;\n"
+      "begin\n"
+      "  GetPos(1, gx, gy, gz); Log(FloatToStr(gx) + ' ' + FloatToStr(gy) + ' ' + FloatToStr(gz));\n"
+      "  Through(gx); Log(FloatToStr(gx));\n"
+      "  GetPos(3, a[1], a[2], a[3]); Log(FloatToStr(a[1]) + ' ' + FloatToStr(a[3]));\n"
+      "  axis := 5; if not GetAxis('Jump', axis) then Log(IntToStr(axis));\n"
+      "  if GetAxis('Fire', axis) then Log(IntToStr(axis));\n"
+      "end."))
+      << script.Messages()[0];
+  ASSERT_TRUE(script.RunMain().ok);
+  EXPECT_EQ(log, (std::vector<std::string>{"0.100000001490116 2.5 -1", "2.5 -1", "0.200000002980232",
+                                           "0.300000011920929 -1", "5", "7"}));
+}
+
+TEST(ScriptHostTest, DeclarationsEndInAnyNumberOfSemicolons) {
+  Script script;
+  EXPECT_EQ(script.RegisterHost("procedure EngineClear", [](const ScriptArguments&) { return ScriptValue{}; }), std::nullopt);
+  EXPECT_EQ(script.RegisterHost("procedure InputToDelete(Binding : string);;", [](const ScriptArguments&) { return ScriptValue{}; }), std::nullopt);
+  EXPECT_EQ(script.RegisterHost("function  GUIGetText(Window, Component: string): String;",
+                                [](const ScriptArguments& a) { return ScriptValue::OfText(a.Text(0) + a.Text(1)); }), std::nullopt);
+  EXPECT_EQ(script.RegisterHost("procedure Log(s: String); x", {}), "[Error] (1:27): end of declaration expected");
+  ASSERT_TRUE(script.Compile("var s: String; begin EngineClear; InputToDelete('Fire'); s := GUIGetText('a', 'b') end."))
+      << script.Messages()[0];
+  EXPECT_TRUE(script.RunMain().ok);
+}
+
 TEST(ScriptHostTest, ArgumentsFromTheHostReachTheFunction) {
   Script script;
   ASSERT_TRUE(script.Compile("function Join(a: String; n: Integer; x: Double): String; begin Result := a + IntToStr(n) + FloatToStr(x) end; begin end."));

@@ -24,10 +24,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 std::optional<std::string> Script::RegisterHost(const std::string& declaration, ScriptHostCallback callback) {
   try {
-    ScriptFunction signature = ParseScriptDeclaration(declaration);
-    for (const auto& parameter : signature.parameters)
-      if (parameter.byReference) return "[Error] (1:1): Host functions take their parameters by value";
-    hosts_.push_back({std::move(signature), std::move(callback)});
+    hosts_.push_back({ParseScriptDeclaration(declaration), std::move(callback)});
   } catch (const ScriptCompileError& error) {
     return ErrorLine(error);
   }

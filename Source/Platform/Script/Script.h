@@ -15,7 +15,8 @@ namespace Platform {
 class Script {
  public:
   // Adds a host function, e.g. "procedure Log(s: String);". Returns the declaration's fault
-  // ("[Error] (row:col): message") or nothing; host functions take their arguments by value.
+  // ("[Error] (row:col): message") or nothing. A var parameter reaches the host as the caller's
+  // variable (ScriptArguments::Out), which the host may write.
   std::optional<std::string> RegisterHost(const std::string& declaration, ScriptHostCallback callback);
 
   // Compiles `source`; on failure Messages() holds the compiler's lines and nothing can run.

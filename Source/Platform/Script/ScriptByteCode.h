@@ -72,7 +72,8 @@ struct ScriptFunction {
   int entry = -1;                  // where its code starts; -1 until its body is compiled
 };
 
-// What a host function receives: its arguments in declaration order.
+// What a host function receives: its arguments in declaration order; a var parameter's slot
+// holds a reference to the caller's variable.
 struct ScriptArguments {
   const ScriptValue* values;
   std::size_t count;
@@ -80,6 +81,10 @@ struct ScriptArguments {
   double Real(std::size_t i) const { return values[i].real; }
   bool Boolean(std::size_t i) const { return values[i].integer != 0; }
   const std::string& Text(std::size_t i) const { return values[i].text; }
+  // The variable a var parameter stands for; a Single one keeps float precision when written.
+  ScriptValue& Out(std::size_t i) const { return *values[i].reference; }
+  void SetOutInteger(std::size_t i, std::int64_t value) const { Out(i).integer = WrapScriptInteger(value); }
+  void SetOutSingle(std::size_t i, float value) const { Out(i).real = value; }
 };
 
 using ScriptHostCallback = std::function<ScriptValue(const ScriptArguments&)>;

@@ -80,7 +80,8 @@ class Compiler {
     ScriptFunction signature;
     signature.name = Next().spelling;
     Signature(signature, isFunction, nullptr);
-    Accept(";");
+    while (Accept(";")) {
+    }  // a declaration may end in any number of semicolons, or none
     if (Peek().kind != ScriptTokenKind::End) Fail("end of declaration expected");
     return signature;
   }
