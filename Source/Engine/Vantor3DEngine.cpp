@@ -19,6 +19,7 @@
 #include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
+#include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DTextures.h"
@@ -64,6 +65,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   GUI->ConsoleOpen = [this] { return GetOption(eoConsole); };
   GUI->OpenConsole = [this] { SetOption(eoConsole, 1); };
   GUI->Busy = [this] { return Loading; };
+  Scripts = std::make_unique<TVantor3D_ScriptList>(BasePath);
   Input = std::make_unique<TVantor3D_Input>(form);
   Network = std::make_unique<TVantor3D_Network>();
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
@@ -91,6 +93,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
                       [this](std::string_view block) { Particles->ReadMapSection(block); });
   SetMapSectionReader("{?TEXTURE",
                       [this](std::string_view block) { Textures->ReadTextureSection(block); });
+  SetMapSectionReader("{?SCRIPT",
+                      [this](std::string_view block) { Scripts->ReadMapSection(block); });
   SetMapSectionReader("{?FOG", [this](std::string_view block) { Fog->ReadMapSection(block); });
   InstallFrameworkHooks();
   CheckAdapter();
@@ -147,6 +151,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Sound->Init();
   Music->Init();
   Particles->SetMeshList(&Geometry->MeshList());
+  Triggers->SetScriptList(Scripts.get());
   Physics->InitPhysics(Geometry.get(), nullptr);
   GUI->Init(Textures.get(), Screen.get(), Render.get());
   Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(),
@@ -176,6 +181,7 @@ void TVantor3D_Engine::Frame(float dt) {
   InFrame = true;
   Input->Poll();
   Sound->UpdateListener(dt);
+  Scripts->UpdateScripts(dt);
   if (physicsStep_) Physics->StepPhysics(dt);
   Attachments->UpdateAttachments();
   Textures->SetTexture(-1);
@@ -214,6 +220,7 @@ void TVantor3D_Engine::ClearScene() {
   Lights->ClearLights();
   Particles->ClearEmitters();
   Triggers->ClearTriggers();
+  Scripts->ClearScripts(false);
   Dummies->ClearDummies();
   SetSkybox(nullptr);
   Sound->ClearSounds();

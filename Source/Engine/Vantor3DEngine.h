@@ -46,6 +46,7 @@ class TVantor3D_Input;
 class TVantor3D_Network;
 class TVantor3D_GUI;
 class TVantor3D_GUIConsole;
+class TVantor3D_ScriptList;
 
 // The numbered engine options; for on/off options only the value 1 means on.
 enum TVantor3D_EngineOption {
@@ -162,6 +163,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_AttachList> Attachments;
   std::unique_ptr<TVantor3D_GUI> GUI;
+  std::unique_ptr<TVantor3D_ScriptList> Scripts;
   std::unique_ptr<TVantor3D_Input> Input;
   std::unique_ptr<TVantor3D_Network> Network;
   std::unique_ptr<TVantor3D_Fog> Fog;

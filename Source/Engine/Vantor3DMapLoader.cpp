@@ -12,6 +12,7 @@
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
@@ -198,6 +199,7 @@ void TVantor3D_Engine::AssignDummyRoles() {
 // The steps after a map, whether or not a reader failed; each service joins here when it exists.
 void TVantor3D_Engine::RunPostLoadSteps() {
   Sound->CreateBuffers();
+  if (runLevelScripts_) Scripts->StartLevelScripts();
   if (physicsSetup_) Physics->BuildStaticWorld();
   // An undecodable song raises its error out of the load, after every other step has run.
   if (mapMusic_) Music->PlayMapMusic(MapProperties->MapMusic);

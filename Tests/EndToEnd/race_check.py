@@ -141,4 +141,5 @@ def main():
     check_picture(png)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -30,7 +30,9 @@ TEST(TriggerTest, AWrittenLineReadsBackWhole) {
   written.Radius = 12.5f;
   std::string line;
   written.SaveToString(line);
-  EXPECT_EQ(line.substr(0, 14), "Trigger=Door1;");
+  EXPECT_EQ(line,
+            "Trigger=Door1;Pos=(100000,200000,300000);Rot=(50000,0,-25000);Scale=(200000,200000,200000);"
+            "ScriptEnter=Open;ScriptLeave=Close;TriggerOnce=-1;Radius=1250000;");
   TVantor3D_Trigger read("other");
   read.LoadFromString(line);
   EXPECT_EQ(read.Name, "Door1");
@@ -55,6 +57,17 @@ TEST(TriggerListTest, NamesAreUniqueAndSectionsRead) {
   EXPECT_EQ(list.Trigger(0)->Name, "Gate");
   list.ClearTriggers();
   EXPECT_EQ(list.TriggerCount(), 0);
+}
+
+// A non-empty line without "=" ends the reading of triggers; the lines after it up to "END}" are
+// ignored, and "END}" still reports success.
+TEST(TriggerListTest, ALineWithoutPairsEndsTheReading) {
+  TVantor3D_TriggerList list;
+  EXPECT_TRUE(list.ReadMapSection("{?TRIGGERS\r\nTrigger=A;\r\n\r\nbroken\r\nTrigger=B;\r\nEND}\r\n"));
+  ASSERT_EQ(list.TriggerCount(), 1);
+  EXPECT_EQ(list.Trigger(0)->Name, "A");
+  EXPECT_EQ(list.Trigger(0)->ScriptEnter, "");
+  EXPECT_FALSE(list.Trigger(0)->TriggerOnce);
 }
 
 }  // namespace
