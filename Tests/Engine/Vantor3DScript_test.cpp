@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Engine/ScriptEngineFixture.h"
+#include "Engine/Vantor3DInput.h"
+#include "Framework/SarvoInputCodes.h"
+#include "Platform/Input/InjectedInput.h"
 
 namespace {
 
@@ -315,6 +318,20 @@ TEST_F(ScriptHostTest, ScriptsAddedByRunAreCalledInTheSameWalk) {
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> Script loaded: Added.pas", "LOG> (Script Loader): loaded", "LOG> (Script Added.pas): added run"}));
   ASSERT_EQ(Scripts().ScriptCount(), 2);
   EXPECT_EQ(Scripts().Script(1)->GetState(), ssStopped);
+}
+
+// The engine frame calls RUN with its frame time after the input poll, so RUN sees this frame's keys.
+TEST_F(ScriptHostTest, TheEngineFrameCallsRunAfterTheInputPoll) {
+  StartScript("Keys",
+              "var axis: Integer;\nfunction RUN(dt: Single): Integer;\n"
+              "begin Log(FloatToStr(dt) + ' ' + IntToStr(Ord(InputGetAction('Fire', axis)))); Result := 1 end;\n"
+              "begin InputBind('Fire', InputMakeKey(32)) end.");
+  engine->Frame(0.25f);
+  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), true, form.Handle());
+  engine->Frame(0.5f);
+  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), false, form.Handle());
+  engine->Frame(0.125f);
+  EXPECT_EQ(LogSinceMark(), (Lines{"LOG> (Script Keys): 0.25 0", "LOG> (Script Keys): 0.5 1", "LOG> (Script Keys): 0.125 0"}));
 }
 
 TEST_F(ScriptHostTest, IdsAreUniqueAndDeletedScriptsLeaveTheList) {
