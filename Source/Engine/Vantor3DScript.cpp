@@ -1,3 +1,5 @@
+// The script list and its scripts: map blocks and script files turned into compiled scripts, the
+// start after a map load, the per-frame RUN walk, and deletion that waits for a running call.
 #include "Engine/Vantor3DScript.h"
 
 #include <exception>
@@ -56,6 +58,7 @@ bool TVantor3D_Script::Compile() {
   return true;
 }
 
+// An empty function name runs the main block.
 Platform::ScriptCallResult TVantor3D_Script::Invoke(
     const std::string& function, const std::vector<Platform::ScriptValue>& arguments) {
   CallScope scope(list_, executing_);

@@ -237,11 +237,13 @@ TEST_F(ScriptHostTest, LoadingScriptFiles) {
   }
 }
 
+// Three level scripts and one of another kind around the main script.
 TEST_F(ScriptHostTest, ASceneClearKeepsOnlyTheMainScriptAtIndexZero) {
   StartScript("L1", RunReturning("1"));
   StartScript("L2", RunReturning("1"));
   TVantor3D_Script& main = StartScript("Main", RunReturning("1"), skMain);
   StartScript("L3", RunReturning("1"));
+  AddScript("Other", "begin end.", skOther);
   const std::int32_t id = main.GetID();
   engine->ClearScene();
   ASSERT_EQ(Scripts().ScriptCount(), 1);
