@@ -15,7 +15,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class ScriptHostTest : public ScriptEngineFixture {
+class ScriptListTest : public ScriptEngineFixture {
  protected:
   static std::string Block(const Lines& lines) {
     std::string text;
@@ -30,7 +30,7 @@ std::string RunReturning(const std::string& result) {
   return "function RUN(dt: Single): Integer;\nbegin\n  Log('run');\n  Result := " + result + "\nend;\nbegin\nend.";
 }
 
-TEST_F(ScriptHostTest, MapBlocksGiveScriptsOfTheirKind) {
+TEST_F(ScriptListTest, MapBlocksGiveScriptsOfTheirKind) {
   struct Case {
     Lines block;
     int count;
@@ -61,13 +61,13 @@ TEST_F(ScriptHostTest, MapBlocksGiveScriptsOfTheirKind) {
   EXPECT_FALSE(Vantor3DLogForm->CriticalErrorRaised());
 }
 
-TEST_F(ScriptHostTest, ABlockOfTwoLinesIsACriticalError) {
+TEST_F(ScriptListTest, ABlockOfTwoLinesIsACriticalError) {
   Scripts().ReadMapSection(Block({"{?SCRIPT", "END}"}));
   EXPECT_EQ(Scripts().ScriptCount(), 0);
   EXPECT_TRUE(Vantor3DLogForm->CriticalErrorRaised());
 }
 
-TEST_F(ScriptHostTest, LevelScriptsRunTheirMainBlockThenRunEveryFrame) {
+TEST_F(ScriptListTest, LevelScriptsRunTheirMainBlockThenRunEveryFrame) {
   engine->SetOption(eoRunLevelScripts, 1);
   const std::string map =
       Map(Block({"{?SCRIPT", "Intro", "LevelScript", "var frames: Integer;",
@@ -86,7 +86,7 @@ TEST_F(ScriptHostTest, LevelScriptsRunTheirMainBlockThenRunEveryFrame) {
                                    "LOG> (Script Intro): run 1 0.5", "LOG> (Script Intro): run 2 0.25"}));
 }
 
-TEST_F(ScriptHostTest, WithOptionElevenOffMapScriptsStayNew) {
+TEST_F(ScriptListTest, WithOptionElevenOffMapScriptsStayNew) {
   const std::string map = Map(Block({"{?SCRIPT", "Intro", "LevelScript",
                                      "function RUN(dt: Single): Integer; begin Log('run'); Result := 1 end;",
                                      "begin Log('main') end.", "END}"}));
@@ -97,7 +97,7 @@ TEST_F(ScriptHostTest, WithOptionElevenOffMapScriptsStayNew) {
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> Map file loaded: Maps\\Scripted.map"}));
 }
 
-TEST_F(ScriptHostTest, RunKeepsRunningWhileItReturnsMoreThanZero) {
+TEST_F(ScriptListTest, RunKeepsRunningWhileItReturnsMoreThanZero) {
   struct Case {
     const char* result;
     int runs;
@@ -114,7 +114,7 @@ TEST_F(ScriptHostTest, RunKeepsRunningWhileItReturnsMoreThanZero) {
   }
 }
 
-TEST_F(ScriptHostTest, AScriptWithoutRunIsRunningAndPassedOver) {
+TEST_F(ScriptListTest, AScriptWithoutRunIsRunningAndPassedOver) {
   TVantor3D_Script& script = StartScript("NoRun", "begin Log('main') end.");
   EXPECT_FALSE(script.RunFound());
   EXPECT_EQ(script.GetState(), ssRunning);
@@ -124,7 +124,7 @@ TEST_F(ScriptHostTest, AScriptWithoutRunIsRunningAndPassedOver) {
 }
 
 // Every row of the state table, driven through the script's own operations.
-TEST_F(ScriptHostTest, StateTransitions) {
+TEST_F(ScriptListTest, StateTransitions) {
   TVantor3D_Script& script = AddScript("S", RunReturning("1"));
   EXPECT_EQ(script.GetState(), ssNew);
   EXPECT_EQ(script.Kind(), skLevel);
@@ -189,7 +189,7 @@ TEST_F(ScriptHostTest, StateTransitions) {
 }
 
 // A RUN that never ends stops at the step budget with the runtime error line; the next frame goes on.
-TEST_F(ScriptHostTest, AnEndlessRunEndsAsARuntimeError) {
+TEST_F(ScriptListTest, AnEndlessRunEndsAsARuntimeError) {
   TVantor3D_Script& spin = StartScript("Spin", "function RUN(dt: Single): Integer; begin while true do ; end;\nbegin end.");
   TVantor3D_Script& deep = StartScript("Deep",
                                        "function F(n: Integer): Integer; begin Result := F(n + 1) end;\n"
@@ -204,7 +204,7 @@ TEST_F(ScriptHostTest, AnEndlessRunEndsAsARuntimeError) {
                                    "LOG> (Script After): run"}));
 }
 
-TEST_F(ScriptHostTest, LoadingScriptFiles) {
+TEST_F(ScriptListTest, LoadingScriptFiles) {
   folder.WriteFile("Scripts/Good.pas", "function RUN(dt: Single): Integer; begin Result := 1 end;\r\nbegin Log('good') end.\r\n");
   folder.WriteFile("Scripts/Bad.pas", "begin\r\n  Log(1)\r\nend.\r\n");
   folder.WriteFile("Scripts/Fails.pas", "var i: Integer; begin i := 0; Log(IntToStr(1 div i)) end.");
@@ -238,7 +238,7 @@ TEST_F(ScriptHostTest, LoadingScriptFiles) {
 }
 
 // Three level scripts and one of another kind around the main script.
-TEST_F(ScriptHostTest, ASceneClearKeepsOnlyTheMainScriptAtIndexZero) {
+TEST_F(ScriptListTest, ASceneClearKeepsOnlyTheMainScriptAtIndexZero) {
   StartScript("L1", RunReturning("1"));
   StartScript("L2", RunReturning("1"));
   TVantor3D_Script& main = StartScript("Main", RunReturning("1"), skMain);
@@ -257,7 +257,7 @@ TEST_F(ScriptHostTest, ASceneClearKeepsOnlyTheMainScriptAtIndexZero) {
   EXPECT_EQ(Scripts().ScriptCount(), 0);
 }
 
-TEST_F(ScriptHostTest, StartLevelScriptsCompilesAgainAllButRunningAndMainScripts) {
+TEST_F(ScriptListTest, StartLevelScriptsCompilesAgainAllButRunningAndMainScripts) {
   TVantor3D_Script& stopped = StartScript("Stopped", RunReturning("0"));
   TVantor3D_Script& running = StartScript("Running", RunReturning("1"));
   TVantor3D_Script& main = AddScript("Main", "begin Log('main main') end.", skMain);
@@ -273,7 +273,7 @@ TEST_F(ScriptHostTest, StartLevelScriptsCompilesAgainAllButRunningAndMainScripts
   EXPECT_EQ(LogSinceMark(), Lines{}) << "the stopped script has an empty main block";
 }
 
-TEST_F(ScriptHostTest, EngineClearByALevelScriptDeletesItAfterItsCall) {
+TEST_F(ScriptListTest, EngineClearByALevelScriptDeletesItAfterItsCall) {
   StartScript("Main", "function RUN(dt: Single): Integer; begin Log('main run'); Result := 1 end;\nbegin end.", skMain);
   StartScript("Clearer", "function RUN(dt: Single): Integer; begin Log('before'); EngineClear; Log('after'); Result := 1 end;\nbegin end.");
   StartScript("Later", RunReturning("1"));
@@ -287,7 +287,7 @@ TEST_F(ScriptHostTest, EngineClearByALevelScriptDeletesItAfterItsCall) {
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> (Script Main): main run"}));
 }
 
-TEST_F(ScriptHostTest, EngineClearByTheMainScriptKeepsItRunning) {
+TEST_F(ScriptListTest, EngineClearByTheMainScriptKeepsItRunning) {
   StartScript("L1", RunReturning("1"));
   StartScript("Main", "var n: Integer;\nfunction RUN(dt: Single): Integer; begin n := n + 1; if n = 1 then EngineClear; Log('main ' + IntToStr(n)); Result := 1 end;\nbegin end.", skMain);
   StartScript("L2", RunReturning("1"));
@@ -299,7 +299,7 @@ TEST_F(ScriptHostTest, EngineClearByTheMainScriptKeepsItRunning) {
   EXPECT_EQ(Scripts().Script(0)->GetState(), ssRunning);
 }
 
-TEST_F(ScriptHostTest, EngineClearInALevelScriptsMainBlockDuringTheLoad) {
+TEST_F(ScriptListTest, EngineClearInALevelScriptsMainBlockDuringTheLoad) {
   engine->SetOption(eoRunLevelScripts, 1);
   const std::string map = Map(Block({"{?SCRIPT", "Clearer", "levelscript", "begin Log('clearing'); EngineClear; Log('after') end.", "END}"}) +
                               Block({"{?SCRIPT", "Second", "levelscript", "begin Log('second') end.", "END}"}));
@@ -310,7 +310,7 @@ TEST_F(ScriptHostTest, EngineClearInALevelScriptsMainBlockDuringTheLoad) {
 }
 
 // A RUN that loads another script: the walk reads the count again, so the new one runs this frame.
-TEST_F(ScriptHostTest, ScriptsAddedByRunAreCalledInTheSameWalk) {
+TEST_F(ScriptListTest, ScriptsAddedByRunAreCalledInTheSameWalk) {
   folder.WriteFile("Added.pas", "function RUN(dt: Single): Integer; begin Log('added run'); Result := 0 end;\nbegin end.");
   StartScript("Loader",
               "var done: Boolean;\nfunction RUN(dt: Single): Integer;\n"
@@ -323,7 +323,7 @@ TEST_F(ScriptHostTest, ScriptsAddedByRunAreCalledInTheSameWalk) {
 }
 
 // The engine frame calls RUN with its frame time after the input poll, so RUN sees this frame's keys.
-TEST_F(ScriptHostTest, TheEngineFrameCallsRunAfterTheInputPoll) {
+TEST_F(ScriptListTest, TheEngineFrameCallsRunAfterTheInputPoll) {
   StartScript("Keys",
               "var axis: Integer;\nfunction RUN(dt: Single): Integer;\n"
               "begin Log(FloatToStr(dt) + ' ' + IntToStr(Ord(InputGetAction('Fire', axis)))); Result := 1 end;\n"
@@ -336,7 +336,7 @@ TEST_F(ScriptHostTest, TheEngineFrameCallsRunAfterTheInputPoll) {
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> (Script Keys): 0.25 0", "LOG> (Script Keys): 0.5 1", "LOG> (Script Keys): 0.125 0"}));
 }
 
-TEST_F(ScriptHostTest, IdsAreUniqueAndDeletedScriptsLeaveTheList) {
+TEST_F(ScriptListTest, IdsAreUniqueAndDeletedScriptsLeaveTheList) {
   std::vector<std::int32_t> ids;
   for (int i = 0; i < 50; ++i) ids.push_back(Scripts().Script(Scripts().AddScript("s" + std::to_string(i)))->GetID());
   std::sort(ids.begin(), ids.end());
