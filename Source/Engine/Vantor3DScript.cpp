@@ -44,7 +44,8 @@ TVantor3D_Script::TVantor3D_Script(TVantor3D_ScriptList& list, const std::string
 
 TVantor3D_Script::~TVantor3D_Script() = default;
 
-// Every compile gets a fresh component, so the host functions are registered once each time.
+// Every compile gets a fresh component, so the host functions are registered once each time. Each
+// compiler message is logged, whichever way the compile was reached.
 bool TVantor3D_Script::Compile() {
   if (Executing()) return false;
   runFound_ = false;
@@ -52,7 +53,10 @@ bool TVantor3D_Script::Compile() {
   defs_->RegisterFunctions(*component, name_);
   const bool compiled = component->Compile(Platform::JoinTextLines(source_));
   component_ = std::move(component);
-  if (!compiled) return false;
+  if (!compiled) {
+    for (const std::string& message : component_->Messages()) WriteLog("Error in script: " + message);
+    return false;
+  }
   state_ = ssCompiled;
   runFound_ = component_->HasFunction("RUN");
   return true;
@@ -112,11 +116,7 @@ bool TVantor3D_Script::LoadFromFile(const std::string& fileName, bool main) {
     if (!text) return false;
     source_ = Platform::SplitTextLines(*text);
     WriteLog("Script loaded: " + fileName);
-    if (!Compile()) {
-      for (const std::string& message : component_->Messages()) WriteLog("Error in script: " + message);
-      return false;
-    }
-    if (!Execute() || deleted_) return false;
+    if (!Compile() || !Execute() || deleted_) return false;
     Start();
     return true;
   } catch (const std::exception&) {

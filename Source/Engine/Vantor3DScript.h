@@ -34,7 +34,8 @@ class TVantor3D_Script {
   TVantor3D_Script(const TVantor3D_Script&) = delete;
   TVantor3D_Script& operator=(const TVantor3D_Script&) = delete;
 
-  // Compiles the source lines with the host functions; refused while the script's own call runs.
+  // Compiles the source lines with the host functions, logging "Error in script: " and each
+  // compiler message on failure; refused while the script's own call runs.
   bool Compile();
   bool Execute();
   void Start();

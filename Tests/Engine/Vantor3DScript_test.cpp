@@ -86,6 +86,16 @@ TEST_F(ScriptListTest, LevelScriptsRunTheirMainBlockThenRunEveryFrame) {
                                    "LOG> (Script Intro): run 1 0.5", "LOG> (Script Intro): run 2 0.25"}));
 }
 
+TEST_F(ScriptListTest, ACompileErrorOfAMapScriptIsLoggedAndItNeverRuns) {
+  engine->SetOption(eoRunLevelScripts, 1);
+  const std::string map = Map(Block({"{?SCRIPT", "Broken", "levelscript", "begin", "  Log(missing)", "end.", "END}"}));
+  ASSERT_TRUE(engine->ParseMap(map, "Maps\\Broken.map"));
+  Scripts().UpdateScripts(0.1f);
+  EXPECT_EQ(Scripts().Script(0)->GetState(), ssNew);
+  EXPECT_EQ(LogSinceMark(), (Lines{"LOG> Map file loaded: Maps\\Broken.map",
+                                   "LOG> Error in script: [Error] (2:7): Identifier not found \"missing\""}));
+}
+
 TEST_F(ScriptListTest, WithOptionElevenOffMapScriptsStayNew) {
   const std::string map = Map(Block({"{?SCRIPT", "Intro", "LevelScript",
                                      "function RUN(dt: Single): Integer; begin Log('run'); Result := 1 end;",
