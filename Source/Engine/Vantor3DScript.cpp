@@ -72,9 +72,9 @@ Platform::ScriptCallResult TVantor3D_Script::Invoke(
   return result;
 }
 
-void TVantor3D_Script::LogRuntimeError(const Platform::ScriptCallResult& result) {
+void TVantor3D_Script::FailAtRuntime() {
   state_ = ssRuntimeError;
-  if (Vantor3DLogForm && !result.ok) Vantor3DLogForm->LogError("Runtime error in script \"" + name_ + "\"");
+  if (Vantor3DLogForm) Vantor3DLogForm->LogError("Runtime error in script \"" + name_ + "\"");
 }
 
 bool TVantor3D_Script::Execute() {
@@ -82,7 +82,7 @@ bool TVantor3D_Script::Execute() {
   const Platform::ScriptCallResult result = Invoke("", {});
   if (deleted_) return result.ok;
   if (!result.ok) {
-    LogRuntimeError(result);
+    FailAtRuntime();
     return false;
   }
   return true;
@@ -101,7 +101,7 @@ void TVantor3D_Script::CallRun(float frameTime) {
   const Platform::ScriptCallResult result = Invoke("RUN", {Platform::ScriptValue::OfReal(frameTime)});
   if (deleted_) return;
   if (!result.ok) {
-    LogRuntimeError(result);
+    FailAtRuntime();
     return;
   }
   state_ = Platform::WrapScriptInteger(result.value.integer) > 0 ? ssRunning : ssStopped;

@@ -62,7 +62,8 @@ class TVantor3D_Script {
  private:
   Platform::ScriptCallResult Invoke(const std::string& function,
                                     const std::vector<Platform::ScriptValue>& arguments);
-  void LogRuntimeError(const Platform::ScriptCallResult& result);
+  // State 2 and the runtime error line.
+  void FailAtRuntime();
 
   TVantor3D_ScriptList& list_;
   std::string name_;

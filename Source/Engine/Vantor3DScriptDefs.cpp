@@ -82,8 +82,8 @@ HostBody LoadScript(bool main) {
   };
 }
 
-// The component named Component inside the window named Window, or the window itself; the
-// window's text and visibility stand for the component's when it has no such child.
+// The last window of the desktop named by the first argument. Its text and visibility functions
+// act on its child of the given name, or on the window itself when it has no such child.
 TVantor3D_GUIPanel* Window(const ScriptArguments& a) { return Engine->GUI->FindWindow(a.Text(0)); }
 
 }  // namespace
