@@ -47,7 +47,7 @@ def main():
         fail("the script ran with option 11 off")
     on, off = read_png(png_on), read_png(png_off)
     width = len(on[0])
-    # With the option off the tower stands left of the centre; the script moved it right of it.
+    # With the option off the tower stands left of the center; the script moved it right of it.
     left = column_difference(on, off, 0, width // 2)
     right = column_difference(on, off, width // 2, width)
     if left < 500 or right < 500:

@@ -1,4 +1,4 @@
-// An initialised engine made the program's engine for one test, with helpers that put scripts
+// An initialized engine made the program's engine for one test, with helpers that put scripts
 // into its script list and collect the log lines written since a mark.
 #pragma once
 
