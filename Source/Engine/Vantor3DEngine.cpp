@@ -22,6 +22,7 @@
 #include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DSound.h"
+#include "Engine/Vantor3DTerrain.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DTrigger.h"
 #include "Engine/Vantor3DVertexDefs.h"
@@ -61,6 +62,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Music = std::make_unique<TVantor3D_Music>(BasePath);
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
+  Terrain = std::make_unique<TVantor3D_TerrainEngine>();
+  Terrain->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
   GUI = std::make_unique<TVantor3D_GUI>();
   GUI->ConsoleOpen = [this] { return GetOption(eoConsole); };
   GUI->OpenConsole = [this] { SetOption(eoConsole, 1); };
@@ -95,6 +98,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
                       [this](std::string_view block) { Textures->ReadTextureSection(block); });
   SetMapSectionReader("{?SCRIPT",
                       [this](std::string_view block) { Scripts->ReadMapSection(block); });
+  SetMapSectionReader("{?TERRAIN",
+                      [this](std::string_view block) { Terrain->ReadMapSection(block); });
   SetMapSectionReader("{?FOG", [this](std::string_view block) { Fog->ReadMapSection(block); });
   InstallFrameworkHooks();
   CheckAdapter();
@@ -152,10 +157,12 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Music->Init();
   Particles->SetMeshList(&Geometry->MeshList());
   Triggers->SetScriptList(Scripts.get());
-  Physics->InitPhysics(Geometry.get(), nullptr);
+  Physics->InitPhysics(Geometry.get(), Terrain.get());
+  Terrain->InitTerrainEngine(Screen.get(), Lights.get());
   GUI->Init(Textures.get(), Screen.get(), Render.get());
   Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(),
                      Particles.get(), Lights.get(), Dummies.get(), Fog.get());
+  Render->SetTerrainEngine(Terrain.get());
 
   Lights->SetLightsScreen(Screen.get());
   Input->Initialize();
@@ -225,6 +232,7 @@ void TVantor3D_Engine::ClearScene() {
   SetSkybox(nullptr);
   Sound->ClearSounds();
   Music->ClearSongs();
+  Terrain->ClearTerrains();
   Models->ClearModels();
   MapProperties->Clear();
   GUI->Reset();

@@ -33,6 +33,7 @@ class TVantor3D_Geometry;
 class TVantor3D_Physics;
 class TVantor3D_Render;
 class TVantor3D_Sound;
+class TVantor3D_TerrainEngine;
 struct TVantor3D_QuadVertices;
 class TVantor3D_Lights;
 class TVantor3D_ParticleEngine;
@@ -162,6 +163,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Music> Music;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_AttachList> Attachments;
+  std::unique_ptr<TVantor3D_TerrainEngine> Terrain;  // after the screen: freed before the device
   std::unique_ptr<TVantor3D_GUI> GUI;
   std::unique_ptr<TVantor3D_ScriptList> Scripts;
   std::unique_ptr<TVantor3D_Input> Input;

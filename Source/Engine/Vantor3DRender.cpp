@@ -169,7 +169,7 @@ void TVantor3D_Render::RenderSceneEx(TVantor3D_Camera* camera, bool meshes, bool
   SetLighting(false);
   device->SetTextureStageState(0, Platform::GfxTextureStageState::TexCoordIndex, 0);
   textures_->SetTextureLightmap(-1, -1);
-  if (terrain) Report(rpTerrain);  // the terrain pass joins with the terrain engine
+  if (terrain) RenderTerrain();
   if (meshes) RenderMeshItems();
   device->SetTransform(Platform::GfxTransformState::World, Platform::GfxMatrix{});
   textures_->SetTextureLightmap(-1, -1);

@@ -24,6 +24,7 @@ class TVantor3D_Textures;
 class TVantor3D_TriggerList;
 class TVantor3D_DummyActorList;
 class TVantor3D_QuadTree;
+class TVantor3D_TerrainEngine;
 struct TNormalVertex;
 struct TVantor3D_RenderOptions;
 namespace Platform {
@@ -84,6 +85,7 @@ class TVantor3D_Render {
   std::uint32_t DynamicWriteOffset() const { return dynamicOffset_; }
   const TVantor3D_QuadTree& QuadTree() const { return *quadTree_; }
 
+  void SetTerrainEngine(TVantor3D_TerrainEngine* terrain) { terrain_ = terrain; }
   void SetSkybox(TVantor3D_DummyActor* dummy) { skyDummy_ = dummy; }
   TVantor3D_DummyActor* Skybox() const { return skyDummy_; }
   TVantor3D_Color AmbientColor{0, 0, 0, 0};
@@ -96,6 +98,7 @@ class TVantor3D_Render {
   void RenderStaticGeometry();
   void RenderMeshItems();
   void RenderParticles();
+  void RenderTerrain();
   void RenderMeshItem(TVantor3D_MeshInfo& item, bool force);
   // The emitters from first up to end, which share their particle type, texture and blend mode,
   // drawn with one set-up and shared draws.
@@ -126,6 +129,7 @@ class TVantor3D_Render {
   TVantor3D_DummyActorList* dummies_ = nullptr;
   TVantor3D_Lights* lights_ = nullptr;
   TVantor3D_Fog* fog_ = nullptr;
+  TVantor3D_TerrainEngine* terrain_ = nullptr;
   TVantor3D_Camera* camera_ = nullptr;
   TVantor3D_DummyActor* skyDummy_ = nullptr;
   bool initialized_ = false;
