@@ -10,6 +10,7 @@
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DRender.h"
+#include "Engine/Vantor3DTerrain.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Support/EngineFrame.h"
@@ -26,11 +27,18 @@ TEST(TestMapTest, LoadsWholeAndShowsGroundUnderTheSky) {
   ASSERT_TRUE(engine.LoadMap("Maps\\TestMap.map"));
   for (const std::string& line : Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before))
     EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
-  EXPECT_EQ(engine.Geometry->ObjectCount(), 9);
+  EXPECT_EQ(engine.Geometry->ObjectCount(), 8);
   EXPECT_EQ(engine.Geometry->MeshList().MeshItemCount(), 31);
   EXPECT_EQ(engine.Geometry->MeshList().MeshCount(), 3)
       << "the towers share one mesh, the checkpoint rings another, beside the sky dome";
-  EXPECT_EQ(engine.Lights->LightCount(), 4);
+  EXPECT_EQ(engine.Lights->LightCount(), 6) << "four, and the terrain's two";
+  ASSERT_EQ(engine.Terrain->TerrainCount(), 1);
+  const TVantor3D_Terrain& hills = *engine.Terrain->Terrain(0);
+  EXPECT_TRUE(hills.IsTerrainBuilt());
+  EXPECT_TRUE(hills.UseSplat);
+  ASSERT_EQ(hills.SplatLayers.size(), 3u) << "grass, rock and snow";
+  for (const TVantor3D_TerrainTexture& layer : hills.SplatLayers)
+    EXPECT_GT(layer.TextureIndex, -1) << layer.TextureName;
   ASSERT_EQ(engine.Particles->EmitterCount(), 1);
   EXPECT_EQ(engine.Particles->Emitter(0)->Name, "ChimneySmoke");
   EXPECT_GT(engine.Particles->Emitter(0)->TextureIndex, -1) << "the smoke texture loaded";

@@ -6,6 +6,7 @@
 #include "MenuTextures.h"
 #include "MusicSynth.h"
 #include "SceneryTextures.h"
+#include "TerrainTextures.h"
 #include "VehicleTextures.h"
 
 namespace DataGen {
@@ -114,6 +115,11 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Textures\\Sky.png", SkyTexture},
     {"Textures\\ReplaceMe.jpg", PlaceholderTexture},
     {"Textures\\Smoke.jpg", SmokeTexture},
+    {"Textures\\Snow.png", SnowTexture},
+    {"Textures\\Terrain\\Crag.png", CragTexture},
+    {"Textures\\Terrain\\HillsRockMask.png", HillsRockMask},
+    {"Textures\\Terrain\\HillsSnowMask.png", HillsSnowMask},
+    {"Textures\\Terrain\\HillsShade.png", HillsShade},
     {"Vehicles\\F16\\Default\\Paint.jpg", JetPaintTexture},
     {"Vehicles\\F16\\Default\\Afterburner.jpg", AfterburnerTexture},
     {"Vehicles\\F16\\Default\\MuzzleFlash.jpg", MuzzleFlashTexture},

@@ -10,11 +10,15 @@ import math
 
 from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
 import scenery
+from hills_terrain import hills_sections
 from scenery import (RING_MESH, RING_RADIUS, add_box, checkpoint_dummy, fog, grid_lines, light,
                      map_header, mesh_item, section_of, sky_lines, smoke_emitter, strip, sun, terrain,
                      tower_item)
 
 SEED = 7
+# The static ground's grid: the square around the airfield and the towns; the height-grid
+# terrain carries the hills and mountains beyond it.
+GROUND_LINES = grid_lines(8000, 1000, 8000, 4000)
 
 
 def height(x, z):
@@ -139,12 +143,13 @@ def sounds():
 def test_map():
     lines = map_header("Zindar Circuit", "An airfield among hills, two towns and a ring of "
                        "checkpoints%nto race through, lap after lap.")
-    objects = terrain(height, grid_lines(16000, 1000, 40000, 4000), 500, rock_above=2000)
+    objects = terrain(height, GROUND_LINES, 500, rock_above=2000)
     objects += airfield() + add_chimney(town("TownA", -5000, 6500, 4, 5, 21)) + town("TownB", 5500, -6500, 4, 4, 22)
     objects += rocks()
     for section in objects:
         lines += section.text()
     lines += mesh_items() + lights() + emitters() + sounds() + dummies()
+    lines += hills_sections(height, GROUND_LINES)
     lines += fog(3000, 28000, (0.5, 0.5, 0.55))
     return lines
 
