@@ -9,8 +9,11 @@
 
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMeshInfo.h"
+#include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
 #include "Platform/App/Application.h"
@@ -208,17 +211,21 @@ class BoxesOnTerrain : public TVantor3D_PhysicsGeometry {
   std::vector<TVantor3D_PhysicsItem*> items;
 };
 
-TEST_F(TerrainReaderTest, ADroppedBoxComesToRestOnAHillNotUnderIt) {
-  // 8 x 8 cells of 100 units from (-400, 50, -400); a cone-shaped hill of height 300 at the
-  // centre, flat where the box lands next to the top.
+// 8 x 8 cells of 100 units from (-400, 50, -400); a cone-shaped hill of height 300 at the centre,
+// flat within 100 units of its top.
+std::string HillSection() {
   const auto hill = [](int k) {
     const int i = k % 8, j = k / 8;  // the grid's own indexing
     const float r = std::hypot(float(i - 4), float(j - 4));
     return std::max(0.0f, 300 - 60 * std::max(0.0f, r - 1));
   };
-  terrains.ReadMapSection(Section("name=Hill\r\ntotalx=8\r\ntotaly=8\r\nlength=" + Num(799) +
-                                  "\r\nwidth=" + Num(799) + "\r\nlocation=(-40000000,5000000,"
-                                  "-40000000)\r\n" + Heightmap(81, hill) + "\r\n"));
+  return Section("name=Hill\r\ntotalx=8\r\ntotaly=8\r\nlength=" + Num(799) + "\r\nwidth=" +
+                 Num(799) + "\r\nlocation=(-40000000,5000000,-40000000)\r\n" +
+                 Heightmap(81, hill) + "\r\n");
+}
+
+TEST_F(TerrainReaderTest, ADroppedBoxComesToRestOnAHillNotUnderIt) {
+  terrains.ReadMapSection(HillSection());
   ASSERT_FLOAT_EQ(terrains.PatchHeight(0, 4, 4), 300);
   BoxesOnTerrain scene;
   TVantor3D_PhysicsItem box;
@@ -325,6 +332,19 @@ TEST_F(TerrainRenderTest, BaseTextureUnlitYellowAndUntexturedModes) {
   engine->SetOption(eoLighting, 1);
   Load(Terrain("texture=Textures\\White.png\r\n"));
   ZindarTest::ExpectRgbNear(Frame(), 160, 120, {0, 0, 0, 0}, 6);  // no light reaches it: black
+}
+
+TEST_F(TerrainRenderTest, AMapsCrateFallsOntoItsTerrainThroughTheEnginesPhysics) {
+  engine->SetOption(eoPhysicsSetup, 1);
+  Load(HillSection() +
+       "{?MESHLIST\r\nMesh=Crate;MeshFile=Crate.mesh;Texture=;Pos=(0,100000000,0);Rot=(0,0,0);"
+       "Scale=(100000,100000,100000);Mass=100000;HasCol=True;FixedPos=False;"
+       "PyXYZ=(2000000,2000000,2000000);PyParam=(100000,0,0);ColType=2;Freeze=False;\r\nEND}\r\n");
+  TVantor3D_MeshInfo& crate = *engine->Geometry->MeshList().Items.back();
+  ASSERT_TRUE(crate.HasCol);
+  engine->Physics->SetGravity(-98);
+  for (int step = 0; step < 420; ++step) engine->Physics->StepPhysics(1.0f / 60.0f);
+  EXPECT_NEAR(crate.Position.y, 50 + 300 + 10, 0.5f) << "on the hill top, not under it";
 }
 
 TEST_F(TerrainRenderTest, FogCoversTheTerrainLikeTheRest) {
