@@ -103,7 +103,7 @@ void SetTerrainSource(std::string_view mapText) {
 GfxPixels HillsRockMask() {
   return Mask([](const Ground& g, float breakup) {
     const float steep = 1 - g.normal[1];
-    const float slope = SmoothStep(0.17f, 0.22f, steep + 0.16f * (breakup - 0.5f));
+    const float slope = SmoothStep(0.10f, 0.15f, steep + 0.12f * (breakup - 0.5f));
     const float high = SmoothStep(3300, 3500, g.height + 900 * (breakup - 0.5f));
     return std::max(slope, high);
   });
@@ -129,7 +129,7 @@ GfxPixels HillsShade() {
       const Ground g = GroundAt(*hills, x, y);
       float facing = 0;
       for (int axis = 0; axis < 3; ++axis) facing -= g.normal[axis] * kSunDirection[axis] / length;
-      brightness = 0.3f + 0.85f * std::max(0.0f, facing);
+      brightness = 0.2f + 1.0f * std::max(0.0f, facing);
     }
     const auto level = static_cast<std::uint32_t>(std::lround(std::clamp(brightness / 2, 0.0f, 1.0f) * 255));
     return 0xFF000000u | level << 16 | level << 8 | level;

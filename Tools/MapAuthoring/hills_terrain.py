@@ -12,9 +12,9 @@ import math
 from authoring import DATA, num, vec, write
 
 NAME = "Hills"
-CELLS = 192
-STEP = 400                      # world units per cell
-ORIGIN = -CELLS * STEP / 2      # -38400: the grid runs from -38400 to +38400 on x and z
+CELLS = 76
+STEP = 1000                     # world units per cell: the static ground's own step
+ORIGIN = -CELLS * STEP / 2      # -38000: the grid runs from -38000 to +38000 on x and z
 HIDDEN_DEPTH = 400              # how far below the static ground the points inside the square lie
 GROUND_REPEAT = 500             # world units per repeat of the tiled layer textures
 
@@ -41,6 +41,28 @@ def static_surface(height, lines, x, z):
     if fx >= fz:
         return h00 + fx * (h10 - h00) + fz * (h11 - h10)
     return h00 + fz * (h01 - h00) + fx * (h11 - h01)
+
+
+def terrain_surface(height, x, z):
+    """The drawn height of the terrain at (x, z): each cell's two triangles, (i, j), (i + 1, j),
+    (i, j + 1) and (i + 1, j), (i + 1, j + 1), (i, j + 1), over the heights at its corners."""
+    gx, gz = (x - ORIGIN) / STEP, (z - ORIGIN) / STEP
+    i, j = max(0, min(CELLS - 1, math.floor(gx))), max(0, min(CELLS - 1, math.floor(gz)))
+    fx, fz = gx - i, gz - j
+    at = lambda a, b: height(ORIGIN + a * STEP, ORIGIN + b * STEP)
+    if fx + fz <= 1:
+        return at(i, j) + fx * (at(i + 1, j) - at(i, j)) + fz * (at(i, j + 1) - at(i, j))
+    return (at(i + 1, j + 1) + (1 - fx) * (at(i, j + 1) - at(i + 1, j + 1)) +
+            (1 - fz) * (at(i + 1, j) - at(i + 1, j + 1)))
+
+
+def ground_height(height, lines, x, z):
+    """The height of the ground as drawn, where things are placed on it: the static ground inside
+    its square, the terrain outside; height gives the heights the two surfaces are made from."""
+    half = lines[-1]
+    if abs(x) <= half and abs(z) <= half:
+        return static_surface(height, lines, x, z)
+    return terrain_surface(height, x, z)
 
 
 def grid_height(height, lines, x, z):

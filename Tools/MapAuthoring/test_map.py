@@ -10,7 +10,7 @@ import math
 
 from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
 import scenery
-from hills_terrain import hills_sections
+from hills_terrain import ground_height, hills_sections
 from scenery import (RING_MESH, RING_RADIUS, add_box, checkpoint_dummy, fog, grid_lines, light,
                      map_header, mesh_item, section_of, sky_lines, smoke_emitter, strip, sun, terrain,
                      tower_item)
@@ -21,8 +21,13 @@ SEED = 7
 GROUND_LINES = grid_lines(8000, 1000, 8000, 4000)
 
 
-def height(x, z):
+def hill_height(x, z):
     return scenery.hills(x, z, SEED, flat_radius=4000, hill_height=1800, mountain_from=16000)
+
+
+def height(x, z):
+    """The ground as drawn, static ground and terrain, for placing things on it."""
+    return ground_height(hill_height, GROUND_LINES, x, z)
 
 
 # The track, in flying order: (x, z, height above sea level). It leaves the runway eastwards,
@@ -149,7 +154,7 @@ def test_map():
     for section in objects:
         lines += section.text()
     lines += mesh_items() + lights() + emitters() + sounds() + dummies()
-    lines += hills_sections(height, GROUND_LINES)
+    lines += hills_sections(hill_height, GROUND_LINES)
     lines += fog(3000, 28000, (0.5, 0.5, 0.55))
     return lines
 
