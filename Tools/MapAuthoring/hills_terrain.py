@@ -5,11 +5,12 @@ its splat layers.
 The grid's points on the square's rim lie on the static ground's own edges, so the two surfaces
 meet without a crack; the points inside the square lie well below the static ground, hidden. The
 splat masks and the shade map are made by zindar-datagen from this section's heights.
-Depends on authoring.py."""
+Depends on authoring.py and scenery.py."""
 
 import math
 
 from authoring import DATA, num, vec, write
+from scenery import light
 
 NAME = "Hills"
 CELLS = 76
@@ -130,7 +131,6 @@ def hills_sections(height, lines):
 def hills_lights():
     """Lights that reach only the terrain: the low sun's warm glow on the western range and cool
     sky light over the eastern one."""
-    from scenery import light
     return ["{?LIGHTS",
             light("WestGlow", (-30000, 9000, 6000), (255, 150, 80), 24000),
             light("EastSky", (30000, 9000, -8000), (90, 120, 200), 22000),
