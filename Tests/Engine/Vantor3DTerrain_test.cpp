@@ -211,7 +211,7 @@ class BoxesOnTerrain : public TVantor3D_PhysicsGeometry {
   std::vector<TVantor3D_PhysicsItem*> items;
 };
 
-// 8 x 8 cells of 100 units from (-400, 50, -400); a cone-shaped hill of height 300 at the centre,
+// 8 x 8 cells of 100 units from (-400, 50, -400); a cone-shaped hill of height 300 at the center,
 // flat within 100 units of its top.
 std::string HillSection() {
   const auto hill = [](int k) {
