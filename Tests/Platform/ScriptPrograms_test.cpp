@@ -114,6 +114,16 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
        "begin for i := 0 to 3 do a[i] := a[i] + n; if n > 0 then Result := a[0] + Sum(n - 1) else Result := 0 end;\n"
        "begin Log(IntToStr(Sum(4))) end.", "10"},
       {"var a: array[1..3] of Integer; i: Integer; begin i := 4; a[i] := 1 end.", "!Range check error"},
+      // Folded instruction forms: constants and locals as operands, real comparisons, appending.
+      {"var x: Double; i: Integer; begin x := 10; for i := 1 to 3 do x := 1.5 - x; Log(FloatToStr(x)) end.", "-8.5"},
+      {"function F(x: Double): Integer; begin if x < 2.5 then Result := 1 else if 2.5 < x then Result := 2 else Result := 3 end;\n"
+       "begin Log(IntToStr(F(1)) + IntToStr(F(3)) + IntToStr(F(2.5))) end.", "123"},
+      {"function G(a, b: Integer): Integer; var k: Integer; begin k := 3; Result := (a - b) * (7 - a) + (a shl k) - (b mod 4) + k end;\n"
+       "begin Log(IntToStr(G(5, 2)) + ' ' + IntToStr(G(-1, 7))) end.", "47 -72"},
+      {"var s: String; function Grow: String; begin s := s + 'x'; Result := 'y' end;\n"
+       "procedure Add(var t: String); begin t := t + '-' + t end;\n"
+       "begin s := 'a'; s := s + Grow + 'z'; Log(s); Add(s); Log(s) end.", "ayz|ayz-ayz"},
+      {"function D(n: Integer): Integer; begin Result := n div 0 end; begin Log(IntToStr(D(1))) end.", "!Division by zero"},
       // Runtime faults end the call with their message.
       {"var i: Integer; begin Log('a'); i := 0; Log(IntToStr(1 div i)) end.", "a!Division by zero"},
       {"var s: String; begin s := 'ab'; Log(s[3]) end.", "!Range check error"},

@@ -13,6 +13,9 @@ enum class ScriptType : std::uint8_t { Void, Integer, Single, Double, Boolean, C
 
 const char* ScriptTypeName(ScriptType type);
 
+// Numbers, Boolean and Char live in a slot's integer and real alone.
+inline bool IsWordType(ScriptType type) { return type != ScriptType::String && type != ScriptType::Array; }
+
 // One slot of the machine: Integer, Boolean (0 or 1) and Char (its code) use `integer`, the reals
 // `real`, String `text`; a var parameter's slot points at the variable it stands for.
 struct ScriptValue {
@@ -32,21 +35,49 @@ inline std::int64_t WrapScriptInteger(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// Binary operations come in six operand forms, in this order: both operands on the stack (S),
+// the stack and a constant (K), the stack and a local (L), a local and a constant (LK), two locals
+// (LL) and a constant and a local (KL). The last three push their result. The compiler writes the
+// S form and folds the loads before it into the others; an Integer constant is the operand itself,
+// a real one its index in the pool.
+#define SCRIPT_INTEGER_BINARY_OPS(X) \
+  X(AddInteger) X(SubtractInteger) X(MultiplyInteger) X(DivideInteger) X(ModuloInteger) \
+  X(AndBits) X(OrBits) X(XorBits) X(ShiftLeft) X(ShiftRight)
+#define SCRIPT_REAL_BINARY_OPS(X) X(AddReal) X(SubtractReal) X(MultiplyReal) X(DivideReal)
+#define SCRIPT_COMPARISONS(X) X(Equal) X(NotEqual) X(Less) X(Greater) X(LessEqual) X(GreaterEqual)
+#define SCRIPT_OPERAND_FORMS(name) name, name##K, name##L, name##LK, name##LL, name##KL,
+#define SCRIPT_JUMP_UNLESS_INTEGER(comparison) SCRIPT_OPERAND_FORMS(JumpUnless##comparison##Integer)
+#define SCRIPT_JUMP_UNLESS_REAL(comparison) SCRIPT_OPERAND_FORMS(JumpUnless##comparison##Real)
+
 enum class ScriptOp : std::uint8_t {
   PushInteger, PushReal, PushText,                 // a: the value, or its index in the pool
-  LoadGlobal, StoreGlobal, LoadLocal, StoreLocal,  // a: the slot
+  LoadGlobal, StoreGlobal, LoadLocal, StoreLocal,  // a: the slot; the whole value
   LoadIndirect, StoreIndirect,                     // a: the local slot holding a reference
+  LoadGlobalWord, StoreGlobalWord, LoadLocalWord, StoreLocalWord,  // numbers, Boolean, Char:
+  LoadIndirectWord, StoreIndirectWord,             // only the integer and the real move
+  MoveLocalWord,                                   // local a := local b
+  IncrementLocal,                                  // local a := wrapped(local a + b)
   AddressGlobal, AddressLocal, AddressIndirect,    // push a reference to a variable
   RoundToSingle,                                   // keep a real to Single's precision
   IntegerToReal, CharToText,                       // a: how deep below the top the value lies
-  AddInteger, SubtractInteger, MultiplyInteger, DivideInteger, ModuloInteger, NegateInteger,
-  AndBits, OrBits, XorBits, NotBits, ShiftLeft, ShiftRight, NotBoolean,
-  AddReal, SubtractReal, MultiplyReal, DivideReal, NegateReal, Concatenate,
+  SCRIPT_INTEGER_BINARY_OPS(SCRIPT_OPERAND_FORMS)
+  SCRIPT_REAL_BINARY_OPS(SCRIPT_OPERAND_FORMS)
+  NegateInteger, NotBits, NotBoolean, NegateReal, Concatenate,
+  AppendText, AppendChar,                          // the reference below the value gets it appended
+  ConcatenateChar,                                 // the text below gets the character appended
   CompareInteger, CompareReal, CompareText,        // a: the comparison (ScriptComparison)
   TextCharAt, StoreTextChar,                       // s[i] read; s[i] := c through a reference
+  GlobalCharAt, LocalCharAt,                       // a: the String variable; the index on the stack
   MakeArray, LoadElement, StoreElement, AddressElement,  // a: the array's shape; through a reference
-  Jump, JumpIfFalse, JumpIfTrue,                   // a: the target
+  LoadGlobalElement, StoreGlobalElement,           // a: the array variable, b: its shape; the index
+  LoadLocalElement, StoreLocalElement,             // (and the value) on the stack
+  LoadGlobalElementAtLocal, LoadLocalElementAtLocal,  // c: the local holding the index
+  Jump, JumpIfFalse, JumpIfTrue,                   // c: the target, in every jump
   AndThen, OrElse,                                 // short circuit: keep the left value and jump, or drop it
+  SCRIPT_COMPARISONS(SCRIPT_JUMP_UNLESS_INTEGER)
+  SCRIPT_COMPARISONS(SCRIPT_JUMP_UNLESS_REAL)
+  ForUpLocal, ForDownLocal, ForUpGlobal, ForDownGlobal,  // a: counter, b: limit; at the limit fall
+                                                         // through, else step and jump to c
   Call, CallHost, CallLibrary,                     // a: function, host function, library routine
   FormatText,                                      // a: how many (value, type) pairs follow the format
   Return, Pop,
@@ -56,7 +87,9 @@ enum class ScriptComparison : std::uint8_t { Equal, NotEqual, Less, Greater, Les
 
 struct ScriptInstruction {
   ScriptOp op;
-  std::int32_t operand = 0;
+  std::int32_t operand = 0;  // a
+  std::int32_t b = 0;
+  std::int32_t c = 0;
 };
 
 struct ScriptParameter {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <climits>
 #include <optional>
 
 namespace Platform {
@@ -136,12 +137,84 @@ class Compiler {
   }
 
   // ---- code
-  int Here() const { return static_cast<int>(module_.code.size()); }
-  int Emit(ScriptOp op, int operand = 0) {
-    module_.code.push_back({op, operand});
-    return Here() - 1;
+  // The current end of the code as a jump target: no instruction written later folds into the
+  // ones before it.
+  int Here() {
+    barrier_ = static_cast<int>(module_.code.size());
+    return barrier_;
   }
-  void PatchTo(int instruction, int target) { module_.code[instruction].operand = target; }
+  int Emit(ScriptOp op, int a = 0, int b = 0) {
+    module_.code.push_back({op, a, b, 0});
+    FoldLast();
+    return static_cast<int>(module_.code.size()) - 1;
+  }
+  int EmitJump(ScriptOp op, int target = 0) {
+    module_.code.push_back({op, 0, 0, target});
+    FoldLast();
+    return static_cast<int>(module_.code.size()) - 1;
+  }
+  void PatchTo(int instruction, int target) { module_.code[instruction].c = target; }
+
+  // Folds the last instruction with the one before it while a known pair is found.
+  void FoldLast() {
+    auto& code = module_.code;
+    while (code.size() >= 2 && barrier_ <= static_cast<int>(code.size()) - 2) {
+      ScriptInstruction& previous = code[code.size() - 2];
+      const ScriptInstruction last = code.back();
+      const auto folded = Folded(previous, last);
+      if (!folded) return;
+      code.pop_back();
+      code.back() = *folded;
+    }
+  }
+  static std::optional<ScriptInstruction> Folded(const ScriptInstruction& previous, const ScriptInstruction& last) {
+    using O = ScriptOp;
+    const auto op = [](ScriptOp base, int form) { return static_cast<ScriptOp>(static_cast<int>(base) + form); };
+    const auto family = [&](ScriptOp first, ScriptOp lastOfFamily, int& base, int& form) {
+      const int at = static_cast<int>(last.op);
+      if (at < static_cast<int>(first) || at > static_cast<int>(lastOfFamily) + 5) return false;
+      form = (at - static_cast<int>(first)) % 6;
+      base = at - form;
+      return true;
+    };
+    int base = 0;
+    int form = 0;
+    bool real = false;
+    bool found = family(O::AddInteger, O::ShiftRight, base, form) || family(O::JumpUnlessEqualInteger, O::JumpUnlessGreaterEqualInteger, base, form);
+    if (!found) found = real = family(O::AddReal, O::DivideReal, base, form) || family(O::JumpUnlessEqualReal, O::JumpUnlessGreaterEqualReal, base, form);
+    const O constant = real ? O::PushReal : O::PushInteger;
+    const O b = static_cast<O>(base);
+    if (found) {
+      if (form == 0 && previous.op == constant) return ScriptInstruction{op(b, 1), previous.operand, 0, last.c};
+      if (form == 0 && previous.op == O::LoadLocalWord) return ScriptInstruction{op(b, 2), previous.operand, 0, last.c};
+      if (form == 1 && previous.op == O::LoadLocalWord) return ScriptInstruction{op(b, 3), previous.operand, last.operand, last.c};
+      if (form == 2 && previous.op == O::LoadLocalWord) return ScriptInstruction{op(b, 4), previous.operand, last.operand, last.c};
+      if (form == 2 && previous.op == constant) return ScriptInstruction{op(b, 5), previous.operand, last.operand, last.c};
+      return std::nullopt;
+    }
+    switch (last.op) {
+      case O::JumpIfFalse:
+        if (previous.op == O::CompareInteger) return ScriptInstruction{op(O::JumpUnlessEqualInteger, 6 * previous.operand), 0, 0, last.c};
+        if (previous.op == O::CompareReal) return ScriptInstruction{op(O::JumpUnlessEqualReal, 6 * previous.operand), 0, 0, last.c};
+        break;
+      case O::StoreLocalWord:
+        if (previous.op == O::LoadLocalWord) return ScriptInstruction{O::MoveLocalWord, last.operand, previous.operand, 0};
+        if (previous.op == O::AddIntegerLK && previous.operand == last.operand)
+          return ScriptInstruction{O::IncrementLocal, last.operand, previous.b, 0};
+        if (previous.op == O::SubtractIntegerLK && previous.operand == last.operand && previous.b != INT32_MIN)
+          return ScriptInstruction{O::IncrementLocal, last.operand, -previous.b, 0};
+        break;
+      case O::LoadGlobalElement:
+      case O::LoadLocalElement:
+        if (previous.op == O::LoadLocalWord)
+          return ScriptInstruction{last.op == O::LoadGlobalElement ? O::LoadGlobalElementAtLocal : O::LoadLocalElementAtLocal,
+                                   last.operand, last.b, previous.operand};
+        break;
+      default:
+        break;
+    }
+    return std::nullopt;
+  }
   int AddLocal(ScriptType type) {
     auto& function = module_.functions[function_];
     function.locals.push_back(type);
@@ -401,10 +474,10 @@ class Compiler {
       Next();
       Condition();
       ExpectKeyword("then");
-      const int skip = Emit(ScriptOp::JumpIfFalse);
+      const int skip = EmitJump(ScriptOp::JumpIfFalse);
       Statement();
       if (Accept("else")) {
-        const int over = Emit(ScriptOp::Jump);
+        const int over = EmitJump(ScriptOp::Jump);
         PatchTo(skip, Here());
         Statement();
         PatchTo(over, Here());
@@ -416,9 +489,9 @@ class Compiler {
       const int top = Here();
       Condition();
       ExpectKeyword("do");
-      const int leave = Emit(ScriptOp::JumpIfFalse);
+      const int leave = EmitJump(ScriptOp::JumpIfFalse);
       LoopBody([&] { Statement(); }, top, [&] {
-        Emit(ScriptOp::Jump, top);
+        EmitJump(ScriptOp::Jump, top);
         PatchTo(leave, Here());
       });
     } else if (word == "repeat") {
@@ -430,7 +503,7 @@ class Compiler {
       ExpectKeyword("until");
       for (int jump : loops_.back().continues) PatchTo(jump, Here());
       Condition();
-      Emit(ScriptOp::JumpIfFalse, top);
+      EmitJump(ScriptOp::JumpIfFalse, top);
       for (int jump : loops_.back().breaks) PatchTo(jump, Here());
       loops_.pop_back();
     } else if (word == "for") {
@@ -441,7 +514,7 @@ class Compiler {
       if (loops_.empty()) Fail("BREAK and CONTINUE are not allowed outside a loop");
       Next();
       auto& jumps = word == "break" ? loops_.back().breaks : loops_.back().continues;
-      jumps.push_back(Emit(ScriptOp::Jump));
+      jumps.push_back(EmitJump(ScriptOp::Jump));
     } else if (word == "exit") {
       Next();
       if (Accept("(")) {
@@ -453,7 +526,7 @@ class Compiler {
       if (function_ == 0) {
         Emit(ScriptOp::Return);
       } else {
-        exits_.push_back(Emit(ScriptOp::Jump));
+        exits_.push_back(EmitJump(ScriptOp::Jump));
       }
     } else if (IsReserved(word)) {
       return;  // end, until, else: the statement was empty
@@ -495,18 +568,28 @@ class Compiler {
       Emit(ScriptOp::CompareInteger, static_cast<int>(comparison));
     };
     compare(down ? ScriptComparison::Less : ScriptComparison::Greater);
-    const int skip = Emit(ScriptOp::JumpIfTrue);
+    const int skip = EmitJump(ScriptOp::JumpIfTrue);
     const int top = Here();
     // The counter stops at the limit rather than stepping past it, so a limit at the end of the
     // Integer range cannot wrap around.
+    const bool local = counter.kind == Symbol::Kind::Local && limitSlot.kind == Symbol::Kind::Local;
+    if (local || (counter.kind == Symbol::Kind::Global && limitSlot.kind == Symbol::Kind::Global)) {
+      LoopBody([&] { Statement(); }, -1, [&] {
+        const ScriptOp step = local ? (down ? ScriptOp::ForDownLocal : ScriptOp::ForUpLocal)
+                                    : (down ? ScriptOp::ForDownGlobal : ScriptOp::ForUpGlobal);
+        module_.code.push_back({step, counter.index, limitSlot.index, top});
+      });
+      PatchTo(skip, Here());
+      return;
+    }
     LoopBody([&] { Statement(); }, -1, [&] {
       compare(ScriptComparison::Equal);
-      const int done = Emit(ScriptOp::JumpIfTrue);
+      const int done = EmitJump(ScriptOp::JumpIfTrue);
       Load(counter);
       Emit(ScriptOp::PushInteger, 1);
       Emit(down ? ScriptOp::SubtractInteger : ScriptOp::AddInteger);
       Store(counter);
-      Emit(ScriptOp::Jump, top);
+      EmitJump(ScriptOp::Jump, top);
       PatchTo(done, Here());
     });
     PatchTo(skip, Here());
@@ -538,24 +621,24 @@ class Compiler {
           Load(selector);
           PushConstant(low);
           Emit(ScriptOp::CompareInteger, static_cast<int>(ScriptComparison::GreaterEqual));
-          const int below = Emit(ScriptOp::JumpIfFalse);
+          const int below = EmitJump(ScriptOp::JumpIfFalse);
           Load(selector);
           PushConstant(high);
           Emit(ScriptOp::CompareInteger, static_cast<int>(ScriptComparison::LessEqual));
-          matches.push_back(Emit(ScriptOp::JumpIfTrue));
+          matches.push_back(EmitJump(ScriptOp::JumpIfTrue));
           PatchTo(below, Here());
         } else {
           Load(selector);
           PushConstant(low);
           Emit(ScriptOp::CompareInteger, static_cast<int>(ScriptComparison::Equal));
-          matches.push_back(Emit(ScriptOp::JumpIfTrue));
+          matches.push_back(EmitJump(ScriptOp::JumpIfTrue));
         }
       } while (Accept(","));
       Expect(":");
-      const int next = Emit(ScriptOp::Jump);
+      const int next = EmitJump(ScriptOp::Jump);
       for (int match : matches) PatchTo(match, Here());
       Statement();
-      ends.push_back(Emit(ScriptOp::Jump));
+      ends.push_back(EmitJump(ScriptOp::Jump));
       PatchTo(next, Here());
       if (!Accept(";")) break;
     }
@@ -594,14 +677,18 @@ class Compiler {
       case Symbol::Kind::Local:
       case Symbol::Kind::Reference:
         if (target.type == ScriptType::Array) {
-          ElementAddress(target);
+          // A numeric element of an array variable is stored by the variable's slot, any other
+          // through a reference.
+          const bool direct = target.kind != Symbol::Kind::Reference && IsWordType(target.element);
+          if (direct) Index(); else ElementAddress(target);
           Expect(":=");
           const ScriptSourcePlace place = Peek().place;
           const ScriptType type = Expression();
           if (!Assignable(type, target.element)) throw ScriptCompileError(place, Mismatch(type, target.element));
           Convert(type, target.element, 0);
           if (target.element == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
-          Emit(ScriptOp::StoreElement, target.shape);
+          if (!direct) Emit(ScriptOp::StoreElement, target.shape);
+          else Emit(target.kind == Symbol::Kind::Global ? ScriptOp::StoreGlobalElement : ScriptOp::StoreLocalElement, target.index, target.shape);
           return;
         }
         if (Accept("[")) {
@@ -615,7 +702,8 @@ class Compiler {
           return;
         }
         Expect(":=");
-        Assign(target);
+        currentName_ = name.text;
+        if (!AppendAssignment(target)) Assign(target);
         return;
       case Symbol::Kind::Constant:
         throw ScriptCompileError(name.place, "Variable identifier expected");
@@ -628,11 +716,60 @@ class Compiler {
   // Pushes a reference to the array and the index in "[index]".
   void ElementAddress(const Symbol& array) {
     Address(array);
+    Index();
+  }
+  // Pushes the index in "[index]".
+  void Index() {
     Expect("[");
     const ScriptSourcePlace place = Peek().place;
     const ScriptType index = Expression();
     if (index != ScriptType::Integer) throw ScriptCompileError(place, Mismatch(index, ScriptType::Integer));
     Expect("]");
+  }
+
+  // "s := s + a" appends to s in place, so that building a long string is not quadratic. When the
+  // term calls a script function, which might change s, or more terms follow, s is read first.
+  bool AppendAssignment(const Symbol& target) {
+    if (target.type != ScriptType::String || Peek().kind != ScriptTokenKind::Name || Peek().text != currentName_ ||
+        !IsWord(Peek(1), "+"))
+      return false;
+    const Symbol* read = Find(currentName_);
+    if (!read || (read->kind != Symbol::Kind::Global && read->kind != Symbol::Kind::Local && read->kind != Symbol::Kind::Reference))
+      return false;
+    at_ += 2;
+    const int start = static_cast<int>(module_.code.size());
+    Address(target);
+    int terms = 0;
+    do {
+      ++terms;
+      const ScriptToken& op = tokens_[at_ - 1];
+      const ScriptType type = Term();
+      if (type == ScriptType::Char) Emit(ScriptOp::AppendChar);
+      else if (type == ScriptType::String) Emit(ScriptOp::AppendText);
+      else FailOperator(op, ScriptType::String, type);
+    } while (Accept("+"));
+    static const char* const continuing[] = {"=", "<>", "<", ">", "<=", ">=", "-", "or", "xor"};
+    for (const char* word : continuing)
+      if (IsWord(Peek(), word)) Fail(Mismatch(IsWord(Peek(), "-") || IsWord(Peek(), "or") || IsWord(Peek(), "xor") ? ScriptType::Void : ScriptType::Boolean, ScriptType::String));
+    auto& code = module_.code;
+    const bool calls = std::any_of(code.begin() + start, code.end(), [](const ScriptInstruction& i) {
+      return i.op == ScriptOp::Call || i.op == ScriptOp::CallHost;
+    });
+    // A second term could read s after the first was appended.
+    if (!calls && terms == 1) {
+      Emit(ScriptOp::Pop);
+      return true;
+    }
+    const ScriptOp load = code[start].op == ScriptOp::AddressGlobal ? ScriptOp::LoadGlobal
+                          : code[start].op == ScriptOp::AddressLocal ? ScriptOp::LoadLocal
+                                                                    : ScriptOp::LoadIndirect;
+    code[start].op = load;
+    for (std::size_t i = static_cast<std::size_t>(start) + 1; i < code.size(); ++i) {
+      if (code[i].op == ScriptOp::AppendText) code[i].op = ScriptOp::Concatenate;
+      else if (code[i].op == ScriptOp::AppendChar) code[i].op = ScriptOp::ConcatenateChar;
+    }
+    Store(target);
+    return true;
   }
 
   void Assign(const Symbol& target) {
@@ -651,19 +788,21 @@ class Compiler {
 
   // ---- variables
   void Load(const Symbol& symbol) {
+    const bool word = IsWordType(symbol.type);
     switch (symbol.kind) {
-      case Symbol::Kind::Global: Emit(ScriptOp::LoadGlobal, symbol.index); break;
-      case Symbol::Kind::Local: Emit(ScriptOp::LoadLocal, symbol.index); break;
-      case Symbol::Kind::Reference: Emit(ScriptOp::LoadIndirect, symbol.index); break;
+      case Symbol::Kind::Global: Emit(word ? ScriptOp::LoadGlobalWord : ScriptOp::LoadGlobal, symbol.index); break;
+      case Symbol::Kind::Local: Emit(word ? ScriptOp::LoadLocalWord : ScriptOp::LoadLocal, symbol.index); break;
+      case Symbol::Kind::Reference: Emit(word ? ScriptOp::LoadIndirectWord : ScriptOp::LoadIndirect, symbol.index); break;
       default: PushConstant(symbol); break;
     }
   }
   void Store(const Symbol& symbol) {
     if (symbol.type == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
+    const bool word = IsWordType(symbol.type);
     switch (symbol.kind) {
-      case Symbol::Kind::Global: Emit(ScriptOp::StoreGlobal, symbol.index); break;
-      case Symbol::Kind::Local: Emit(ScriptOp::StoreLocal, symbol.index); break;
-      default: Emit(ScriptOp::StoreIndirect, symbol.index); break;
+      case Symbol::Kind::Global: Emit(word ? ScriptOp::StoreGlobalWord : ScriptOp::StoreGlobal, symbol.index); break;
+      case Symbol::Kind::Local: Emit(word ? ScriptOp::StoreLocalWord : ScriptOp::StoreLocal, symbol.index); break;
+      default: Emit(word ? ScriptOp::StoreIndirectWord : ScriptOp::StoreIndirect, symbol.index); break;
     }
   }
   void Address(const Symbol& symbol) {
@@ -705,6 +844,13 @@ class Compiler {
   }
   // Converts the value `depth` places below the top of the stack from `from` to `to`.
   void Convert(ScriptType from, ScriptType to, int depth) {
+    auto& code = module_.code;
+    if (IsReal(to) && IsInteger(from) && depth == 0 && !code.empty() && code.back().op == ScriptOp::PushInteger &&
+        barrier_ < static_cast<int>(code.size())) {
+      module_.reals.push_back(code.back().operand);  // a constant becomes a real constant
+      code.back() = {ScriptOp::PushReal, static_cast<int>(module_.reals.size() - 1)};
+      return;
+    }
     if (IsReal(to) && IsInteger(from)) Emit(ScriptOp::IntegerToReal, depth);
     if (to == ScriptType::String && from == ScriptType::Char) Emit(ScriptOp::CharToText, depth);
   }
@@ -767,7 +913,7 @@ class Compiler {
   ScriptType Binary(const ScriptToken& op, ScriptType left) {
     const std::string& o = op.text;
     if ((o == "and" || o == "or") && left == ScriptType::Boolean) {
-      const int jump = Emit(o == "and" ? ScriptOp::AndThen : ScriptOp::OrElse);
+      const int jump = EmitJump(o == "and" ? ScriptOp::AndThen : ScriptOp::OrElse);
       const ScriptType right = o == "and" ? Factor() : Term();
       if (right != ScriptType::Boolean) FailOperator(op, left, right);
       PatchTo(jump, Here());
@@ -878,10 +1024,21 @@ class Compiler {
       if (type == ScriptType::Void) throw ScriptCompileError(token.place, "Illegal expression");
       return type;
     }
+    const bool direct = symbol.kind == Symbol::Kind::Global || symbol.kind == Symbol::Kind::Local;
     if (symbol.type == ScriptType::Array) {
+      if (direct && IsWordType(symbol.element)) {
+        Index();
+        Emit(symbol.kind == Symbol::Kind::Global ? ScriptOp::LoadGlobalElement : ScriptOp::LoadLocalElement, symbol.index, symbol.shape);
+        return symbol.element;
+      }
       ElementAddress(symbol);
       Emit(ScriptOp::LoadElement, symbol.shape);
       return symbol.element;
+    }
+    if (symbol.type == ScriptType::String && direct && IsWord(Peek(), "[")) {
+      Index();
+      Emit(symbol.kind == Symbol::Kind::Global ? ScriptOp::GlobalCharAt : ScriptOp::LocalCharAt, symbol.index);
+      return ScriptType::Char;
     }
     Load(symbol);
     if (symbol.type == ScriptType::String && Accept("[")) {
@@ -895,7 +1052,8 @@ class Compiler {
 
   // ---- calls
   static bool LibraryNamed(const std::string& name) {
-    if (name == "inc" || name == "dec" || name == "format" || name == "low" || name == "high") return true;
+    if (name == "inc" || name == "dec" || name == "format" || name == "low" || name == "high" || name == "chr" || name == "ord")
+      return true;
     for (const auto& routine : ScriptLibraryRoutines())
       if (routine.name == name) return true;
     return false;
@@ -973,6 +1131,20 @@ class Compiler {
       return ScriptType::Void;
     }
     if (name.text == "format") return FormatCall();
+    if ((name.text == "chr" || name.text == "ord") && IsWord(Peek(), "(")) {  // no call needed
+      Next();
+      const ScriptSourcePlace place = Peek().place;
+      const ScriptType type = Expression();
+      Expect(")");
+      if (name.text == "ord") {
+        if (!IsOrdinal(type)) throw ScriptCompileError(place, "Ordinal expression expected");
+        return ScriptType::Integer;
+      }
+      RequireType(type, ScriptType::Integer);
+      Emit(ScriptOp::PushInteger, 255);
+      Emit(ScriptOp::AndBits);
+      return ScriptType::Char;
+    }
     // Length, Low and High of an array are its bounds, known here.
     if (IsWord(Peek(), "(") && Peek(1).kind == ScriptTokenKind::Name && IsWord(Peek(2), ")")) {
       const Symbol* array = Find(Peek(1).text);
@@ -1045,6 +1217,8 @@ class Compiler {
   std::vector<Loop> loops_;
   std::vector<int> exits_;
   int function_ = 0;
+  int barrier_ = 0;
+  std::string currentName_;  // the variable an assignment writes
 };
 
 }  // namespace

@@ -19,8 +19,6 @@ std::int64_t RealToInteger(double value) {
   return WrapScriptInteger(static_cast<std::int64_t>(value));
 }
 
-ScriptValue Character(std::int64_t code) { return ScriptValue::OfInteger(code & 0xff); }
-
 bool ParseInteger(const std::string& text, std::int64_t& value) {
   const char* first = text.data();
   if (!text.empty() && text[0] == '+') ++first;
@@ -87,10 +85,6 @@ const ScriptLibraryRoutine routines[] = {
     {"uppercase", {T::String}, T::String, ChangeCase<std::toupper>},
     {"lowercase", {T::String}, T::String, ChangeCase<std::tolower>},
     {"trim", {T::String}, T::String, Trim},
-    {"chr", {T::Integer}, T::Char, [](ScriptValue* a) { return Character(a[0].integer); }},
-    {"ord", {T::Char}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(a[0].integer); }},
-    {"ord", {T::Boolean}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(a[0].integer); }},
-    {"ord", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(a[0].integer); }},
     {"abs", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer < 0 ? -a[0].integer : a[0].integer)); }},
     {"abs", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::fabs(a[0].real)); }},
     {"sqr", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer * a[0].integer)); }},

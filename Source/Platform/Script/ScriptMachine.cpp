@@ -4,6 +4,7 @@
 
 #include "Platform/Script/ScriptLibrary.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Platform {
@@ -36,6 +37,11 @@ int CompareBytes(const std::string& left, const std::string& right) {
   return left.size() < right.size() ? -1 : left.size() > right.size() ? 1 : 0;
 }
 
+std::int64_t CharAt(const std::string& text, std::int64_t index) {
+  if (index < 1 || index > static_cast<std::int64_t>(text.size())) throw ScriptRuntimeError("Range check error");
+  return static_cast<unsigned char>(text[static_cast<std::size_t>(index - 1)]);
+}
+
 void Clear(ScriptValue& slot) {
   slot.integer = 0;
   slot.real = 0;
@@ -47,7 +53,17 @@ void Clear(ScriptValue& slot) {
 }  // namespace
 
 ScriptMachine::ScriptMachine(const ScriptModule& module, const std::vector<ScriptHostFunction>& hosts)
-    : module_(module), hosts_(hosts), globals_(module.globals.size()), stack_(kStackSlots) {}
+    : module_(module), hosts_(hosts), globals_(module.globals.size()), stack_(kStackSlots) {
+  for (const ScriptFunction& function : module.functions) {
+    Facts facts;
+    facts.entry = function.entry;
+    facts.parameters = static_cast<int>(function.parameters.size());
+    facts.locals = static_cast<int>(function.locals.size());
+    facts.wordLocals = std::none_of(function.locals.begin(), function.locals.end(), [](ScriptType t) { return !IsWordType(t); });
+    facts.result = function.result;
+    facts_.push_back(facts);
+  }
+}
 
 ScriptValue& ScriptMachine::Push() {
   if (top_ >= kStackSlots) throw ScriptRuntimeError("Stack overflow");
@@ -61,11 +77,18 @@ ScriptValue& ScriptMachine::Element(ScriptValue& array, int shape, std::int64_t 
 }
 
 void ScriptMachine::Enter(int index, int returnTo) {
-  const ScriptFunction& function = module_.functions[index];
+  const Facts& facts = facts_[index];
   if (static_cast<int>(frames_.size()) >= depthLimit_)
     throw ScriptRuntimeError("Stack overflow: calls nested deeper than " + std::to_string(depthLimit_));
-  const int base = top_ - static_cast<int>(function.parameters.size());
-  for (std::size_t i = 0; i < function.locals.size(); ++i) Clear(Push());
+  if (top_ + facts.locals >= kStackSlots) throw ScriptRuntimeError("Stack overflow");
+  const int base = top_ - facts.parameters;
+  ScriptValue* locals = stack_.data() + top_;
+  if (facts.wordLocals) {
+    for (int i = 0; i < facts.locals; ++i) locals[i].integer = 0, locals[i].real = 0;
+  } else {
+    for (int i = 0; i < facts.locals; ++i) Clear(locals[i]);
+  }
+  top_ += facts.locals;
   frames_.push_back({index, base, returnTo});
 }
 
@@ -87,7 +110,16 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
     Enter(index, -1);
     Run(static_cast<int>(startDepth));
     result.ok = true;
-    if (function.result != ScriptType::Void) result.value = std::move(stack_[--top_]);
+    if (function.result != ScriptType::Void) {
+      ScriptValue& value = stack_[--top_];
+      if (IsWordType(function.result)) {  // the slot's other fields may hold an earlier value
+        result.value.integer = value.integer;
+        result.value.real = value.real;
+      } else {
+        result.value = std::move(value);
+        result.value.reference = nullptr;
+      }
+    }
   } catch (const ScriptRuntimeError& error) {
     result.error = error.what();
     frames_.resize(startDepth);
@@ -96,187 +128,364 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
   return result;
 }
 
+namespace {
+
+[[noreturn]] void StackOverflow() { throw ScriptRuntimeError("Stack overflow"); }
+
+std::int64_t Divide(std::int64_t left, std::int64_t right) {
+  if (right == 0) throw ScriptRuntimeError("Division by zero");
+  return WrapScriptInteger(left / right);
+}
+
+std::int64_t Modulo(std::int64_t left, std::int64_t right) {
+  if (right == 0) throw ScriptRuntimeError("Division by zero");
+  return WrapScriptInteger(left % right);
+}
+
+}  // namespace
+
 void ScriptMachine::Run(int stopDepth) {
+  using O = ScriptOp;
   const ScriptInstruction* code = module_.code.data();
+  const double* reals = module_.reals.data();
   int pc = module_.functions[frames_.back().function].entry;
   int base = frames_.back().base;
+  int top = top_;
   long long steps = stepBudget_;
   ScriptValue* s = stack_.data();
+  ScriptValue* g = globals_.data();
+#define PUSHED (top < kStackSlots ? s[top++] : (StackOverflow(), s[0]))
   for (;;) {
     if (--steps < 0) throw ScriptRuntimeError("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
-    const ScriptInstruction instruction = code[pc++];
+    const ScriptInstruction& instruction = code[pc++];
     const int a = instruction.operand;
     switch (instruction.op) {
-      case ScriptOp::PushInteger: Push().integer = a; break;
-      case ScriptOp::PushReal: Push().real = module_.reals[a]; break;
-      case ScriptOp::PushText: Push().text = module_.texts[a]; break;
-      case ScriptOp::LoadGlobal: Push() = globals_[a]; break;
-      case ScriptOp::StoreGlobal: globals_[a] = std::move(s[--top_]); break;
-      case ScriptOp::LoadLocal: {
-        ScriptValue& slot = Push();
+      case O::PushInteger: PUSHED.integer = a; break;
+      case O::PushReal: PUSHED.real = reals[a]; break;
+      case O::PushText: PUSHED.text = module_.texts[a]; break;
+      case O::LoadGlobal: PUSHED = g[a]; break;
+      case O::StoreGlobal: g[a] = std::move(s[--top]); break;
+      case O::LoadLocal: {
+        ScriptValue& slot = PUSHED;
         slot = s[base + a];
         break;
       }
-      case ScriptOp::StoreLocal: s[base + a] = std::move(s[--top_]); break;
-      case ScriptOp::LoadIndirect: {
+      case O::StoreLocal: s[base + a] = std::move(s[--top]); break;
+      case O::LoadIndirect: {
         const ScriptValue* target = s[base + a].reference;
-        Push() = *target;
+        PUSHED = *target;
         break;
       }
-      case ScriptOp::StoreIndirect: {
+      case O::StoreIndirect: {
         ScriptValue* target = s[base + a].reference;
-        *target = std::move(s[--top_]);
+        *target = std::move(s[--top]);
         break;
       }
-      case ScriptOp::AddressGlobal: Push().reference = &globals_[a]; break;
-      case ScriptOp::AddressLocal: Push().reference = &s[base + a]; break;
-      case ScriptOp::AddressIndirect: Push().reference = s[base + a].reference; break;
-      case ScriptOp::RoundToSingle: s[top_ - 1].real = static_cast<float>(s[top_ - 1].real); break;
-      case ScriptOp::IntegerToReal: {
-        ScriptValue& value = s[top_ - 1 - a];
+#define SCRIPT_COPY_WORD(to, from)  \
+  {                                 \
+    ScriptValue& into = (to);       \
+    const ScriptValue& out = (from); \
+    into.integer = out.integer;     \
+    into.real = out.real;           \
+  }
+      case O::LoadGlobalWord: SCRIPT_COPY_WORD(PUSHED, g[a]) break;
+      case O::StoreGlobalWord: --top; SCRIPT_COPY_WORD(g[a], s[top]) break;
+      case O::LoadLocalWord: SCRIPT_COPY_WORD(PUSHED, s[base + a]) break;
+      case O::StoreLocalWord: --top; SCRIPT_COPY_WORD(s[base + a], s[top]) break;
+      case O::LoadIndirectWord: SCRIPT_COPY_WORD(PUSHED, *s[base + a].reference) break;
+      case O::StoreIndirectWord: --top; SCRIPT_COPY_WORD(*s[base + a].reference, s[top]) break;
+      case O::MoveLocalWord: SCRIPT_COPY_WORD(s[base + a], s[base + instruction.b]) break;
+      case O::IncrementLocal: {
+        std::int64_t& value = s[base + a].integer;
+        value = WrapScriptInteger(value + instruction.b);
+        break;
+      }
+      case O::AddressGlobal: PUSHED.reference = &g[a]; break;
+      case O::AddressLocal: PUSHED.reference = &s[base + a]; break;
+      case O::AddressIndirect: PUSHED.reference = s[base + a].reference; break;
+      case O::RoundToSingle: s[top - 1].real = static_cast<float>(s[top - 1].real); break;
+      case O::IntegerToReal: {
+        ScriptValue& value = s[top - 1 - a];
         value.real = static_cast<double>(value.integer);
         break;
       }
-      case ScriptOp::CharToText: {
-        ScriptValue& value = s[top_ - 1 - a];
+      case O::CharToText: {
+        ScriptValue& value = s[top - 1 - a];
         value.text.assign(1, static_cast<char>(value.integer));
         break;
       }
-#define SCRIPT_INTEGER_BINARY(name, expression)        \
-  case ScriptOp::name: {                               \
-    const std::int64_t right = s[--top_].integer;      \
-    std::int64_t& left = s[top_ - 1].integer;          \
-    left = (expression);                               \
-    break;                                             \
+// The six operand forms of one binary operation on the field `field`; `expression` combines
+// `left` and `right`.
+#define SCRIPT_BINARY_FORMS(name, field, constant, expression)                                         \
+  case O::name: {                                                                                       \
+    const auto right = s[--top].field;                                                                 \
+    auto& result = s[top - 1].field;                                                                   \
+    const auto left = result;                                                                          \
+    result = (expression);                                                                             \
+    break;                                                                                              \
+  }                                                                                                     \
+  case O::name##K: {                                                                                    \
+    const auto right = constant(a);                                                                    \
+    auto& result = s[top - 1].field;                                                                   \
+    const auto left = result;                                                                          \
+    result = (expression);                                                                             \
+    break;                                                                                              \
+  }                                                                                                     \
+  case O::name##L: {                                                                                    \
+    const auto right = s[base + a].field;                                                              \
+    auto& result = s[top - 1].field;                                                                   \
+    const auto left = result;                                                                          \
+    result = (expression);                                                                             \
+    break;                                                                                              \
+  }                                                                                                     \
+  case O::name##LK: {                                                                                   \
+    const auto left = s[base + a].field;                                                               \
+    const auto right = constant(instruction.b);                                                        \
+    PUSHED.field = (expression);                                                                       \
+    break;                                                                                              \
+  }                                                                                                     \
+  case O::name##LL: {                                                                                   \
+    const auto left = s[base + a].field;                                                               \
+    const auto right = s[base + instruction.b].field;                                                  \
+    PUSHED.field = (expression);                                                                       \
+    break;                                                                                              \
+  }                                                                                                     \
+  case O::name##KL: {                                                                                   \
+    const auto left = constant(a);                                                                     \
+    const auto right = s[base + instruction.b].field;                                                  \
+    PUSHED.field = (expression);                                                                       \
+    break;                                                                                              \
   }
-      SCRIPT_INTEGER_BINARY(AddInteger, WrapScriptInteger(left + right))
-      SCRIPT_INTEGER_BINARY(SubtractInteger, WrapScriptInteger(left - right))
-      SCRIPT_INTEGER_BINARY(MultiplyInteger, WrapScriptInteger(left * right))
-      SCRIPT_INTEGER_BINARY(AndBits, left & right)
-      SCRIPT_INTEGER_BINARY(OrBits, left | right)
-      SCRIPT_INTEGER_BINARY(XorBits, left ^ right)
-      SCRIPT_INTEGER_BINARY(ShiftLeft, WrapScriptInteger(static_cast<std::uint32_t>(left) << (right & 31)))
-      SCRIPT_INTEGER_BINARY(ShiftRight, WrapScriptInteger(static_cast<std::uint32_t>(left) >> (right & 31)))
-#undef SCRIPT_INTEGER_BINARY
-      case ScriptOp::DivideInteger:
-      case ScriptOp::ModuloInteger: {
-        const std::int64_t right = s[--top_].integer;
-        if (right == 0) throw ScriptRuntimeError("Division by zero");
-        std::int64_t& left = s[top_ - 1].integer;
-        left = WrapScriptInteger(instruction.op == ScriptOp::DivideInteger ? left / right : left % right);
+#define SCRIPT_INTEGER_CONSTANT(operand) static_cast<std::int64_t>(operand)
+#define SCRIPT_REAL_CONSTANT(operand) reals[operand]
+      SCRIPT_BINARY_FORMS(AddInteger, integer, SCRIPT_INTEGER_CONSTANT, WrapScriptInteger(left + right))
+      SCRIPT_BINARY_FORMS(SubtractInteger, integer, SCRIPT_INTEGER_CONSTANT, WrapScriptInteger(left - right))
+      SCRIPT_BINARY_FORMS(MultiplyInteger, integer, SCRIPT_INTEGER_CONSTANT, WrapScriptInteger(left * right))
+      SCRIPT_BINARY_FORMS(DivideInteger, integer, SCRIPT_INTEGER_CONSTANT, Divide(left, right))
+      SCRIPT_BINARY_FORMS(ModuloInteger, integer, SCRIPT_INTEGER_CONSTANT, Modulo(left, right))
+      SCRIPT_BINARY_FORMS(AndBits, integer, SCRIPT_INTEGER_CONSTANT, left & right)
+      SCRIPT_BINARY_FORMS(OrBits, integer, SCRIPT_INTEGER_CONSTANT, left | right)
+      SCRIPT_BINARY_FORMS(XorBits, integer, SCRIPT_INTEGER_CONSTANT, left ^ right)
+      SCRIPT_BINARY_FORMS(ShiftLeft, integer, SCRIPT_INTEGER_CONSTANT,
+                          WrapScriptInteger(static_cast<std::uint32_t>(left) << (right & 31)))
+      SCRIPT_BINARY_FORMS(ShiftRight, integer, SCRIPT_INTEGER_CONSTANT,
+                          WrapScriptInteger(static_cast<std::uint32_t>(left) >> (right & 31)))
+      SCRIPT_BINARY_FORMS(AddReal, real, SCRIPT_REAL_CONSTANT, left + right)
+      SCRIPT_BINARY_FORMS(SubtractReal, real, SCRIPT_REAL_CONSTANT, left - right)
+      SCRIPT_BINARY_FORMS(MultiplyReal, real, SCRIPT_REAL_CONSTANT, left * right)
+      SCRIPT_BINARY_FORMS(DivideReal, real, SCRIPT_REAL_CONSTANT, left / right)
+#undef SCRIPT_BINARY_FORMS
+// The six operand forms of a comparison that jumps to c when it does not hold; the forms that
+// read the stack pop what they read.
+#define SCRIPT_JUMP_FORMS(name, field, constant, test)                                      \
+  case O::name: {                                                                            \
+    const auto right = s[--top].field;                                                      \
+    const auto left = s[--top].field;                                                       \
+    if (!(test)) pc = instruction.c;                                                         \
+    break;                                                                                   \
+  }                                                                                          \
+  case O::name##K: {                                                                         \
+    const auto right = constant(a);                                                         \
+    const auto left = s[--top].field;                                                       \
+    if (!(test)) pc = instruction.c;                                                         \
+    break;                                                                                   \
+  }                                                                                          \
+  case O::name##L: {                                                                         \
+    const auto right = s[base + a].field;                                                   \
+    const auto left = s[--top].field;                                                       \
+    if (!(test)) pc = instruction.c;                                                         \
+    break;                                                                                   \
+  }                                                                                          \
+  case O::name##LK: {                                                                        \
+    const auto left = s[base + a].field;                                                    \
+    const auto right = constant(instruction.b);                                             \
+    if (!(test)) pc = instruction.c;                                                         \
+    break;                                                                                   \
+  }                                                                                          \
+  case O::name##LL: {                                                                        \
+    const auto left = s[base + a].field;                                                    \
+    const auto right = s[base + instruction.b].field;                                       \
+    if (!(test)) pc = instruction.c;                                                         \
+    break;                                                                                   \
+  }                                                                                          \
+  case O::name##KL: {                                                                        \
+    const auto left = constant(a);                                                          \
+    const auto right = s[base + instruction.b].field;                                       \
+    if (!(test)) pc = instruction.c;                                                         \
+    break;                                                                                   \
+  }
+#define SCRIPT_JUMP_COMPARISONS(type, field, constant)                              \
+  SCRIPT_JUMP_FORMS(JumpUnlessEqual##type, field, constant, left == right)         \
+  SCRIPT_JUMP_FORMS(JumpUnlessNotEqual##type, field, constant, left != right)      \
+  SCRIPT_JUMP_FORMS(JumpUnlessLess##type, field, constant, left < right)           \
+  SCRIPT_JUMP_FORMS(JumpUnlessGreater##type, field, constant, left > right)        \
+  SCRIPT_JUMP_FORMS(JumpUnlessLessEqual##type, field, constant, left <= right)     \
+  SCRIPT_JUMP_FORMS(JumpUnlessGreaterEqual##type, field, constant, left >= right)
+      SCRIPT_JUMP_COMPARISONS(Integer, integer, SCRIPT_INTEGER_CONSTANT)
+      SCRIPT_JUMP_COMPARISONS(Real, real, SCRIPT_REAL_CONSTANT)
+#undef SCRIPT_JUMP_COMPARISONS
+#undef SCRIPT_JUMP_FORMS
+#undef SCRIPT_INTEGER_CONSTANT
+#undef SCRIPT_REAL_CONSTANT
+      case O::NegateInteger: s[top - 1].integer = WrapScriptInteger(-s[top - 1].integer); break;
+      case O::NotBits: s[top - 1].integer = ~s[top - 1].integer; break;
+      case O::NotBoolean: s[top - 1].integer = !s[top - 1].integer; break;
+      case O::NegateReal: s[top - 1].real = -s[top - 1].real; break;
+      case O::Concatenate: --top; s[top - 1].text += s[top].text; break;
+      case O::ConcatenateChar: --top; s[top - 1].text += static_cast<char>(s[top].integer); break;
+      case O::AppendText: --top; s[top - 1].reference->text += s[top].text; break;
+      case O::AppendChar: --top; s[top - 1].reference->text += static_cast<char>(s[top].integer); break;
+      case O::CompareInteger:
+        --top;
+        s[top - 1].integer = Compare(static_cast<ScriptComparison>(a), s[top - 1].integer, s[top].integer);
+        break;
+      case O::CompareReal:
+        --top;
+        s[top - 1].integer = Compare(static_cast<ScriptComparison>(a), s[top - 1].real, s[top].real);
+        break;
+      case O::CompareText:
+        --top;
+        s[top - 1].integer = Compare(static_cast<ScriptComparison>(a), CompareBytes(s[top - 1].text, s[top].text), 0);
+        break;
+      case O::TextCharAt: {
+        const std::int64_t index = s[--top].integer;
+        ScriptValue& text = s[top - 1];
+        text.integer = CharAt(text.text, index);
         break;
       }
-      case ScriptOp::NegateInteger: s[top_ - 1].integer = WrapScriptInteger(-s[top_ - 1].integer); break;
-      case ScriptOp::NotBits: s[top_ - 1].integer = ~s[top_ - 1].integer; break;
-      case ScriptOp::NotBoolean: s[top_ - 1].integer = !s[top_ - 1].integer; break;
-      case ScriptOp::AddReal: --top_; s[top_ - 1].real += s[top_].real; break;
-      case ScriptOp::SubtractReal: --top_; s[top_ - 1].real -= s[top_].real; break;
-      case ScriptOp::MultiplyReal: --top_; s[top_ - 1].real *= s[top_].real; break;
-      case ScriptOp::DivideReal: --top_; s[top_ - 1].real /= s[top_].real; break;
-      case ScriptOp::NegateReal: s[top_ - 1].real = -s[top_ - 1].real; break;
-      case ScriptOp::Concatenate: --top_; s[top_ - 1].text += s[top_].text; break;
-      case ScriptOp::CompareInteger:
-        --top_;
-        s[top_ - 1].integer = Compare(static_cast<ScriptComparison>(a), s[top_ - 1].integer, s[top_].integer);
-        break;
-      case ScriptOp::CompareReal:
-        --top_;
-        s[top_ - 1].integer = Compare(static_cast<ScriptComparison>(a), s[top_ - 1].real, s[top_].real);
-        break;
-      case ScriptOp::CompareText:
-        --top_;
-        s[top_ - 1].integer = Compare(static_cast<ScriptComparison>(a), CompareBytes(s[top_ - 1].text, s[top_].text), 0);
-        break;
-      case ScriptOp::TextCharAt: {
-        const std::int64_t index = s[--top_].integer;
-        ScriptValue& text = s[top_ - 1];
-        if (index < 1 || index > static_cast<std::int64_t>(text.text.size())) throw ScriptRuntimeError("Range check error");
-        text.integer = static_cast<unsigned char>(text.text[static_cast<std::size_t>(index - 1)]);
-        break;
-      }
-      case ScriptOp::StoreTextChar: {
-        top_ -= 3;
-        std::string& text = s[top_].reference->text;
-        const std::int64_t index = s[top_ + 1].integer;
+      case O::GlobalCharAt: s[top - 1].integer = CharAt(g[a].text, s[top - 1].integer); break;
+      case O::LocalCharAt: s[top - 1].integer = CharAt(s[base + a].text, s[top - 1].integer); break;
+      case O::StoreTextChar: {
+        top -= 3;
+        std::string& text = s[top].reference->text;
+        const std::int64_t index = s[top + 1].integer;
         if (index < 1 || index > static_cast<std::int64_t>(text.size())) throw ScriptRuntimeError("Range check error");
-        text[static_cast<std::size_t>(index - 1)] = static_cast<char>(s[top_ + 2].integer);
+        text[static_cast<std::size_t>(index - 1)] = static_cast<char>(s[top + 2].integer);
         break;
       }
-      case ScriptOp::MakeArray:
-        s[--top_].reference->items.assign(static_cast<std::size_t>(module_.arrays[a].length), ScriptValue{});
+      case O::MakeArray:
+        s[--top].reference->items.assign(static_cast<std::size_t>(module_.arrays[a].length), ScriptValue{});
         break;
-      case ScriptOp::LoadElement: {
-        --top_;
-        const ScriptValue& element = Element(*s[top_ - 1].reference, a, s[top_].integer);
-        s[top_ - 1] = element;
+      case O::LoadElement: {
+        --top;
+        const ScriptValue& element = Element(*s[top - 1].reference, a, s[top].integer);
+        s[top - 1] = element;
         break;
       }
-      case ScriptOp::StoreElement:
-        top_ -= 3;
-        Element(*s[top_].reference, a, s[top_ + 1].integer) = std::move(s[top_ + 2]);
+      case O::StoreElement:
+        top -= 3;
+        Element(*s[top].reference, a, s[top + 1].integer) = std::move(s[top + 2]);
         break;
-      case ScriptOp::AddressElement:
-        --top_;
-        s[top_ - 1].reference = &Element(*s[top_ - 1].reference, a, s[top_].integer);
+      case O::AddressElement:
+        --top;
+        s[top - 1].reference = &Element(*s[top - 1].reference, a, s[top].integer);
         break;
-      case ScriptOp::Jump: pc = a; break;
-      case ScriptOp::JumpIfFalse: if (!s[--top_].integer) pc = a; break;
-      case ScriptOp::JumpIfTrue: if (s[--top_].integer) pc = a; break;
-      case ScriptOp::AndThen:
-        if (!s[top_ - 1].integer) pc = a; else --top_;
+      case O::LoadGlobalElement: SCRIPT_COPY_WORD(s[top - 1], Element(g[a], instruction.b, s[top - 1].integer)) break;
+      case O::LoadLocalElement: SCRIPT_COPY_WORD(s[top - 1], Element(s[base + a], instruction.b, s[top - 1].integer)) break;
+      case O::LoadGlobalElementAtLocal:
+        SCRIPT_COPY_WORD(PUSHED, Element(g[a], instruction.b, s[base + instruction.c].integer)) break;
+      case O::LoadLocalElementAtLocal:
+        SCRIPT_COPY_WORD(PUSHED, Element(s[base + a], instruction.b, s[base + instruction.c].integer)) break;
+      case O::StoreGlobalElement:
+        top -= 2;
+        SCRIPT_COPY_WORD(Element(g[a], instruction.b, s[top].integer), s[top + 1]) break;
+      case O::StoreLocalElement:
+        top -= 2;
+        SCRIPT_COPY_WORD(Element(s[base + a], instruction.b, s[top].integer), s[top + 1]) break;
+#undef SCRIPT_COPY_WORD
+      case O::Jump: pc = instruction.c; break;
+      case O::JumpIfFalse: if (!s[--top].integer) pc = instruction.c; break;
+      case O::JumpIfTrue: if (s[--top].integer) pc = instruction.c; break;
+      case O::AndThen:
+        if (!s[top - 1].integer) pc = instruction.c; else --top;
         break;
-      case ScriptOp::OrElse:
-        if (s[top_ - 1].integer) pc = a; else --top_;
+      case O::OrElse:
+        if (s[top - 1].integer) pc = instruction.c; else --top;
         break;
-      case ScriptOp::Call:
+      // A counter stops at its limit rather than stepping past it, so it never wraps.
+      case O::ForUpLocal: {
+        std::int64_t& counter = s[base + a].integer;
+        if (counter != s[base + instruction.b].integer) ++counter, pc = instruction.c;
+        break;
+      }
+      case O::ForDownLocal: {
+        std::int64_t& counter = s[base + a].integer;
+        if (counter != s[base + instruction.b].integer) --counter, pc = instruction.c;
+        break;
+      }
+      case O::ForUpGlobal: {
+        std::int64_t& counter = g[a].integer;
+        if (counter != g[instruction.b].integer) ++counter, pc = instruction.c;
+        break;
+      }
+      case O::ForDownGlobal: {
+        std::int64_t& counter = g[a].integer;
+        if (counter != g[instruction.b].integer) --counter, pc = instruction.c;
+        break;
+      }
+      case O::Call:
+        top_ = top;
         Enter(a, pc);
-        pc = module_.functions[a].entry;
+        top = top_;
+        pc = facts_[a].entry;
         base = frames_.back().base;
         break;
-      case ScriptOp::CallHost: {
+      case O::CallHost: {
         const ScriptHostFunction& host = hosts_[a];
         const int count = static_cast<int>(host.signature.parameters.size());
-        top_ -= count;
-        ScriptValue value = host.callback(ScriptArguments{s + top_, static_cast<std::size_t>(count)});
+        top -= count;
+        top_ = top;
+        ScriptValue value = host.callback(ScriptArguments{s + top, static_cast<std::size_t>(count)});
         if (host.signature.result != ScriptType::Void) {
           if (host.signature.result == ScriptType::Single) value.real = static_cast<float>(value.real);
-          Push() = std::move(value);
+          PUSHED = std::move(value);
         }
         break;
       }
-      case ScriptOp::CallLibrary: {
+      case O::CallLibrary: {
         const ScriptLibraryRoutine& routine = ScriptLibraryRoutines()[a];
-        top_ -= static_cast<int>(routine.parameters.size());
-        ScriptValue value = routine.body(s + top_);
-        Push() = std::move(value);
+        top -= static_cast<int>(routine.parameters.size());
+        top_ = top;
+        ScriptValue value = routine.body(s + top);
+        PUSHED = std::move(value);
         break;
       }
-      case ScriptOp::FormatText: {
-        const int first = top_ - 2 * a - 1;
+      case O::FormatText: {
+        const int first = top - 2 * a - 1;
         s[first].text = FormatScriptText(s[first].text, s + first + 1, a);
-        top_ = first + 1;
+        top = first + 1;
         break;
       }
-      case ScriptOp::Return: {
+      case O::Return: {
         const Frame frame = frames_.back();
-        const ScriptFunction& function = module_.functions[frame.function];
+        const Facts& facts = facts_[frame.function];
         frames_.pop_back();
-        const int parameters = static_cast<int>(function.parameters.size());
-        if (function.result != ScriptType::Void) {
-          if (parameters > 0) s[frame.base] = std::move(s[frame.base + parameters]);
-          s[frame.base].reference = nullptr;
-          top_ = frame.base + 1;
+        if (facts.result == ScriptType::Void) {
+          top = frame.base;
         } else {
-          top_ = frame.base;
+          ScriptValue& result = s[frame.base];
+          ScriptValue& value = s[frame.base + facts.parameters];
+          if (IsWordType(facts.result)) {
+            result.integer = value.integer;
+            result.real = value.real;
+          } else if (facts.parameters > 0) {
+            result = std::move(value);
+          }
+          result.reference = nullptr;
+          top = frame.base + 1;
         }
-        if (static_cast<int>(frames_.size()) == stopDepth) return;
+        if (static_cast<int>(frames_.size()) == stopDepth) {
+          top_ = top;
+          return;
+        }
         pc = frame.returnTo;
         base = frames_.back().base;
         break;
       }
-      case ScriptOp::Pop: --top_; break;
+      case O::Pop: --top; break;
     }
   }
+#undef PUSHED
 }
 
 }  // namespace Platform

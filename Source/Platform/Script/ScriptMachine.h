@@ -36,6 +36,14 @@ class ScriptMachine {
     int base;
     int returnTo;
   };
+  // What a call needs of its function, kept flat.
+  struct Facts {
+    int entry = 0;
+    int parameters = 0;
+    int locals = 0;
+    bool wordLocals = false;  // no local needs its text or items cleared
+    ScriptType result = ScriptType::Void;
+  };
 
   void Run(int stopDepth);
   void Enter(int function, int returnTo);
@@ -47,6 +55,7 @@ class ScriptMachine {
   std::vector<ScriptValue> globals_;
   std::vector<ScriptValue> stack_;  // never resized, so references into it stay valid
   std::vector<Frame> frames_;
+  std::vector<Facts> facts_;
   int top_ = 0;
   long long stepBudget_ = kDefaultStepBudget;
   int depthLimit_ = kDefaultDepthLimit;
