@@ -27,7 +27,7 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
       {"var a: Integer; a: Double; begin end.", "[Error] (1:17): Duplicate identifier 'a'"},
       {"procedure P(var n: Integer); begin end;\nbegin P(3) end.", "[Error] (2:9): Variable identifier expected"},
       {"function F: Integer; forward;\nbegin end.", "[Error] (1:10): Forward declaration not solved: \"F\""},
-      {"var a: array[1..3] of Integer;\nbegin a := 1 end.", "[Error] (2:9): '[' expected but ':=' found"},
+      {"var a: array[1..3] of Integer;\nbegin a := 1 end.", "[Error] (2:12): Incompatible types: got \"Integer\" expected \"array[1..3] of Integer\""},
       {"var a: array[3..1] of Integer; begin end.", "[Error] (1:14): High range limit < low range limit"},
       {"begin Log('a', 'b') end.", "[Error] (1:7): Wrong number of parameters in the call to \"Log\""},
   };

@@ -132,4 +132,95 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
   for (const auto& test : cases) EXPECT_EQ(RunLogged(test.source), test.log) << test.source;
 }
 
+// Types, records, arrays, exceptions and the rest of the library, each checked against what a
+// Pascal compiler's program gives.
+TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
+  const ProgramCase cases[] = {
+      {"var b: Byte; w: Word; c: Cardinal; i64: Int64; si: ShortInt; sm: SmallInt;\n"
+       "begin b := 250; b := b + 10; w := 65535; Inc(w); c := 0; c := c - 1; i64 := 2147483647; i64 := i64 + 1; si := 127; Inc(si); sm := -32768; Dec(sm);\n"
+       "  Log(IntToStr(b) + ' ' + IntToStr(w) + ' ' + IntToStr(c) + ' ' + IntToStr(i64) + ' ' + IntToStr(si) + ' ' + IntToStr(sm)) end.",
+       "4 0 4294967295 2147483648 -128 32767"},
+      {"var a: Int64; begin a := 3000000000; a := a * 3 + 1; Log(IntToStr(a) + ' ' + IntToStr(a div 7) + ' ' + IntToStr(a mod 1000) + ' ' + IntToStr(-a));\n"
+       "  Log(IntToStr(High(Integer)) + ' ' + IntToStr(Low(Int64)) + ' ' + IntToStr(High(Cardinal)) + ' ' + IntToStr(High(Byte)) + ' ' + IntToStr(Low(SmallInt))) end.",
+       "9000000001 1285714285 1 -9000000001|2147483647 -9223372036854775808 4294967295 255 -32768"},
+      {"var i: Integer; c: Cardinal; begin i := -1; c := 5; Log(IntToStr(i + c)); Log(IntToStr(Integer($FFFFFFFF))); c := 4000000000; c := c + c; Log(IntToStr(c)) end.",
+       "4|-1|3705032704"},
+      {"type TColor = (Red, Green, Blue); var c: TColor; s: String;\n"
+       "begin for c := Red to Blue do s := s + IntToStr(Ord(c)); c := Succ(Red); if c = Green then s := s + 'g'; c := Pred(Blue);\n"
+       "  case c of Red: s := s + 'r'; Green, Blue: s := s + 'gb' end; Log(s + IntToStr(Ord(High(TColor))) + IntToStr(Ord(Low(TColor)))) end.",
+       "012ggb20"},
+      {"type TDir = (North, East, South, West); var d: TDir; begin d := TDir(2); if d > East then Log('past east'); Inc(d); if d = West then Log('west') end.",
+       "past east|west"},
+      {"type TPoint = record X, Y: Integer; Name: String end; var p, q: TPoint;\n"
+       "begin p.X := 1; p.Y := 2; p.Name := 'p'; q := p; q.X := 10; q.Name[1] := 'Q'; Log(IntToStr(p.X) + IntToStr(q.X) + p.Name + q.Name + IntToStr(q.Y)) end.",
+       "110pQ2"},
+      {"type TItem = record Id: Integer; Tags: array[1..2] of String end; TList = array[0..2] of TItem;\n"
+       "var list: TList; i: Integer;\n"
+       "procedure Fill(var item: TItem; n: Integer); begin item.Id := n; item.Tags[1] := 'a' + IntToStr(n); item.Tags[2] := 'b' end;\n"
+       "function Make(n: Integer): TItem; begin Fill(Result, n * 10) end;\n"
+       "begin for i := 0 to 2 do Fill(list[i], i); list[1] := Make(7); for i := Low(list) to High(list) do Log(IntToStr(list[i].Id) + list[i].Tags[1] + list[i].Tags[2]) end.",
+       "0a0b|70a70b|2a2b"},
+      {"var a: array of Integer; i, sum: Integer;\n"
+       "begin Log(IntToStr(Length(a))); SetLength(a, 5); for i := 0 to High(a) do a[i] := i * i; SetLength(a, 7); a[6] := 100;\n"
+       "  for i := Low(a) to High(a) do sum := sum + a[i]; Log(IntToStr(Length(a)) + ' ' + IntToStr(sum)); SetLength(a, 2); Log(IntToStr(a[1] + Length(a))) end.",
+       "0|7 130|3"},
+      {"type TRow = record Name: String; Score: Double end; var rows: array of TRow;\n"
+       "begin SetLength(rows, 2); rows[1].Name := 'b'; rows[1].Score := 2.5; Log(rows[0].Name + '.' + rows[1].Name + FloatToStr(rows[1].Score)); rows[2].Score := 1 end.",
+       ".b2.5!Range check error"},
+      {"var m: array[1..3, 1..3] of Integer; i, j: Integer; s: String;\n"
+       "begin for i := 1 to 3 do for j := 1 to 3 do m[i, j] := i * j; for i := 1 to 3 do s := s + IntToStr(m[i][i]) + IntToStr(m[i, 4 - i]); Log(s) end.",
+       "134493"},
+      {"procedure AddTo(var total: Double; const amount: Integer); begin total := total + amount end;\n"
+       "var t: Double; begin t := 0.5; AddTo(t, 2); AddTo(t, 3); Log(FloatToStr(t)) end.",
+       "5.5"},
+      {"var i: Integer; begin try i := 0; Log(IntToStr(10 div i)); Log('not here') except on E: Exception do Log('caught ' + E.Message) end; Log('after') end.",
+       "caught Division by zero|after"},
+      {"procedure Check(n: Integer); begin if n < 0 then raise Exception.Create('negative: ' + IntToStr(n)); Log('ok ' + IntToStr(n)) end;\n"
+       "begin try try Check(1); Check(-2); Check(3) finally Log('finally') end except on E: Exception do Log(E.Message) end end.",
+       "ok 1|finally|negative: -2"},
+      {"var i, n: Integer;\n"
+       "begin for i := 1 to 5 do begin try if i mod 2 = 0 then raise Exception.Create('even'); n := n + i except n := n + 100 end end; Log(IntToStr(n));\n"
+       "  try try raise Exception.Create('inner') except on E: Exception do begin Log('first ' + E.Message); raise end end except on E: Exception do Log('again ' + E.Message) end end.",
+       "209|first inner|again inner"},
+      {"function Find(limit: Integer): Integer; var i: Integer; begin Result := -1; for i := 1 to limit do try if i * i > 20 then begin Result := i; exit end except end end;\n"
+       "var i: Integer; begin Log(IntToStr(Find(10))); for i := 1 to 10 do try if i = 3 then break except end; Log(IntToStr(i)) end.",
+       "5|3"},
+      {"function Deep(n: Integer): Integer; begin if n = 0 then raise Exception.CreateFmt('bottom %d', [n]); Result := Deep(n - 1) end;\n"
+       "begin try Log(IntToStr(Deep(50))) except on E: Exception do Log(E.Message) end; Log(IntToStr(Deep(3))) end.",
+       "bottom 0!bottom 0"},
+      {"begin try raise Exception.Create('x') finally Log('cleanup') end end.",
+       "cleanup!x"},
+      {"begin Log(FloatToStr(StrToFloat('2.5') * 2) + ' ' + FloatToStr(StrToFloat('-1e3'))); Log(FloatToStr(StrToFloat('x'))) end.",
+       "5 -1000!\"x\" is an invalid float"},
+      {"var s: String; begin s := 'Hello World'; Delete(s, 6, 6); Log(s); Insert(', there', s, 6); Log(s); Delete(s, 1, 100); Log('[' + s + ']'); s := 'ab'; Insert('X', s, 10); Insert('Y', s, 0); Log(s) end.",
+       "Hello|Hello, there|[]|YabX"},
+      {"var i, r: Integer; ok: Boolean; x: Double;\n"
+       "begin ok := true; for i := 1 to 1000 do begin r := Random(10); if (r < 0) or (r > 9) then ok := false; x := Random; if (x < 0) or (x >= 1) then ok := false end;\n"
+       "  if ok then Log('in range'); Log(IntToStr(Random(0))) end.",
+       "in range|0"},
+      {"var big: Int64; begin big := 10000000000; Log(Format('%d %x %s', [big, 255, StringOfChar('*', 3)])); Log(IntToHex(255, 4) + IntToStr(Min(3, -7)) + IntToStr(Max(2, 9))); if Odd(7) and not Odd(4) then Log('odd') end.",
+       "10000000000 FF ***|00FF-79|odd"},
+      {"begin Log(IntToStr(Round(0.5)) + IntToStr(Round(1.5)) + IntToStr(Round(-1.5)) + IntToStr(Round(-0.5)) + IntToStr(Round(2.5000001))) end.",
+       "02-203"},
+      {"Type tBox = Record W: integer END; VAR b: TBOX; BEGIN B.w := 3; log(inttostr(b.W)) END.",
+       "3"},
+      {"begin Log(FloatToStr(Exp(0)) + ' ' + FloatToStr(Ln(1)) + ' ' + FloatToStr(Power(2, 10)) + ' ' + FloatToStr(Round(Pi * 1000) / 1000)) end.",
+       "1 0 1024 3.142"},
+      {"var b: Byte; begin b := Byte(300); Log(IntToStr(b) + ' ' + IntToStr(Integer('A')) + Chr(Ord('a') + 1)) end.",
+       "44 65b"},
+      {"type T = record S: String end; procedure Change(r: T); begin r.S := 'changed' end; var x: T; begin x.S := 'kept'; Change(x); Log(x.S) end.",
+       "kept"},
+      // A global array keeps its elements when a routine before the main block has arrays of its own.
+      {"var g: array[1..2] of Integer; procedure P; var l: array[1..2] of Integer; begin l[1] := 1 end;\n"
+       "begin g[2] := 7; P; Log(IntToStr(g[2] + g[1])) end.",
+       "7"},
+      {"var a, b: array[1..2] of Integer; begin a[1] := 1; b := a; b[1] := 5; Log(IntToStr(a[1]) + IntToStr(b[1])) end.",
+       "15"},
+      {"type TNames = array of String; var n: TNames; i: Integer; s: String;\n"
+       "begin SetLength(n, 3); for i := 0 to 2 do n[i] := Chr(65 + i) + Chr(97 + i); for i := High(n) downto 0 do s := s + n[i][2] + n[i]; Log(s) end.",
+       "cCcbBbaAa"},
+  };
+  for (const auto& test : cases) EXPECT_EQ(RunLogged(test.source), test.log) << test.source;
+}
+
 }  // namespace

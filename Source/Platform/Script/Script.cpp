@@ -9,9 +9,7 @@ namespace Platform {
 
 namespace {
 
-std::string ErrorLine(const ScriptCompileError& error) {
-  return "[Error] (" + std::to_string(error.place.row) + ":" + std::to_string(error.place.column) + "): " + error.what();
-}
+std::string ErrorLine(const ScriptCompileError& error) { return ScriptMessageLine("Error", error.place, error.what()); }
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -36,7 +34,7 @@ bool Script::Compile(const std::string& source) {
   machine_.reset();
   module_.reset();
   try {
-    module_ = std::make_unique<ScriptModule>(CompileScript(source, hosts_));
+    module_ = std::make_unique<ScriptModule>(CompileScript(source, hosts_, messages_));
   } catch (const ScriptCompileError& error) {
     messages_.push_back(ErrorLine(error));
     return false;

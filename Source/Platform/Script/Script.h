@@ -19,7 +19,8 @@ class Script {
   // variable (ScriptArguments::Out), which the host may write.
   std::optional<std::string> RegisterHost(const std::string& declaration, ScriptHostCallback callback);
 
-  // Compiles `source`; on failure Messages() holds the compiler's lines and nothing can run.
+  // Compiles `source`; on failure nothing can run. Messages() holds the compiler's lines in its
+  // order: warnings and hints, and the error that ended it.
   bool Compile(const std::string& source);
   const std::vector<std::string>& Messages() const { return messages_; }
 

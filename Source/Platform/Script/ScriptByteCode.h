@@ -9,20 +9,30 @@
 
 namespace Platform {
 
-enum class ScriptType : std::uint8_t { Void, Integer, Single, Double, Boolean, Char, String, Array };
+// The built-in types. A script's own types take the values above them: its enumerations from
+// kFirstEnumeration, its records and arrays from kFirstStructure, numbered in declaration order.
+enum class ScriptType : std::uint8_t {
+  Void, Integer, Single, Double, Boolean, Char, String, Cardinal, Byte, Word, Int64, ShortInt, SmallInt,
+  Exception,  // what "on E: Exception" names: its message
+};
+constexpr int kFirstEnumeration = 32;
+constexpr int kFirstStructure = 128;
 
 const char* ScriptTypeName(ScriptType type);
 
-// Numbers, Boolean and Char live in a slot's integer and real alone.
-inline bool IsWordType(ScriptType type) { return type != ScriptType::String && type != ScriptType::Array; }
+// Numbers, Boolean, Char and enumerations live in a slot's integer and real alone.
+inline bool IsWordType(ScriptType type) {
+  return type != ScriptType::String && type != ScriptType::Exception && static_cast<int>(type) < kFirstStructure;
+}
 
-// One slot of the machine: Integer, Boolean (0 or 1) and Char (its code) use `integer`, the reals
-// `real`, String `text`; a var parameter's slot points at the variable it stands for.
+// One slot of the machine: the integer types, Boolean (0 or 1), Char (its code) and enumerations
+// use `integer`, the reals `real`, String `text`, records and arrays `items`; a var parameter's
+// slot points at the variable it stands for.
 struct ScriptValue {
   std::int64_t integer = 0;
   double real = 0;
   std::string text;
-  std::vector<ScriptValue> items;  // a static array's elements
+  std::vector<ScriptValue> items;  // an array's elements or a record's fields
   ScriptValue* reference = nullptr;
 
   static ScriptValue OfInteger(std::int64_t value) { ScriptValue v; v.integer = value; return v; }
@@ -68,7 +78,16 @@ enum class ScriptOp : std::uint8_t {
   CompareInteger, CompareReal, CompareText,        // a: the comparison (ScriptComparison)
   TextCharAt, StoreTextChar,                       // s[i] read; s[i] := c through a reference
   GlobalCharAt, LocalCharAt,                       // a: the String variable; the index on the stack
-  MakeArray, LoadElement, StoreElement, AddressElement,  // a: the array's shape; through a reference
+  MakeValue,                                       // a: the prototype the referenced variable copies
+  LoadElement, StoreElement, AddressElement,       // a: the array's shape; through a reference
+  AddressField,                                    // a: the field's number in the referenced record
+  LoadThrough, LoadThroughWord,                    // replace a reference with the value it points at
+  StoreThrough, StoreThroughWord,                  // the value on top goes where the reference below points
+  SetLength,                                       // a: the element's prototype; the reference and the length
+  ArrayLength,                                     // replace a reference to an array with its length
+  Narrow,                                          // a: the integer type a value is wrapped to, b: its depth
+  PushWide,                                        // a: an Int64 constant's index in the pool
+  AddInt64, SubtractInt64, MultiplyInt64, DivideInt64, ModuloInt64, NegateInt64, ShiftLeftInt64, ShiftRightInt64,
   LoadGlobalElement, StoreGlobalElement,           // a: the array variable, b: its shape; the index
   LoadLocalElement, StoreLocalElement,             // (and the value) on the stack
   LoadGlobalElementAtLocal, LoadLocalElementAtLocal,  // c: the local holding the index
@@ -78,6 +97,9 @@ enum class ScriptOp : std::uint8_t {
   SCRIPT_COMPARISONS(SCRIPT_JUMP_UNLESS_REAL)
   ForUpLocal, ForDownLocal, ForUpGlobal, ForDownGlobal,  // a: counter, b: limit; at the limit fall
                                                          // through, else step and jump to c
+  TryEnter,                                        // c: the handler, entered with the message pushed
+  TryLeave,                                        // a: how many handlers end
+  Raise,                                           // the message on top
   Call, CallHost, CallLibrary,                     // a: function, host function, library routine
   FormatText,                                      // a: how many (value, type) pairs follow the format
   Return, Pop,
@@ -127,7 +149,8 @@ struct ScriptHostFunction {
   ScriptHostCallback callback;
 };
 
-// A static array's bounds: indices run from `low` to low + length - 1.
+// An array's bounds: indices run from `low` to low + length - 1; a dynamic array's low is 0 and
+// its length is that of its items.
 struct ScriptArrayShape {
   int low = 0;
   int length = 0;
@@ -140,6 +163,8 @@ struct ScriptModule {
   std::vector<ScriptFunction> functions;  // the main block is function 0
   std::vector<ScriptType> globals;
   std::vector<ScriptArrayShape> arrays;
+  std::vector<std::int64_t> wides;        // Int64 constants
+  std::vector<ScriptValue> prototypes;    // the initial value of each record and array type
 };
 
 }  // namespace Platform

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <climits>
 #include <optional>
 
@@ -14,24 +15,50 @@ namespace Platform {
 
 namespace {
 
-bool IsInteger(ScriptType t) { return t == ScriptType::Integer; }
+bool IsInteger(ScriptType t) {
+  return t == ScriptType::Integer || (t >= ScriptType::Cardinal && t <= ScriptType::SmallInt);
+}
+bool IsEnumeration(ScriptType t) {
+  return static_cast<int>(t) >= kFirstEnumeration && static_cast<int>(t) < kFirstStructure;
+}
 bool IsReal(ScriptType t) { return t == ScriptType::Single || t == ScriptType::Double; }
 bool IsNumber(ScriptType t) { return IsInteger(t) || IsReal(t); }
 bool IsTextual(ScriptType t) { return t == ScriptType::String || t == ScriptType::Char; }
-bool IsOrdinal(ScriptType t) { return t == ScriptType::Integer || t == ScriptType::Char || t == ScriptType::Boolean; }
+bool IsOrdinal(ScriptType t) { return IsInteger(t) || t == ScriptType::Char || t == ScriptType::Boolean || IsEnumeration(t); }
+// The values of a built-in ordinal type.
+std::optional<std::pair<std::int64_t, std::int64_t>> Range(ScriptType t) {
+  static const std::map<ScriptType, std::pair<std::int64_t, std::int64_t>> ranges = {
+      {ScriptType::Integer, {INT32_MIN, INT32_MAX}}, {ScriptType::Cardinal, {0, UINT32_MAX}},
+      {ScriptType::Byte, {0, 255}},                 {ScriptType::Word, {0, 65535}},
+      {ScriptType::ShortInt, {-128, 127}},          {ScriptType::SmallInt, {-32768, 32767}},
+      {ScriptType::Int64, {INT64_MIN, INT64_MAX}},  {ScriptType::Char, {0, 255}},
+      {ScriptType::Boolean, {0, 1}}};
+  const auto found = ranges.find(t);
+  if (found == ranges.end()) return std::nullopt;
+  return found->second;
+}
+
+// Integer arithmetic runs in 32 bits unless an operand is an Int64, or a Cardinal meets a signed type.
+bool IsWide(ScriptType left, ScriptType right) {
+  const bool cardinal = left == ScriptType::Cardinal || right == ScriptType::Cardinal;
+  return left == ScriptType::Int64 || right == ScriptType::Int64 || cardinal;
+}
 
 std::optional<ScriptType> TypeNamed(const std::string& name) {
   static const std::map<std::string, ScriptType> types = {
       {"integer", ScriptType::Integer}, {"longint", ScriptType::Integer}, {"single", ScriptType::Single},
       {"double", ScriptType::Double},   {"real", ScriptType::Double},     {"extended", ScriptType::Double},
-      {"boolean", ScriptType::Boolean}, {"char", ScriptType::Char},       {"string", ScriptType::String}};
+      {"boolean", ScriptType::Boolean}, {"char", ScriptType::Char},       {"string", ScriptType::String},
+      {"cardinal", ScriptType::Cardinal}, {"longword", ScriptType::Cardinal}, {"byte", ScriptType::Byte},
+      {"word", ScriptType::Word},       {"int64", ScriptType::Int64},     {"shortint", ScriptType::ShortInt},
+      {"smallint", ScriptType::SmallInt}};
   const auto found = types.find(name);
   if (found == types.end()) return std::nullopt;
   return found->second;
 }
 
 struct Symbol {
-  enum class Kind { Constant, Global, Local, Reference, Function, Host, Library };
+  enum class Kind { Constant, Global, Local, Reference, Function, Host, Library, Type };
   Symbol() = default;
   Symbol(Kind symbolKind, ScriptType symbolType = ScriptType::Void, int slot = 0, ScriptValue value = {})
       : kind(symbolKind), type(symbolType), index(slot), constant(std::move(value)) {}
@@ -39,19 +66,39 @@ struct Symbol {
   ScriptType type = ScriptType::Void;
   int index = 0;
   ScriptValue constant;
-  ScriptType element = ScriptType::Void;  // an array's
-  int shape = -1;                         // an array's bounds in the module's table
+  ScriptToken declared;  // a variable's name where it was declared, for the hint when it is never used
+  bool readOnly = false;  // a const parameter
+};
+
+// A record or array type of the script.
+struct Structure {
+  enum class Form { Record, StaticArray, DynamicArray };
+  Form form = Form::Record;
+  std::string name;
+  ScriptType element = ScriptType::Void;                    // an array's
+  int shape = -1;                                           // an array's bounds in the module's table
+  std::vector<std::pair<std::string, ScriptType>> fields;  // a record's, names in lower case
+  int prototype = 0;                                        // its initial value in the module's table
+  std::int64_t cells = 1;                                   // how many slots one value holds
+};
+
+struct Enumeration {
+  std::string name;
+  int count = 0;
 };
 
 struct Loop {
   std::vector<int> breaks;
   std::vector<int> continues;
+  std::size_t tries = 0;  // the try blocks open where the loop starts
 };
+
+constexpr std::int64_t kMaxCells = 4'000'000;
 
 class Compiler {
  public:
-  Compiler(const std::string& source, const std::vector<ScriptHostFunction>* hosts)
-      : tokens_(SplitScriptTokens(source)), hosts_(hosts) {}
+  Compiler(const std::string& source, const std::vector<ScriptHostFunction>* hosts, std::vector<std::string>* notes = nullptr)
+      : tokens_(SplitScriptTokens(source)), hosts_(hosts), notes_(notes) {}
 
   ScriptModule CompileProgram() {
     if (hosts_) {
@@ -59,6 +106,7 @@ class Compiler {
         globals_[Lower((*hosts_)[i].signature.name)] = {Symbol::Kind::Host, (*hosts_)[i].signature.result, static_cast<int>(i)};
     }
     module_.functions.push_back({"main", {}, ScriptType::Void, {}, -1});
+    module_.prototypes.emplace_back();  // every value that is not a record or an array starts empty
     if (Accept("program")) {
       ExpectName();
       Expect(";");
@@ -70,6 +118,7 @@ class Compiler {
     StatementList("end");
     Expect(".");
     Emit(ScriptOp::Return);
+    HintUnused(globals_);
     for (const auto& function : module_.functions)
       if (function.entry < 0) throw ScriptCompileError(declaredAt_[function.name], "Forward declaration not solved: \"" + function.name + "\"");
     return std::move(module_);
@@ -119,8 +168,9 @@ class Compiler {
   }
   static bool IsReserved(const std::string& word) {
     static const char* const words[] = {"and", "array", "begin", "case", "const", "div", "do", "downto", "else", "end",
-                                        "for", "function", "if", "mod", "not", "of", "or", "procedure", "program",
-                                        "repeat", "shl", "shr", "then", "to", "until", "var", "while", "xor"};
+                                        "except", "finally", "for", "function", "if", "mod", "not", "of", "or",
+                                        "procedure", "program", "raise", "record", "repeat", "shl", "shr", "then", "to",
+                                        "try", "type", "until", "var", "while", "xor"};
     for (const char* reserved : words)
       if (word == reserved) return true;
     return false;
@@ -222,13 +272,32 @@ class Compiler {
   }
 
   // ---- symbols
-  const Symbol* Find(const std::string& name) const {
+  // Finds a name in scope; finding a variable counts as using it.
+  const Symbol* Find(const std::string& name) {
+    if (name == "result" && locals_) resultSet_ = true;  // read or written, it is no longer a surprise
     if (locals_) {
       const auto local = locals_->find(name);
-      if (local != locals_->end()) return &local->second;
+      if (local != locals_->end()) return Used(local->second);
     }
     const auto global = globals_.find(name);
-    return global == globals_.end() ? nullptr : &global->second;
+    return global == globals_.end() ? nullptr : Used(global->second);
+  }
+  const Symbol* Used(const Symbol& symbol) {
+    used_.insert(&symbol);
+    return &symbol;
+  }
+  void HintUnused(const std::map<std::string, Symbol>& scope) {
+    std::vector<const Symbol*> unused;
+    for (const auto& [name, symbol] : scope)
+      if (symbol.declared.kind == ScriptTokenKind::Name && !used_.count(&symbol)) unused.push_back(&symbol);
+    std::sort(unused.begin(), unused.end(), [](const Symbol* a, const Symbol* b) {
+      return std::pair(a->declared.place.row, a->declared.place.column) < std::pair(b->declared.place.row, b->declared.place.column);
+    });
+    for (const Symbol* symbol : unused) Note("Hint", symbol->declared.place, "Variable '" + symbol->declared.spelling + "' never used");
+    for (const auto& entry : scope) used_.erase(&entry.second);  // the addresses may be reused
+  }
+  void Note(const char* kind, ScriptSourcePlace place, const std::string& text) {
+    if (notes_) notes_->push_back(ScriptMessageLine(kind, place, text));
   }
   void Declare(const ScriptToken& name, Symbol symbol) {
     auto& scope = locals_ ? *locals_ : globals_;
@@ -237,10 +306,139 @@ class Compiler {
   }
 
   ScriptType ParseType() {
+    if (Accept("array")) return ArrayType();
+    if (Accept("record")) return RecordType();
+    if (IsWord(Peek(), "(")) return EnumerationType();
     const ScriptToken& name = ExpectName();
-    const auto type = TypeNamed(name.text);
-    if (!type) throw ScriptCompileError(name.place, "Unknown type '" + name.spelling + "'");
-    return *type;
+    if (const auto type = TypeNamed(name.text)) return *type;
+    if (const Symbol* named = Find(name.text); named && named->kind == Symbol::Kind::Type) return named->type;
+    throw ScriptCompileError(name.place, "Unknown type '" + name.spelling + "'");
+  }
+
+  // ---- the script's own types
+  const Structure* StructureOf(ScriptType t) const {
+    const int at = static_cast<int>(t) - kFirstStructure;
+    return at >= 0 && at < static_cast<int>(structures_.size()) ? &structures_[static_cast<std::size_t>(at)] : nullptr;
+  }
+  bool IsArray(ScriptType t) const { return StructureOf(t) && StructureOf(t)->form != Structure::Form::Record; }
+  bool IsRecord(ScriptType t) const { return StructureOf(t) && StructureOf(t)->form == Structure::Form::Record; }
+  bool IsDynamic(ScriptType t) const { return StructureOf(t) && StructureOf(t)->form == Structure::Form::DynamicArray; }
+  ScriptType ElementOf(ScriptType t) const { return StructureOf(t)->element; }
+  int ShapeOf(ScriptType t) const { return StructureOf(t)->shape; }
+  int PrototypeOf(ScriptType t) const { return StructureOf(t) ? StructureOf(t)->prototype : 0; }
+  std::int64_t CellsOf(ScriptType t) const { return StructureOf(t) ? StructureOf(t)->cells : 1; }
+  std::string TypeName(ScriptType t) const {
+    if (const Structure* structure = StructureOf(t)) {
+      if (!structure->name.empty()) return structure->name;
+      if (structure->form == Structure::Form::Record) return "record";
+      if (structure->form == Structure::Form::DynamicArray) return "array of " + TypeName(structure->element);
+      const ScriptArrayShape& shape = module_.arrays[structure->shape];
+      return "array[" + std::to_string(shape.low) + ".." + std::to_string(shape.low + shape.length - 1) + "] of " + TypeName(structure->element);
+    }
+    if (IsEnumeration(t)) return enumerations_[static_cast<std::size_t>(static_cast<int>(t) - kFirstEnumeration)].name;
+    return ScriptTypeName(t);
+  }
+
+  ScriptType AddStructure(Structure structure) {
+    const ScriptSourcePlace place = Peek().place;
+    if (structures_.size() >= 256 - kFirstStructure) throw ScriptCompileError(place, "Too many types");
+    if (structure.cells > kMaxCells) throw ScriptCompileError(place, "Array too large");
+    ScriptValue prototype;
+    if (structure.form == Structure::Form::Record) {
+      for (const auto& field : structure.fields) prototype.items.push_back(module_.prototypes[PrototypeOf(field.second)]);
+    } else if (structure.form == Structure::Form::StaticArray) {
+      prototype.items.assign(static_cast<std::size_t>(module_.arrays[structure.shape].length), module_.prototypes[PrototypeOf(structure.element)]);
+    }
+    structure.prototype = static_cast<int>(module_.prototypes.size());
+    module_.prototypes.push_back(std::move(prototype));
+    structures_.push_back(std::move(structure));
+    return static_cast<ScriptType>(kFirstStructure + static_cast<int>(structures_.size()) - 1);
+  }
+
+  // After the word array: "of Element", or "[low..high, ...] of Element".
+  ScriptType ArrayType() {
+    Structure array;
+    if (Accept("of")) {
+      array.form = Structure::Form::DynamicArray;
+      array.element = ParseType();
+      module_.arrays.push_back({0, -1});
+      array.shape = static_cast<int>(module_.arrays.size() - 1);
+      return AddStructure(std::move(array));
+    }
+    Expect("[");
+    return ArrayRanges();
+  }
+  ScriptType ArrayRanges() {
+    const ScriptSourcePlace place = Peek().place;
+    const Symbol low = ConstantValue();
+    Expect("..");
+    const Symbol high = ConstantValue();
+    if (!IsOrdinal(low.type) || low.type != high.type) throw ScriptCompileError(place, "Integer bounds expected");
+    const std::int64_t length = high.constant.integer - low.constant.integer + 1;
+    if (length < 1) throw ScriptCompileError(place, "High range limit < low range limit");
+    if (length > 1'000'000) throw ScriptCompileError(place, "Array too large");
+    Structure array;
+    array.form = Structure::Form::StaticArray;
+    if (Accept(",")) {
+      array.element = ArrayRanges();
+    } else {
+      Expect("]");
+      ExpectKeyword("of");
+      array.element = ParseType();
+    }
+    array.cells = length * CellsOf(array.element);
+    module_.arrays.push_back({static_cast<int>(low.constant.integer), static_cast<int>(length)});
+    array.shape = static_cast<int>(module_.arrays.size() - 1);
+    return AddStructure(std::move(array));
+  }
+
+  // After the word record: "a, b: Type; ... end".
+  ScriptType RecordType() {
+    Structure record;
+    while (!Accept("end")) {
+      std::vector<ScriptToken> names{ExpectName()};
+      while (Accept(",")) names.push_back(ExpectName());
+      Expect(":");
+      const ScriptType type = ParseType();
+      for (const auto& name : names) {
+        for (const auto& field : record.fields)
+          if (field.first == name.text) throw ScriptCompileError(name.place, "Duplicate identifier '" + name.spelling + "'");
+        record.fields.push_back({name.text, type});
+        record.cells += CellsOf(type);
+      }
+      if (!Accept(";")) {
+        ExpectKeyword("end");
+        break;
+      }
+    }
+    return AddStructure(std::move(record));
+  }
+
+  // "(Red, Green, Blue)": each name a constant of the new type, numbered from 0.
+  ScriptType EnumerationType() {
+    Expect("(");
+    if (enumerations_.size() >= kFirstStructure - kFirstEnumeration) Fail("Too many types");
+    const auto type = static_cast<ScriptType>(kFirstEnumeration + static_cast<int>(enumerations_.size()));
+    enumerations_.push_back({"enumeration", 0});
+    do {
+      const ScriptToken& name = ExpectName();
+      Declare(name, {Symbol::Kind::Constant, type, 0, ScriptValue::OfInteger(enumerations_.back().count++)});
+    } while (Accept(","));
+    Expect(")");
+    return type;
+  }
+
+  // "type Name = Type;" gives the type its name, for messages as well.
+  void TypeDeclaration() {
+    const ScriptToken& name = ExpectName();
+    Expect("=");
+    const std::size_t structures = structures_.size();
+    const std::size_t enumerations = enumerations_.size();
+    const ScriptType type = ParseType();
+    if (structures_.size() > structures && StructureOf(type) == &structures_.back()) structures_.back().name = name.spelling;
+    if (enumerations_.size() > enumerations && IsEnumeration(type)) enumerations_.back().name = name.spelling;
+    Declare(name, {Symbol::Kind::Type, type});
+    Expect(";");
   }
 
   // ---- declarations
@@ -250,6 +448,8 @@ class Compiler {
         while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) VariableGroup(global);
       } else if (Accept("const")) {
         while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) ConstantDeclaration();
+      } else if (Accept("type")) {
+        while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) TypeDeclaration();
       } else if (global && (IsWord(Peek(), "procedure") || IsWord(Peek(), "function"))) {
         Routine();
       } else {
@@ -262,11 +462,11 @@ class Compiler {
     std::vector<ScriptToken> names{ExpectName()};
     while (Accept(",")) names.push_back(ExpectName());
     Expect(":");
-    Symbol shaped;
-    const ScriptType type = Accept("array") ? ArrayType(shaped) : ParseType();
+    const ScriptType type = ParseType();
     for (const auto& name : names) {
-      Symbol variable = shaped;
+      Symbol variable;
       variable.type = type;
+      variable.declared = name;
       if (global) {
         module_.globals.push_back(type);
         variable.kind = Symbol::Kind::Global;
@@ -276,52 +476,40 @@ class Compiler {
         variable.index = AddLocal(type);
       }
       Declare(name, variable);
-      if (type == ScriptType::Array) StoreInitial(variable, {});
+      if (StructureOf(type)) StoreInitial(variable, {});
     }
     if (Accept("=")) {
       if (names.size() != 1) Fail("Only one variable can be initialized");
+      const ScriptSourcePlace place = Peek().place;
       const Symbol constant = ConstantValue();
-      StoreInitial(*Find(names[0].text), constant);
+      const Symbol& variable = (locals_ ? *locals_ : globals_)[names[0].text];
+      if (!Assignable(constant.type, variable.type)) throw ScriptCompileError(place, Mismatch(constant.type, variable.type));
+      StoreInitial(variable, constant);
     }
     Expect(";");
   }
 
   // A global's initial value is stored by the main block's prologue; a local's at the routine's start.
   void StoreInitial(const Symbol& variable, const Symbol& constant) {
-    initializers_.push_back({variable, constant});
-    if (locals_) FlushInitializers();
+    if (locals_) {
+      Initialize(variable, constant);
+    } else {
+      initializers_.push_back({variable, constant});
+    }
   }
   void FlushInitializers() {
-    for (const auto& [variable, constant] : initializers_) {
-      if (variable.type == ScriptType::Array) {  // gets its elements
-        Address(variable);
-        Emit(ScriptOp::MakeArray, variable.shape);
-        continue;
-      }
-      PushConstant(constant);
-      Convert(constant.type, variable.type, 0);
-      Store(variable);
-    }
+    for (const auto& [variable, constant] : initializers_) Initialize(variable, constant);
     initializers_.clear();
   }
-
-  // "[low..high] of Element", after the word array.
-  ScriptType ArrayType(Symbol& shaped) {
-    Expect("[");
-    const ScriptSourcePlace place = Peek().place;
-    const Symbol low = ConstantValue();
-    Expect("..");
-    const Symbol high = ConstantValue();
-    Expect("]");
-    if (low.type != ScriptType::Integer || high.type != ScriptType::Integer) throw ScriptCompileError(place, "Integer bounds expected");
-    const std::int64_t length = high.constant.integer - low.constant.integer + 1;
-    if (length < 1) throw ScriptCompileError(place, "High range limit < low range limit");
-    if (length > 1'000'000) throw ScriptCompileError(place, "Array too large");
-    ExpectKeyword("of");
-    shaped.element = ParseType();
-    module_.arrays.push_back({static_cast<int>(low.constant.integer), static_cast<int>(length)});
-    shaped.shape = static_cast<int>(module_.arrays.size() - 1);
-    return ScriptType::Array;
+  void Initialize(const Symbol& variable, const Symbol& constant) {
+    if (StructureOf(variable.type)) {  // gets its fields or elements
+      Address(variable);
+      Emit(ScriptOp::MakeValue, PrototypeOf(variable.type));
+      return;
+    }
+    PushConstant(constant);
+    Convert(constant.type, variable.type, 0);
+    Store(variable);
   }
 
   Symbol ConstantValue() {
@@ -335,8 +523,8 @@ class Compiler {
     Symbol constant{Symbol::Kind::Constant};
     switch (value->kind) {
       case ScriptTokenKind::Integer:
-        constant.type = ScriptType::Integer;
         constant.constant.integer = negative ? -value->integer : value->integer;
+        constant.type = constant.constant.integer == WrapScriptInteger(constant.constant.integer) ? ScriptType::Integer : ScriptType::Int64;
         return constant;
       case ScriptTokenKind::Real:
         constant.type = ScriptType::Double;
@@ -385,7 +573,7 @@ class Compiler {
       if (!Accept(")")) {
         do {
           const bool byReference = Accept("var");
-          if (!byReference) Accept("const");
+          const bool readOnly = !byReference && Accept("const");
           std::vector<ScriptToken> group{ExpectName()};
           while (Accept(",")) group.push_back(ExpectName());
           Expect(":");
@@ -393,8 +581,10 @@ class Compiler {
           for (const auto& name : group) {
             if (names) {
               if (names->count(name.text)) throw ScriptCompileError(name.place, "Duplicate identifier '" + name.spelling + "'");
-              (*names)[name.text] = {byReference ? Symbol::Kind::Reference : Symbol::Kind::Local, type,
-                                     static_cast<int>(signature.parameters.size())};
+              Symbol parameter{byReference ? Symbol::Kind::Reference : Symbol::Kind::Local, type,
+                               static_cast<int>(signature.parameters.size())};
+              parameter.readOnly = readOnly;
+              (*names)[name.text] = parameter;
             }
             signature.parameters.push_back({type, byReference});
           }
@@ -441,8 +631,12 @@ class Compiler {
     locals_ = &locals;
     auto& function = module_.functions[index];
     function.locals.clear();
-    if (isFunction) locals["result"] = {Symbol::Kind::Local, signature.result, AddLocal(signature.result)};
+    resultSet_ = false;
     const int entry = Here();
+    if (isFunction) {
+      locals["result"] = {Symbol::Kind::Local, signature.result, AddLocal(signature.result)};
+      if (StructureOf(signature.result)) StoreInitial(locals["result"], {});
+    }
     Declarations(false);
     module_.functions[index].entry = entry;
     ExpectKeyword("begin");
@@ -451,6 +645,8 @@ class Compiler {
     for (int exit : exits_) PatchTo(exit, Here());
     exits_.clear();
     Emit(ScriptOp::Return);
+    if (isFunction && !resultSet_) Note("Warning", name.place, "Return value of function '" + name.spelling + "' might be undefined");
+    HintUnused(locals);
     locals_ = nullptr;
     function_ = 0;
   }
@@ -497,7 +693,7 @@ class Compiler {
     } else if (word == "repeat") {
       Next();
       const int top = Here();
-      loops_.emplace_back();
+      loops_.push_back({{}, {}, tries_.size()});
       Statement();
       while (Accept(";")) Statement();
       ExpectKeyword("until");
@@ -512,15 +708,18 @@ class Compiler {
       CaseStatement();
     } else if (word == "break" || word == "continue") {
       if (loops_.empty()) Fail("BREAK and CONTINUE are not allowed outside a loop");
+      LeaveTries(tries_.size() - loops_.back().tries);
       Next();
       auto& jumps = word == "break" ? loops_.back().breaks : loops_.back().continues;
       jumps.push_back(EmitJump(ScriptOp::Jump));
     } else if (word == "exit") {
+      LeaveTries(tries_.size());
       Next();
       if (Accept("(")) {
         const auto& function = module_.functions[function_];
         if (function.result == ScriptType::Void) Fail("Procedures cannot return a value");
         Assign({Symbol::Kind::Local, function.result, static_cast<int>(function.parameters.size())});
+        resultSet_ = true;
         Expect(")");
       }
       if (function_ == 0) {
@@ -528,6 +727,19 @@ class Compiler {
       } else {
         exits_.push_back(EmitJump(ScriptOp::Jump));
       }
+    } else if (word == "try") {
+      TryStatement();
+    } else if (word == "raise") {
+      Next();
+      if (IsWord(Peek(), ";") || IsWord(Peek(), "end") || IsWord(Peek(), "else") || IsWord(Peek(), "until")) {
+        if (exceptions_.empty()) Fail("RAISE without an exception is allowed only in an except block");
+        Load(exceptions_.back());  // raises the exception being handled again
+      } else {
+        const ScriptSourcePlace place = Peek().place;
+        const ScriptType raised = Expression();
+        if (raised != ScriptType::Exception) throw ScriptCompileError(place, Mismatch(raised, ScriptType::Exception));
+      }
+      Emit(ScriptOp::Raise);
     } else if (IsReserved(word)) {
       return;  // end, until, else: the statement was empty
     } else {
@@ -535,9 +747,81 @@ class Compiler {
     }
   }
 
+  // break, continue and exit end the try blocks they leave; leaving a finally block that way
+  // would skip its statements, so it is refused.
+  void LeaveTries(std::size_t count) {
+    if (std::count(tries_.end() - static_cast<std::ptrdiff_t>(count), tries_.end(), true))
+      Fail("BREAK, CONTINUE and EXIT cannot leave a try..finally block");
+    if (count > 0) Emit(ScriptOp::TryLeave, static_cast<int>(count));
+  }
+
+  // try ... except [on E: Exception do ...] ... end, or try ... finally ... end. The handler
+  // starts with the exception's message on the stack.
+  void TryStatement() {
+    Next();
+    const int enter = EmitJump(ScriptOp::TryEnter);
+    tries_.push_back(false);
+    Statement();
+    while (Accept(";")) Statement();
+    const bool finally = IsWord(Peek(), "finally");
+    if (!finally && !IsWord(Peek(), "except")) FailExpected("EXCEPT");
+    Next();
+    tries_.pop_back();
+    Emit(ScriptOp::TryLeave, 1);
+    const Symbol message = HiddenVariable(ScriptType::String);
+    if (finally) {
+      // The statements run after the block ends either way; the exception, if any, goes on.
+      const Symbol pending = HiddenVariable(ScriptType::Boolean);
+      Emit(ScriptOp::PushInteger, 0);
+      Store(pending);
+      const int over = EmitJump(ScriptOp::Jump);
+      PatchTo(enter, Here());
+      Store(message);
+      Emit(ScriptOp::PushInteger, 1);
+      Store(pending);
+      PatchTo(over, Here());
+      StatementList("end");
+      Load(pending);
+      const int done = EmitJump(ScriptOp::JumpIfFalse);
+      Load(message);
+      Emit(ScriptOp::Raise);
+      PatchTo(done, Here());
+      return;
+    }
+    const int over = EmitJump(ScriptOp::Jump);
+    PatchTo(enter, Here());
+    Store(message);
+    exceptions_.push_back(message);
+    if (IsWord(Peek(), "on")) {
+      Next();
+      const ScriptToken& name = ExpectName();
+      Expect(":");
+      const ScriptToken& type = ExpectName();
+      if (type.text != "exception") throw ScriptCompileError(type.place, "Unknown type '" + type.spelling + "'");
+      ExpectKeyword("do");
+      auto& scope = locals_ ? *locals_ : globals_;
+      if (scope.count(name.text)) throw ScriptCompileError(name.place, "Duplicate identifier '" + name.spelling + "'");
+      Symbol exception = message;
+      exception.type = ScriptType::Exception;
+      scope[name.text] = exception;
+      Statement();
+      scope.erase(name.text);
+      Accept(";");
+      if (Accept("else")) {  // every exception is an Exception: what follows never runs
+        StatementList("end");
+      } else {
+        ExpectKeyword("end");
+      }
+    } else {
+      StatementList("end");
+    }
+    exceptions_.pop_back();
+    PatchTo(over, Here());
+  }
+
   template <typename Body, typename Close>
   void LoopBody(Body body, int continueTarget, Close close) {
-    loops_.emplace_back();
+    loops_.push_back({{}, {}, tries_.size()});
     body();
     for (int jump : loops_.back().continues) PatchTo(jump, continueTarget >= 0 ? continueTarget : Here());
     const auto breaks = loops_.back().breaks;
@@ -671,34 +955,36 @@ class Compiler {
     // Inside a function its own name on the left of := stands for Result.
     if (target.kind == Symbol::Kind::Function && target.index == function_ && IsWord(Peek(), ":=")) {
       target = {Symbol::Kind::Local, function.result, static_cast<int>(function.parameters.size())};
+      resultSet_ = true;
     }
     switch (target.kind) {
       case Symbol::Kind::Global:
       case Symbol::Kind::Local:
       case Symbol::Kind::Reference:
-        if (target.type == ScriptType::Array) {
-          // A numeric element of an array variable is stored by the variable's slot, any other
-          // through a reference.
-          const bool direct = target.kind != Symbol::Kind::Reference && IsWordType(target.element);
-          if (direct) Index(); else ElementAddress(target);
+        if (target.type == ScriptType::Exception) throw ScriptCompileError(name.place, "Variable identifier expected");
+        if (target.readOnly) throw ScriptCompileError(name.place, "Can't assign values to const variable");
+        if (DirectElement(target)) {  // stored by the array variable's slot
+          Index();
           Expect(":=");
-          const ScriptSourcePlace place = Peek().place;
-          const ScriptType type = Expression();
-          if (!Assignable(type, target.element)) throw ScriptCompileError(place, Mismatch(type, target.element));
-          Convert(type, target.element, 0);
-          if (target.element == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
-          if (!direct) Emit(ScriptOp::StoreElement, target.shape);
-          else Emit(target.kind == Symbol::Kind::Global ? ScriptOp::StoreGlobalElement : ScriptOp::StoreLocalElement, target.index, target.shape);
+          AssignedValue(ElementOf(target.type));
+          Emit(target.kind == Symbol::Kind::Global ? ScriptOp::StoreGlobalElement : ScriptOp::StoreLocalElement, target.index, ShapeOf(target.type));
           return;
         }
-        if (Accept("[")) {
-          if (target.type != ScriptType::String) throw ScriptCompileError(name.place, "Illegal qualifier");
+        if (IsWord(Peek(), "[") || IsWord(Peek(), ".")) {
           Address(target);
-          RequireType(Expression(), ScriptType::Integer);
-          Expect("]");
+          const ScriptType type = Selectors(target.type);
+          if (type == ScriptType::String && Accept("[")) {
+            IndexValue();
+            Expect("]");
+            Expect(":=");
+            AssignedValue(ScriptType::Char);
+            Emit(ScriptOp::StoreTextChar);
+            return;
+          }
+          if (IsWord(Peek(), "[") || IsWord(Peek(), ".")) throw ScriptCompileError(Peek().place, "Illegal qualifier");
           Expect(":=");
-          Convert(Expression(), ScriptType::Char, 0);
-          Emit(ScriptOp::StoreTextChar);
+          AssignedValue(type);
+          Emit(IsWordType(type) ? ScriptOp::StoreThroughWord : ScriptOp::StoreThrough);
           return;
         }
         Expect(":=");
@@ -713,18 +999,82 @@ class Compiler {
     }
   }
 
-  // Pushes a reference to the array and the index in "[index]".
-  void ElementAddress(const Symbol& array) {
-    Address(array);
-    Index();
-  }
   // Pushes the index in "[index]".
   void Index() {
     Expect("[");
+    IndexValue();
+    Expect("]");
+  }
+  void IndexValue() {
     const ScriptSourcePlace place = Peek().place;
     const ScriptType index = Expression();
-    if (index != ScriptType::Integer) throw ScriptCompileError(place, Mismatch(index, ScriptType::Integer));
-    Expect("]");
+    if (!IsOrdinal(index)) throw ScriptCompileError(place, Mismatch(index, ScriptType::Integer));
+  }
+
+  // Reads a value for a place of type `type` and converts it.
+  void AssignedValue(ScriptType type) {
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType value = Expression();
+    if (!Assignable(value, type)) throw ScriptCompileError(place, Mismatch(value, type));
+    Convert(value, type, 0);
+    if (type == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
+  }
+
+  // "a[i]" of an array variable of numbers with one index and nothing after it: read and written
+  // by the variable's slot, without a reference.
+  bool DirectElement(const Symbol& array) {
+    if (array.kind == Symbol::Kind::Reference || !IsArray(array.type) || !IsWordType(ElementOf(array.type)) || !IsWord(Peek(), "["))
+      return false;
+    int depth = 0;
+    for (std::size_t at = at_; at < tokens_.size(); ++at) {
+      const ScriptToken& token = tokens_[at];
+      if (token.kind == ScriptTokenKind::End) return false;
+      if (IsWord(token, "[") || IsWord(token, "(")) ++depth;
+      else if (IsWord(token, "]") || IsWord(token, ")")) --depth;
+      else if (depth == 1 && IsWord(token, ",")) return false;
+      if (depth == 0) return at + 1 < tokens_.size() && !IsWord(tokens_[at + 1], "[") && !IsWord(tokens_[at + 1], ".");
+    }
+    return false;
+  }
+
+  // With a reference to a variable of `type` on the stack, follows "[index, ...]" and ".field"
+  // to the part they name; stops before an index into a String.
+  ScriptType Selectors(ScriptType type) {
+    for (;;) {
+      if (IsArray(type) && Accept("[")) {
+        do {
+          IndexValue();
+          Emit(ScriptOp::AddressElement, ShapeOf(type));
+          type = ElementOf(type);
+        } while (IsArray(type) && Accept(","));
+        Expect("]");
+      } else if (IsRecord(type) && Accept(".")) {
+        const ScriptToken& field = ExpectName();
+        const auto& fields = StructureOf(type)->fields;
+        const auto found = std::find_if(fields.begin(), fields.end(), [&](const auto& entry) { return entry.first == field.text; });
+        if (found == fields.end()) throw ScriptCompileError(field.place, "Unknown record field identifier \"" + field.spelling + "\"");
+        Emit(ScriptOp::AddressField, static_cast<int>(found - fields.begin()));
+        type = found->second;
+      } else {
+        return type;
+      }
+    }
+  }
+
+  // Pushes a reference to the variable (or its element or field) named next; returns its type.
+  ScriptType VariableReference() {
+    const ScriptSourcePlace place = Peek().place;
+    const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
+    if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
+                      variable->kind != Symbol::Kind::Reference) || variable->type == ScriptType::Exception)
+      throw ScriptCompileError(place, "Variable identifier expected");
+    if (variable->readOnly) throw ScriptCompileError(place, "Can't assign values to const variable");
+    const Symbol symbol = *variable;
+    Next();
+    Address(symbol);
+    const ScriptType type = Selectors(symbol.type);
+    if (IsWord(Peek(), "[") || IsWord(Peek(), ".")) throw ScriptCompileError(place, "Variable identifier expected");
+    return type;
   }
 
   // "s := s + a" appends to s in place, so that building a long string is not quadratic. When the
@@ -825,7 +1175,12 @@ class Compiler {
         Emit(ScriptOp::PushText, static_cast<int>(module_.texts.size() - 1));
         break;
       default:
-        Emit(ScriptOp::PushInteger, static_cast<int>(constant.constant.integer));
+        if (constant.constant.integer != WrapScriptInteger(constant.constant.integer)) {
+          module_.wides.push_back(constant.constant.integer);
+          Emit(ScriptOp::PushWide, static_cast<int>(module_.wides.size() - 1));
+        } else {
+          Emit(ScriptOp::PushInteger, static_cast<int>(constant.constant.integer));
+        }
         break;
     }
   }
@@ -834,13 +1189,20 @@ class Compiler {
   static bool Assignable(ScriptType from, ScriptType to) {
     if (from == to) return true;
     if (IsReal(to) && IsNumber(from)) return true;
+    if (IsInteger(to) && IsInteger(from)) return true;
     return to == ScriptType::String && from == ScriptType::Char;
   }
-  static std::string Mismatch(ScriptType got, ScriptType expected) {
-    return std::string("Incompatible types: got \"") + ScriptTypeName(got) + "\" expected \"" + ScriptTypeName(expected) + "\"";
+  std::string Mismatch(ScriptType got, ScriptType expected) const {
+    return "Incompatible types: got \"" + TypeName(got) + "\" expected \"" + TypeName(expected) + "\"";
   }
   void RequireType(ScriptType got, ScriptType expected) {
     if (got != expected) Fail(Mismatch(got, expected));
+  }
+  // Whether every value of integer type `inner` is one of type `outer`.
+  static bool Contains(ScriptType outer, ScriptType inner) {
+    const auto a = Range(outer);
+    const auto b = Range(inner);
+    return a->first <= b->first && b->second <= a->second;
   }
   // Converts the value `depth` places below the top of the stack from `from` to `to`.
   void Convert(ScriptType from, ScriptType to, int depth) {
@@ -852,6 +1214,7 @@ class Compiler {
       return;
     }
     if (IsReal(to) && IsInteger(from)) Emit(ScriptOp::IntegerToReal, depth);
+    if (IsInteger(from) && IsInteger(to) && !Contains(to, from)) Emit(ScriptOp::Narrow, static_cast<int>(to), depth);
     if (to == ScriptType::String && from == ScriptType::Char) Emit(ScriptOp::CharToText, depth);
   }
 
@@ -945,32 +1308,44 @@ class Compiler {
       }
       FailOperator(op, left, right);
     }
-    static const std::pair<const char*, ScriptOp> integerOps[] = {
-        {"+", ScriptOp::AddInteger},   {"-", ScriptOp::SubtractInteger}, {"*", ScriptOp::MultiplyInteger},
-        {"div", ScriptOp::DivideInteger}, {"mod", ScriptOp::ModuloInteger}, {"and", ScriptOp::AndBits},
-        {"or", ScriptOp::OrBits},      {"xor", ScriptOp::XorBits},       {"shl", ScriptOp::ShiftLeft},
-        {"shr", ScriptOp::ShiftRight}};
-    for (const auto& [word, integerOp] : integerOps) {
-      if (o == word) {
-        Emit(integerOp);
-        return ScriptType::Integer;
+    if (!IsInteger(left) || !IsInteger(right)) FailOperator(op, left, right);
+    struct IntegerOp {
+      const char* word;
+      ScriptOp narrow;
+      ScriptOp wide;
+    };
+    static const IntegerOp integerOps[] = {
+        {"+", ScriptOp::AddInteger, ScriptOp::AddInt64},           {"-", ScriptOp::SubtractInteger, ScriptOp::SubtractInt64},
+        {"*", ScriptOp::MultiplyInteger, ScriptOp::MultiplyInt64}, {"div", ScriptOp::DivideInteger, ScriptOp::DivideInt64},
+        {"mod", ScriptOp::ModuloInteger, ScriptOp::ModuloInt64},   {"and", ScriptOp::AndBits, ScriptOp::AndBits},
+        {"or", ScriptOp::OrBits, ScriptOp::OrBits},                {"xor", ScriptOp::XorBits, ScriptOp::XorBits},
+        {"shl", ScriptOp::ShiftLeft, ScriptOp::ShiftLeftInt64},    {"shr", ScriptOp::ShiftRight, ScriptOp::ShiftRightInt64}};
+    const bool wide = IsWide(left, right);
+    for (const auto& integerOp : integerOps) {
+      if (o != integerOp.word) continue;
+      Emit(wide ? integerOp.wide : integerOp.narrow);
+      // Two Cardinals stay a Cardinal, wrapping at 32 bits without a sign.
+      if (left == ScriptType::Cardinal && right == ScriptType::Cardinal) {
+        Emit(ScriptOp::Narrow, static_cast<int>(ScriptType::Cardinal));
+        return ScriptType::Cardinal;
       }
+      return wide ? ScriptType::Int64 : ScriptType::Integer;
     }
     FailOperator(op, left, right);
   }
 
-  [[noreturn]] static void FailOperator(const ScriptToken& op, ScriptType left, ScriptType right) {
-    throw ScriptCompileError(op.place, std::string("Operator is not overloaded: \"") + ScriptTypeName(left) + "\" " +
-                                           op.spelling + " \"" + ScriptTypeName(right) + "\"");
+  [[noreturn]] void FailOperator(const ScriptToken& op, ScriptType left, ScriptType right) const {
+    throw ScriptCompileError(op.place, "Operator is not overloaded: \"" + TypeName(left) + "\" " + op.spelling + " \"" + TypeName(right) + "\"");
   }
 
   ScriptType Factor() {
     const ScriptToken& token = Next();
     switch (token.kind) {
-      case ScriptTokenKind::Integer:
-        if (token.integer > 0x7fffffffLL) throw ScriptCompileError(token.place, "Integer constant out of range: " + token.spelling);
-        Emit(ScriptOp::PushInteger, static_cast<int>(token.integer));
-        return ScriptType::Integer;
+      case ScriptTokenKind::Integer: {
+        const bool wide = token.integer > INT32_MAX;
+        PushConstant({Symbol::Kind::Constant, wide ? ScriptType::Int64 : ScriptType::Integer, 0, ScriptValue::OfInteger(token.integer)});
+        return wide ? ScriptType::Int64 : ScriptType::Integer;
+      }
       case ScriptTokenKind::Real:
         PushConstant({Symbol::Kind::Constant, ScriptType::Double, 0, ScriptValue::OfReal(token.real)});
         return ScriptType::Double;
@@ -991,18 +1366,26 @@ class Compiler {
     }
     if (IsWord(token, "-") || IsWord(token, "+")) {
       const ScriptType type = Factor();
-      if (!IsNumber(type)) throw ScriptCompileError(token.place, "Operator is not overloaded: " + token.spelling + " \"" + ScriptTypeName(type) + "\"");
-      if (IsWord(token, "-")) Emit(IsReal(type) ? ScriptOp::NegateReal : ScriptOp::NegateInteger);
-      return type;
+      if (!IsNumber(type)) throw ScriptCompileError(token.place, "Operator is not overloaded: " + token.spelling + " \"" + TypeName(type) + "\"");
+      if (IsWord(token, "+")) return type;
+      if (IsReal(type)) {
+        Emit(ScriptOp::NegateReal);
+        return type;
+      }
+      const bool wide = type == ScriptType::Int64 || type == ScriptType::Cardinal;
+      Emit(wide ? ScriptOp::NegateInt64 : ScriptOp::NegateInteger);
+      return wide ? ScriptType::Int64 : ScriptType::Integer;
     }
     if (IsWord(token, "not")) {
       const ScriptType type = Factor();
       if (type == ScriptType::Boolean) {
         Emit(ScriptOp::NotBoolean);
-      } else if (type == ScriptType::Integer) {
+      } else if (IsInteger(type)) {
         Emit(ScriptOp::NotBits);
+        if (type == ScriptType::Cardinal) Emit(ScriptOp::Narrow, static_cast<int>(ScriptType::Cardinal));
+        return type == ScriptType::Int64 || type == ScriptType::Cardinal ? type : ScriptType::Integer;
       } else {
-        throw ScriptCompileError(token.place, std::string("Operator is not overloaded: not \"") + ScriptTypeName(type) + "\"");
+        throw ScriptCompileError(token.place, "Operator is not overloaded: not \"" + TypeName(type) + "\"");
       }
       return type;
     }
@@ -1012,6 +1395,20 @@ class Compiler {
     if (token.text == "true" || token.text == "false") {
       Emit(ScriptOp::PushInteger, token.text == "true");
       return ScriptType::Boolean;
+    }
+    if (const auto type = TypeNamed(token.text)) return TypeCast(token, *type);
+    if (token.text == "exception" && !Find(token.text) && IsWord(Peek(), ".")) {  // Exception.Create(text)
+      Next();
+      const ScriptToken& method = ExpectName();
+      if (method.text == "createfmt") {
+        FormatCall();
+        return ScriptType::Exception;
+      }
+      if (method.text != "create") throw ScriptCompileError(method.place, "Identifier not found \"" + method.spelling + "\"");
+      Expect("(");
+      TextArgument();
+      Expect(")");
+      return ScriptType::Exception;
     }
     const Symbol* found = Find(token.text);
     if (!found) {
@@ -1024,16 +1421,31 @@ class Compiler {
       if (type == ScriptType::Void) throw ScriptCompileError(token.place, "Illegal expression");
       return type;
     }
+    if (symbol.kind == Symbol::Kind::Type) return TypeCast(token, symbol.type);
     const bool direct = symbol.kind == Symbol::Kind::Global || symbol.kind == Symbol::Kind::Local;
-    if (symbol.type == ScriptType::Array) {
-      if (direct && IsWordType(symbol.element)) {
-        Index();
-        Emit(symbol.kind == Symbol::Kind::Global ? ScriptOp::LoadGlobalElement : ScriptOp::LoadLocalElement, symbol.index, symbol.shape);
-        return symbol.element;
+    if (symbol.type == ScriptType::Exception) {  // E.Message
+      Expect(".");
+      const ScriptToken& member = ExpectName();
+      if (member.text != "message") throw ScriptCompileError(member.place, "Unknown record field identifier \"" + member.spelling + "\"");
+      Load(symbol);
+      return ScriptType::String;
+    }
+    if (DirectElement(symbol)) {
+      Index();
+      Emit(symbol.kind == Symbol::Kind::Global ? ScriptOp::LoadGlobalElement : ScriptOp::LoadLocalElement, symbol.index, ShapeOf(symbol.type));
+      return ElementOf(symbol.type);
+    }
+    if (StructureOf(symbol.type) && (IsWord(Peek(), "[") || IsWord(Peek(), "."))) {
+      Address(symbol);
+      const ScriptType type = Selectors(symbol.type);
+      Emit(IsWordType(type) ? ScriptOp::LoadThroughWord : ScriptOp::LoadThrough);
+      if (type == ScriptType::String && Accept("[")) {
+        IndexValue();
+        Expect("]");
+        Emit(ScriptOp::TextCharAt);
+        return ScriptType::Char;
       }
-      ElementAddress(symbol);
-      Emit(ScriptOp::LoadElement, symbol.shape);
-      return symbol.element;
+      return type;
     }
     if (symbol.type == ScriptType::String && direct && IsWord(Peek(), "[")) {
       Index();
@@ -1042,7 +1454,7 @@ class Compiler {
     }
     Load(symbol);
     if (symbol.type == ScriptType::String && Accept("[")) {
-      RequireType(Expression(), ScriptType::Integer);
+      IndexValue();
       Expect("]");
       Emit(ScriptOp::TextCharAt);
       return ScriptType::Char;
@@ -1050,10 +1462,29 @@ class Compiler {
     return symbol.type;
   }
 
+  // "Integer(x)", "TColor(2)": an ordinal value seen as another ordinal type, a number as a real.
+  ScriptType TypeCast(const ScriptToken& name, ScriptType type) {
+    Expect("(");
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType value = Expression();
+    Expect(")");
+    if (IsOrdinal(type) && IsOrdinal(value)) {
+      if (IsInteger(type)) Convert(ScriptType::Int64, type, 0);
+      return type;
+    }
+    if (IsReal(type) && IsNumber(value)) {
+      Convert(value, type, 0);
+      return type;
+    }
+    if (value == type) return type;
+    throw ScriptCompileError(place, "Invalid type cast");
+  }
+
   // ---- calls
   static bool LibraryNamed(const std::string& name) {
-    if (name == "inc" || name == "dec" || name == "format" || name == "low" || name == "high" || name == "chr" || name == "ord")
-      return true;
+    static const char* const inline_[] = {"inc", "dec", "format", "low", "high", "chr", "ord", "succ", "pred"};
+    for (const char* routine : inline_)
+      if (name == routine) return true;
     for (const auto& routine : ScriptLibraryRoutines())
       if (routine.name == name) return true;
     return false;
@@ -1083,24 +1514,9 @@ class Compiler {
   void Argument(const ScriptParameter& parameter) {
     const ScriptSourcePlace place = Peek().place;
     if (parameter.byReference) {
-      const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
-      if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
-                        variable->kind != Symbol::Kind::Reference) ||
-          (IsWord(Peek(1), "[") && variable->type != ScriptType::Array))
-        throw ScriptCompileError(place, "Variable identifier expected");
-      const Symbol argument = *variable;
-      Next();
-      const bool element = argument.type == ScriptType::Array && IsWord(Peek(), "[");
-      const ScriptType type = element ? argument.element : argument.type;
-      if (type != parameter.type || type == ScriptType::Array)
-        throw ScriptCompileError(place, std::string("Call by var requires type \"") + ScriptTypeName(parameter.type) +
-                                            "\" but got \"" + ScriptTypeName(type) + "\"");
-      if (element) {
-        ElementAddress(argument);
-        Emit(ScriptOp::AddressElement, argument.shape);
-      } else {
-        Address(argument);
-      }
+      const ScriptType type = VariableReference();
+      if (type != parameter.type)
+        throw ScriptCompileError(place, "Call by var requires type \"" + TypeName(parameter.type) + "\" but got \"" + TypeName(type) + "\"");
       return;
     }
     const ScriptType type = Expression();
@@ -1110,54 +1526,53 @@ class Compiler {
   }
 
   ScriptType LibraryCall(const ScriptToken& name) {
-    if (name.text == "inc" || name.text == "dec") {
+    const std::string& routine = name.text;
+    if (routine == "inc" || routine == "dec") {
       Expect("(");
       const ScriptToken& target = Peek();
       const Symbol* variable = Find(target.text);
-      if (!variable || variable->kind == Symbol::Kind::Constant || variable->kind == Symbol::Kind::Function ||
-          variable->kind == Symbol::Kind::Host || !IsOrdinal(variable->type))
+      if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
+                        variable->kind != Symbol::Kind::Reference) || !IsOrdinal(variable->type))
         throw ScriptCompileError(target.place, "Ordinal variable expected");
       const Symbol counter = *variable;
       Next();
       Load(counter);
       if (Accept(",")) {
-        RequireType(Expression(), ScriptType::Integer);
+        const ScriptSourcePlace place = Peek().place;
+        const ScriptType step = Expression();
+        if (!IsInteger(step)) throw ScriptCompileError(place, Mismatch(step, ScriptType::Integer));
       } else {
         Emit(ScriptOp::PushInteger, 1);
       }
       Expect(")");
-      Emit(name.text == "inc" ? ScriptOp::AddInteger : ScriptOp::SubtractInteger);
+      const bool wide = counter.type == ScriptType::Int64;
+      Emit(routine == "inc" ? (wide ? ScriptOp::AddInt64 : ScriptOp::AddInteger) : (wide ? ScriptOp::SubtractInt64 : ScriptOp::SubtractInteger));
+      Convert(wide ? ScriptType::Int64 : ScriptType::Integer, counter.type, 0);
       Store(counter);
       return ScriptType::Void;
     }
-    if (name.text == "format") return FormatCall();
-    if ((name.text == "chr" || name.text == "ord") && IsWord(Peek(), "(")) {  // no call needed
+    if (routine == "format") return FormatCall();
+    if ((routine == "chr" || routine == "ord" || routine == "succ" || routine == "pred") && IsWord(Peek(), "(")) {  // no call needed
       Next();
       const ScriptSourcePlace place = Peek().place;
       const ScriptType type = Expression();
       Expect(")");
-      if (name.text == "ord") {
-        if (!IsOrdinal(type)) throw ScriptCompileError(place, "Ordinal expression expected");
-        return ScriptType::Integer;
+      if (routine == "chr") {
+        if (!IsInteger(type)) throw ScriptCompileError(place, Mismatch(type, ScriptType::Integer));
+        Emit(ScriptOp::PushInteger, 255);
+        Emit(ScriptOp::AndBits);
+        return ScriptType::Char;
       }
-      RequireType(type, ScriptType::Integer);
-      Emit(ScriptOp::PushInteger, 255);
-      Emit(ScriptOp::AndBits);
-      return ScriptType::Char;
+      if (!IsOrdinal(type)) throw ScriptCompileError(place, "Ordinal expression expected");
+      if (routine == "ord") return IsInteger(type) ? type : ScriptType::Integer;
+      Emit(ScriptOp::PushInteger, routine == "succ" ? 1 : -1);
+      Emit(type == ScriptType::Int64 ? ScriptOp::AddInt64 : ScriptOp::AddInteger);
+      return type;
     }
-    // Length, Low and High of an array are its bounds, known here.
-    if (IsWord(Peek(), "(") && Peek(1).kind == ScriptTokenKind::Name && IsWord(Peek(2), ")")) {
-      const Symbol* array = Find(Peek(1).text);
-      if (array && array->type == ScriptType::Array &&
-          (name.text == "length" || name.text == "low" || name.text == "high")) {
-        const ScriptArrayShape shape = module_.arrays[array->shape];
-        at_ += 3;
-        Emit(ScriptOp::PushInteger, name.text == "length" ? shape.length
-                                    : name.text == "low"  ? shape.low
-                                                          : shape.low + shape.length - 1);
-        return ScriptType::Integer;
-      }
+    if ((routine == "length" || routine == "low" || routine == "high") && IsWord(Peek(), "(")) {
+      if (const auto bound = Bound(routine)) return *bound;
     }
+    if (routine == "setlength" || routine == "delete" || routine == "insert") return ChangingCall(name);
     std::vector<std::pair<ScriptType, ScriptSourcePlace>> arguments;
     if (Accept("(")) {
       if (!Accept(")")) {
@@ -1168,29 +1583,149 @@ class Compiler {
         Expect(")");
       }
     }
-    // The first overload that every argument can be assigned to; Integer forms come first.
+    // The overload whose parameters are the arguments' own types, else the first that every
+    // argument can be assigned to; Integer forms come first.
     const auto routines = ScriptLibraryRoutines();
-    for (std::size_t r = 0; r < routines.size(); ++r) {
-      const auto& routine = routines[r];
-      if (routine.name != name.text || routine.parameters.size() != arguments.size()) continue;
-      bool fits = true;
-      for (std::size_t i = 0; fits && i < arguments.size(); ++i) fits = Assignable(arguments[i].first, routine.parameters[i]);
-      if (!fits) continue;
-      for (std::size_t i = 0; i < arguments.size(); ++i)
-        Convert(arguments[i].first, routine.parameters[i], static_cast<int>(arguments.size() - 1 - i));
-      Emit(ScriptOp::CallLibrary, static_cast<int>(r));
-      return routine.result;
+    for (const bool exact : {true, false}) {
+      for (std::size_t r = 0; r < routines.size(); ++r) {
+        const auto& candidate = routines[r];
+        if (candidate.name != routine || candidate.parameters.size() != arguments.size()) continue;
+        bool fits = true;
+        for (std::size_t i = 0; fits && i < arguments.size(); ++i)
+          fits = exact ? arguments[i].first == candidate.parameters[i] : Assignable(arguments[i].first, candidate.parameters[i]);
+        if (!fits) continue;
+        for (std::size_t i = 0; i < arguments.size(); ++i)
+          Convert(arguments[i].first, candidate.parameters[i], static_cast<int>(arguments.size() - 1 - i));
+        Emit(ScriptOp::CallLibrary, static_cast<int>(r));
+        return candidate.result;
+      }
     }
     throw ScriptCompileError(name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
+  }
+
+  int LibraryIndex(const char* routine) const {
+    const auto routines = ScriptLibraryRoutines();
+    for (std::size_t r = 0; r < routines.size(); ++r)
+      if (routines[r].name == routine) return static_cast<int>(r);
+    return -1;
+  }
+
+  // Length, Low and High of a type (an enumeration, an integer type, an array type) or of an
+  // array variable; nothing when the argument is some other expression.
+  std::optional<ScriptType> Bound(const std::string& routine) {
+    const ScriptToken& argument = Peek(1);
+    if (argument.kind != ScriptTokenKind::Name) return std::nullopt;
+    std::optional<ScriptType> type = TypeNamed(argument.text);
+    const Symbol* named = Find(argument.text);
+    if (!type && named && named->kind == Symbol::Kind::Type) type = named->type;
+    if (type && IsWord(Peek(2), ")")) {
+      at_ += 3;
+      std::int64_t low = 0;
+      std::int64_t high = 0;
+      ScriptType result = *type;
+      if (IsEnumeration(result)) {
+        high = enumerations_[static_cast<std::size_t>(static_cast<int>(result) - kFirstEnumeration)].count - 1;
+      } else if (const auto range = Range(result)) {
+        std::tie(low, high) = *range;
+      } else if (IsArray(result) && !IsDynamic(result)) {
+        const ScriptArrayShape shape = module_.arrays[ShapeOf(result)];
+        low = shape.low;
+        high = shape.low + shape.length - 1;
+        result = ScriptType::Integer;
+      } else {
+        throw ScriptCompileError(argument.place, "Ordinal type expected");
+      }
+      if (routine == "length") {
+        if (!IsArray(*type)) throw ScriptCompileError(argument.place, "Illegal expression");
+        low = 0;
+        high -= module_.arrays[ShapeOf(*type)].low - 1;
+        result = ScriptType::Integer;
+      }
+      PushConstant({Symbol::Kind::Constant, result, 0, ScriptValue::OfInteger(routine == "low" ? low : high)});
+      return result;
+    }
+    if (!named || (named->kind != Symbol::Kind::Global && named->kind != Symbol::Kind::Local && named->kind != Symbol::Kind::Reference) ||
+        !StructureOf(named->type))
+      return std::nullopt;
+    Next();  // (
+    const ScriptType array = VariableReference();
+    Expect(")");
+    if (array == ScriptType::String && routine == "length") {
+      Emit(ScriptOp::LoadThrough);
+      Emit(ScriptOp::CallLibrary, LibraryIndex("length"));
+      return ScriptType::Integer;
+    }
+    if (!IsArray(array)) throw ScriptCompileError(argument.place, "Illegal expression");
+    if (IsDynamic(array)) {
+      if (routine == "low") {
+        Emit(ScriptOp::Pop);
+        Emit(ScriptOp::PushInteger, 0);
+      } else {
+        Emit(ScriptOp::ArrayLength);
+        if (routine == "high") {
+          Emit(ScriptOp::PushInteger, 1);
+          Emit(ScriptOp::SubtractInteger);
+        }
+      }
+      return ScriptType::Integer;
+    }
+    const ScriptArrayShape shape = module_.arrays[ShapeOf(array)];
+    Emit(ScriptOp::Pop);
+    Emit(ScriptOp::PushInteger, routine == "length" ? shape.length : routine == "low" ? shape.low : shape.low + shape.length - 1);
+    return ScriptType::Integer;
+  }
+
+  // SetLength(a, n), Delete(s, from, count) and Insert(piece, s, at): they change their variable.
+  ScriptType ChangingCall(const ScriptToken& name) {
+    Expect("(");
+    const auto integer = [&] {
+      Expect(",");
+      const ScriptSourcePlace place = Peek().place;
+      const ScriptType type = Expression();
+      if (!IsInteger(type)) throw ScriptCompileError(place, Mismatch(type, ScriptType::Integer));
+    };
+    const auto text = [&] {
+      const ScriptSourcePlace place = Peek().place;
+      const ScriptType type = VariableReference();
+      if (type != ScriptType::String) throw ScriptCompileError(place, "Call by var requires type \"String\" but got \"" + TypeName(type) + "\"");
+    };
+    if (name.text == "setlength") {
+      const ScriptSourcePlace place = Peek().place;
+      const ScriptType array = VariableReference();
+      if (!IsDynamic(array) && array != ScriptType::String) throw ScriptCompileError(place, "Dynamic array or String expected");
+      integer();
+      Expect(")");
+      if (array == ScriptType::String) Emit(ScriptOp::CallLibrary, LibraryIndex("setlength"));
+      else Emit(ScriptOp::SetLength, PrototypeOf(ElementOf(array)));
+      return ScriptType::Void;
+    }
+    if (name.text == "delete") {
+      text();
+      integer();
+      integer();
+    } else {
+      TextArgument();
+      Expect(",");
+      text();
+      integer();
+    }
+    Expect(")");
+    Emit(ScriptOp::CallLibrary, LibraryIndex(name.text.c_str()));
+    return ScriptType::Void;
+  }
+
+  // A String or Char expression, left on the stack as a String.
+  void TextArgument() {
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType type = Expression();
+    if (!IsTextual(type)) throw ScriptCompileError(place, Mismatch(type, ScriptType::String));
+    Convert(type, ScriptType::String, 0);
   }
 
   // Format(text, [values]): each value goes on the stack followed by its type.
   ScriptType FormatCall() {
     Expect("(");
-    const ScriptSourcePlace place = Peek().place;
-    const ScriptType format = Expression();
-    if (!IsTextual(format)) throw ScriptCompileError(place, Mismatch(format, ScriptType::String));
-    Convert(format, ScriptType::String, 0);
+    TextArgument();
     Expect(",");
     Expect("[");
     int count = 0;
@@ -1218,6 +1753,13 @@ class Compiler {
   std::vector<int> exits_;
   int function_ = 0;
   int barrier_ = 0;
+  std::vector<Structure> structures_;
+  std::vector<Enumeration> enumerations_;
+  std::set<const Symbol*> used_;
+  std::vector<std::string>* notes_ = nullptr;
+  bool resultSet_ = false;
+  std::vector<bool> tries_;            // the current routine's open try blocks; true for finally
+  std::vector<Symbol> exceptions_;     // the message of each except block being compiled
   std::string currentName_;  // the variable an assignment writes
 };
 
@@ -1232,15 +1774,21 @@ const char* ScriptTypeName(ScriptType type) {
     case ScriptType::Boolean: return "Boolean";
     case ScriptType::Char: return "Char";
     case ScriptType::String: return "String";
-    case ScriptType::Array: return "Array";
+    case ScriptType::Cardinal: return "Cardinal";
+    case ScriptType::Byte: return "Byte";
+    case ScriptType::Word: return "Word";
+    case ScriptType::Int64: return "Int64";
+    case ScriptType::ShortInt: return "ShortInt";
+    case ScriptType::SmallInt: return "SmallInt";
+    case ScriptType::Exception: return "Exception";
   }
   return "?";
 }
 
 ScriptFunction ParseScriptDeclaration(const std::string& declaration) { return Compiler(declaration, nullptr).Declaration(); }
 
-ScriptModule CompileScript(const std::string& source, const std::vector<ScriptHostFunction>& hosts) {
-  return Compiler(source, &hosts).CompileProgram();
+ScriptModule CompileScript(const std::string& source, const std::vector<ScriptHostFunction>& hosts, std::vector<std::string>& notes) {
+  return Compiler(source, &hosts, &notes).CompileProgram();
 }
 
 }  // namespace Platform

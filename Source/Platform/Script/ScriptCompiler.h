@@ -13,7 +13,8 @@ namespace Platform {
 // Reads a host function's declaration ("procedure Log(s: String);") into its signature.
 ScriptFunction ParseScriptDeclaration(const std::string& declaration);
 
-// Compiles `source`; the module's host calls index `hosts`. Throws ScriptCompileError.
-ScriptModule CompileScript(const std::string& source, const std::vector<ScriptHostFunction>& hosts);
+// Compiles `source`; the module's host calls index `hosts`. Throws ScriptCompileError. Warnings
+// and hints go to `notes` as the host logs them, those before an error included.
+ScriptModule CompileScript(const std::string& source, const std::vector<ScriptHostFunction>& hosts, std::vector<std::string>& notes);
 
 }  // namespace Platform

@@ -172,4 +172,8 @@ class Lexer {
 
 std::vector<ScriptToken> SplitScriptTokens(const std::string& source) { return Lexer(source).Run(); }
 
+std::string ScriptMessageLine(const char* kind, ScriptSourcePlace place, const std::string& text) {
+  return std::string("[") + kind + "] (" + std::to_string(place.row) + ":" + std::to_string(place.column) + "): " + text;
+}
+
 }  // namespace Platform

@@ -21,6 +21,9 @@ struct ScriptCompileError : std::runtime_error {
       : std::runtime_error(message), place(where) {}
 };
 
+// A compiler message as the host logs it: "[Error] (row:col): text", likewise Warning and Hint.
+std::string ScriptMessageLine(const char* kind, ScriptSourcePlace place, const std::string& text);
+
 enum class ScriptTokenKind { Name, Integer, Real, Text, Symbol, End };
 
 struct ScriptToken {

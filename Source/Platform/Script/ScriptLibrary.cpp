@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace Platform {
 
@@ -69,13 +70,99 @@ ScriptValue Trim(ScriptValue* a) {
   return ScriptValue::OfText(text.substr(first, last - first));
 }
 
+ScriptValue StrToFloat(ScriptValue* a) {
+  const std::string& text = a[0].text;
+  const char* first = text.data();
+  if (!text.empty() && text[0] == '+') ++first;
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || first == end || !std::isfinite(value))
+    throw ScriptRuntimeError("\"" + text + "\" is an invalid float");
+  return ScriptValue::OfReal(value);
+}
+
+// Delete(s, from, count): characters outside the string are left alone.
+ScriptValue Delete(ScriptValue* a) {
+  std::string& text = a[0].reference->text;
+  const std::int64_t from = a[1].integer;
+  const std::int64_t count = a[2].integer;
+  if (from >= 1 && from <= static_cast<std::int64_t>(text.size()) && count > 0)
+    text.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(text.size()))));
+  return {};
+}
+
+// Insert(piece, s, at): an index before the start inserts at the start, past the end appends.
+ScriptValue Insert(ScriptValue* a) {
+  std::string& text = a[1].reference->text;
+  const std::int64_t at = std::clamp<std::int64_t>(a[2].integer, 1, static_cast<std::int64_t>(text.size()) + 1);
+  text.insert(static_cast<std::size_t>(at - 1), a[0].text);
+  return {};
+}
+
+ScriptValue SetTextLength(ScriptValue* a) {
+  if (a[1].integer < 0 || a[1].integer > (1 << 26)) throw ScriptRuntimeError("Range check error");
+  a[0].reference->text.resize(static_cast<std::size_t>(a[1].integer), ' ');
+  return {};
+}
+
+std::mt19937& RandomSource() {
+  static std::mt19937 source(20240601u);
+  return source;
+}
+
+ScriptValue RandomBelow(ScriptValue* a) {
+  if (a[0].integer <= 0) return ScriptValue::OfInteger(0);
+  return ScriptValue::OfInteger(std::uniform_int_distribution<std::int64_t>(0, a[0].integer - 1)(RandomSource()));
+}
+
+ScriptValue RandomReal(ScriptValue*) { return ScriptValue::OfReal(std::uniform_real_distribution<double>(0, 1)(RandomSource())); }
+
+ScriptValue Randomize(ScriptValue*) {
+  RandomSource().seed(std::random_device{}());
+  return {};
+}
+
+ScriptValue IntToHex(ScriptValue* a) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(a[0].integer), 16).ptr;
+  std::string text(digits, end);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::int64_t width = std::min<std::int64_t>(a[1].integer, 64);
+  if (width > static_cast<std::int64_t>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  return ScriptValue::OfText(std::move(text));
+}
+
+ScriptValue StringOfChar(ScriptValue* a) {
+  if (a[1].integer > (1 << 26)) throw ScriptRuntimeError("Range check error");
+  return ScriptValue::OfText(std::string(static_cast<std::size_t>(std::max<std::int64_t>(a[1].integer, 0)), static_cast<char>(a[0].integer)));
+}
+
+ScriptValue Logarithm(ScriptValue* a) {
+  if (!(a[0].real > 0)) throw ScriptRuntimeError("Invalid floating point operation");
+  return ScriptValue::OfReal(std::log(a[0].real));
+}
+
 ScriptValue Sqrt(ScriptValue* a) {
   if (a[0].real < 0) throw ScriptRuntimeError("Invalid floating point operation");
   return ScriptValue::OfReal(std::sqrt(a[0].real));
 }
 
 const ScriptLibraryRoutine routines[] = {
-    {"inttostr", {T::Integer}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(std::to_string(a[0].integer)); }},
+    {"inttostr", {T::Int64}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(std::to_string(a[0].integer)); }},
+    {"inttohex", {T::Int64, T::Integer}, T::String, IntToHex},
+    {"strtofloat", {T::String}, T::Double, StrToFloat},
+    {"delete", {T::String, T::Integer, T::Integer}, T::Void, Delete},  // the first through a reference
+    {"insert", {T::String, T::String, T::Integer}, T::Void, Insert},   // the second through a reference
+    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength},    // the first through a reference
+    {"stringofchar", {T::Char, T::Integer}, T::String, StringOfChar},
+    {"random", {T::Integer}, T::Integer, RandomBelow},
+    {"random", {}, T::Double, RandomReal},
+    {"randomize", {}, T::Void, Randomize},
+    {"odd", {T::Int64}, T::Boolean, [](ScriptValue* a) { return ScriptValue::OfInteger(a[0].integer & 1); }},
+    {"exp", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::exp(a[0].real)); }},
+    {"ln", {T::Double}, T::Double, Logarithm},
+    {"power", {T::Double, T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::pow(a[0].real, a[1].real)); }},
+    {"pi", {}, T::Double, [](ScriptValue*) { return ScriptValue::OfReal(3.14159265358979323846); }},
     {"strtoint", {T::String}, T::Integer, StrToInt},
     {"strtointdef", {T::String, T::Integer}, T::Integer, StrToIntDef},
     {"floattostr", {T::Double}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(FormatScriptReal(a[0].real)); }},
@@ -85,6 +172,10 @@ const ScriptLibraryRoutine routines[] = {
     {"uppercase", {T::String}, T::String, ChangeCase<std::toupper>},
     {"lowercase", {T::String}, T::String, ChangeCase<std::tolower>},
     {"trim", {T::String}, T::String, Trim},
+    {"abs", {T::Int64}, T::Int64, [](ScriptValue* a) {
+       const auto magnitude = a[0].integer < 0 ? 0 - static_cast<std::uint64_t>(a[0].integer) : static_cast<std::uint64_t>(a[0].integer);
+       return ScriptValue::OfInteger(static_cast<std::int64_t>(magnitude));
+     }},
     {"abs", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer < 0 ? -a[0].integer : a[0].integer)); }},
     {"abs", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::fabs(a[0].real)); }},
     {"sqr", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer * a[0].integer)); }},
@@ -98,6 +189,8 @@ const ScriptLibraryRoutine routines[] = {
     // nearbyint in the default rounding mode takes halves to the even neighbor.
     {"round", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(std::nearbyint(a[0].real))); }},
     {"trunc", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(a[0].real)); }},
+    {"min", {T::Int64, T::Int64}, T::Int64, [](ScriptValue* a) { return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer)); }},
+    {"max", {T::Int64, T::Int64}, T::Int64, [](ScriptValue* a) { return ScriptValue::OfInteger(std::max(a[0].integer, a[1].integer)); }},
     {"min", {T::Integer, T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer)); }},
     {"min", {T::Double, T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::min(a[0].real, a[1].real)); }},
     {"max", {T::Integer, T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(std::max(a[0].integer, a[1].integer)); }},
@@ -218,11 +311,12 @@ std::string FormatScriptText(const std::string& format, const ScriptValue* argum
     switch (std::tolower(static_cast<unsigned char>(format[at]))) {
       case 'd':
       case 'x': {
-        if (type != ScriptType::Integer) fail();
+        if (type != ScriptType::Integer && (type < ScriptType::Cardinal || type > ScriptType::SmallInt)) fail();
         const bool hex = std::tolower(static_cast<unsigned char>(format[at])) == 'x';
         const bool negative = !hex && value.integer < 0;
-        const std::uint64_t magnitude = hex ? static_cast<std::uint32_t>(value.integer)
-                                            : static_cast<std::uint64_t>(negative ? -value.integer : value.integer);
+        const auto bits = static_cast<std::uint64_t>(value.integer);
+        const std::uint64_t magnitude = hex ? (type == ScriptType::Int64 ? bits : static_cast<std::uint32_t>(bits))
+                                            : negative ? 0 - bits : bits;
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, magnitude, hex ? 16 : 10).ptr;
         piece.assign(digits, end);

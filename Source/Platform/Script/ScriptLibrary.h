@@ -15,6 +15,11 @@ struct ScriptRuntimeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Ends the running call past every try block: a spent step budget or calls nested too deep.
+struct ScriptAbort : ScriptRuntimeError {
+  using ScriptRuntimeError::ScriptRuntimeError;
+};
+
 struct ScriptLibraryRoutine {
   std::string_view name;  // lower case
   std::vector<ScriptType> parameters;

@@ -12,6 +12,7 @@ namespace Platform {
 namespace {
 
 constexpr int kStackSlots = 1 << 16;
+constexpr std::int64_t kMaxArrayLength = 1 << 24;
 
 template <typename Value>
 bool Compare(ScriptComparison comparison, const Value& left, const Value& right) {
@@ -79,7 +80,7 @@ ScriptValue& ScriptMachine::Element(ScriptValue& array, int shape, std::int64_t 
 void ScriptMachine::Enter(int index, int returnTo) {
   const Facts& facts = facts_[index];
   if (static_cast<int>(frames_.size()) >= depthLimit_)
-    throw ScriptRuntimeError("Stack overflow: calls nested deeper than " + std::to_string(depthLimit_));
+    throw ScriptAbort("Stack overflow: calls nested deeper than " + std::to_string(depthLimit_));
   if (top_ + facts.locals >= kStackSlots) throw ScriptRuntimeError("Stack overflow");
   const int base = top_ - facts.parameters;
   ScriptValue* locals = stack_.data() + top_;
@@ -101,6 +102,7 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
   }
   const int startTop = top_;
   const std::size_t startDepth = frames_.size();
+  const std::size_t startHandlers = handlers_.size();
   try {
     for (const ScriptValue& argument : arguments) {
       ScriptValue& slot = Push();
@@ -123,6 +125,7 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
   } catch (const ScriptRuntimeError& error) {
     result.error = error.what();
     frames_.resize(startDepth);
+    handlers_.resize(startHandlers);
     top_ = startTop;
   }
   return result;
@@ -142,6 +145,30 @@ std::int64_t Modulo(std::int64_t left, std::int64_t right) {
   return WrapScriptInteger(left % right);
 }
 
+// Int64 division; the one quotient that does not fit wraps as the hardware's would.
+std::int64_t DivideWide(std::int64_t left, std::int64_t right) {
+  if (right == 0) throw ScriptRuntimeError("Division by zero");
+  if (right == -1) return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(left));
+  return left / right;
+}
+
+std::int64_t ModuloWide(std::int64_t left, std::int64_t right) {
+  if (right == 0) throw ScriptRuntimeError("Division by zero");
+  return right == -1 ? 0 : left % right;
+}
+
+std::int64_t NarrowInteger(ScriptType type, std::int64_t value) {
+  switch (type) {
+    case ScriptType::Integer: return WrapScriptInteger(value);
+    case ScriptType::Cardinal: return static_cast<std::uint32_t>(value);
+    case ScriptType::Byte: return static_cast<std::uint8_t>(value);
+    case ScriptType::Word: return static_cast<std::uint16_t>(value);
+    case ScriptType::ShortInt: return static_cast<std::int8_t>(value);
+    case ScriptType::SmallInt: return static_cast<std::int16_t>(value);
+    default: return value;
+  }
+}
+
 }  // namespace
 
 void ScriptMachine::Run(int stopDepth) {
@@ -154,9 +181,12 @@ void ScriptMachine::Run(int stopDepth) {
   long long steps = stepBudget_;
   ScriptValue* s = stack_.data();
   ScriptValue* g = globals_.data();
+  const std::size_t ownHandlers = handlers_.size();  // those below belong to an outer call
 #define PUSHED (top < kStackSlots ? s[top++] : (StackOverflow(), s[0]))
   for (;;) {
-    if (--steps < 0) throw ScriptRuntimeError("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
+   try {
+    for (;;) {
+    if (--steps < 0) throw ScriptAbort("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
     const ScriptInstruction& instruction = code[pc++];
     const int a = instruction.operand;
     switch (instruction.op) {
@@ -363,9 +393,65 @@ void ScriptMachine::Run(int stopDepth) {
         text[static_cast<std::size_t>(index - 1)] = static_cast<char>(s[top + 2].integer);
         break;
       }
-      case O::MakeArray:
-        s[--top].reference->items.assign(static_cast<std::size_t>(module_.arrays[a].length), ScriptValue{});
+      case O::MakeValue: *s[--top].reference = module_.prototypes[a]; break;
+      case O::AddressField: s[top - 1].reference = &s[top - 1].reference->items[a]; break;
+      case O::LoadThrough: {
+        ScriptValue value = *s[top - 1].reference;
+        s[top - 1] = std::move(value);
         break;
+      }
+      case O::LoadThroughWord: {
+        ScriptValue& slot = s[top - 1];
+        const ScriptValue& value = *slot.reference;
+        slot.integer = value.integer;
+        slot.real = value.real;
+        break;
+      }
+      case O::StoreThrough:
+        top -= 2;
+        *s[top].reference = std::move(s[top + 1]);
+        break;
+      case O::StoreThroughWord: {
+        top -= 2;
+        ScriptValue& target = *s[top].reference;
+        target.integer = s[top + 1].integer;
+        target.real = s[top + 1].real;
+        break;
+      }
+      case O::SetLength: {
+        top -= 2;
+        const std::int64_t length = s[top + 1].integer;
+        if (length < 0 || length > kMaxArrayLength) throw ScriptRuntimeError("Range check error");
+        s[top].reference->items.resize(static_cast<std::size_t>(length), module_.prototypes[a]);
+        break;
+      }
+      case O::Narrow: {
+        std::int64_t& value = s[top - 1 - instruction.b].integer;
+        value = NarrowInteger(static_cast<ScriptType>(a), value);
+        break;
+      }
+      case O::ArrayLength: s[top - 1].integer = static_cast<std::int64_t>(s[top - 1].reference->items.size()); break;
+      case O::PushWide: PUSHED.integer = module_.wides[a]; break;
+#define SCRIPT_INT64_BINARY(name, expression)  \
+  case O::name: {                               \
+    const std::int64_t right = s[--top].integer; \
+    std::int64_t& result = s[top - 1].integer;  \
+    const std::int64_t left = result;           \
+    result = (expression);                      \
+    break;                                      \
+  }
+      SCRIPT_INT64_BINARY(AddInt64, static_cast<std::int64_t>(static_cast<std::uint64_t>(left) + static_cast<std::uint64_t>(right)))
+      SCRIPT_INT64_BINARY(SubtractInt64, static_cast<std::int64_t>(static_cast<std::uint64_t>(left) - static_cast<std::uint64_t>(right)))
+      SCRIPT_INT64_BINARY(MultiplyInt64, static_cast<std::int64_t>(static_cast<std::uint64_t>(left) * static_cast<std::uint64_t>(right)))
+      SCRIPT_INT64_BINARY(DivideInt64, DivideWide(left, right))
+      SCRIPT_INT64_BINARY(ModuloInt64, ModuloWide(left, right))
+      SCRIPT_INT64_BINARY(ShiftLeftInt64, static_cast<std::int64_t>(static_cast<std::uint64_t>(left) << (right & 63)))
+      SCRIPT_INT64_BINARY(ShiftRightInt64, static_cast<std::int64_t>(static_cast<std::uint64_t>(left) >> (right & 63)))
+#undef SCRIPT_INT64_BINARY
+      case O::NegateInt64: s[top - 1].integer = static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(s[top - 1].integer)); break;
+      case O::TryEnter: handlers_.push_back({instruction.c, static_cast<int>(frames_.size()), top}); break;
+      case O::TryLeave: handlers_.resize(handlers_.size() - static_cast<std::size_t>(a)); break;
+      case O::Raise: throw ScriptRuntimeError(s[top - 1].text);
       case O::LoadElement: {
         --top;
         const ScriptValue& element = Element(*s[top - 1].reference, a, s[top].integer);
@@ -447,7 +533,7 @@ void ScriptMachine::Run(int stopDepth) {
         top -= static_cast<int>(routine.parameters.size());
         top_ = top;
         ScriptValue value = routine.body(s + top);
-        PUSHED = std::move(value);
+        if (routine.result != ScriptType::Void) PUSHED = std::move(value);
         break;
       }
       case O::FormatText: {
@@ -484,6 +570,21 @@ void ScriptMachine::Run(int stopDepth) {
       }
       case O::Pop: --top; break;
     }
+    }
+   } catch (const ScriptAbort&) {
+    throw;
+   } catch (const ScriptRuntimeError& error) {
+    // The innermost try block of this call takes it: its frame and stack come back and its
+    // handler starts with the message on the stack.
+    if (handlers_.size() <= ownHandlers) throw;
+    const Handler handler = handlers_.back();
+    handlers_.pop_back();
+    frames_.resize(static_cast<std::size_t>(handler.depth));
+    top = handler.top;
+    PUSHED.text = error.what();
+    pc = handler.target;
+    base = frames_.back().base;
+   }
   }
 #undef PUSHED
 }

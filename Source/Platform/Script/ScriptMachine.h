@@ -36,6 +36,12 @@ class ScriptMachine {
     int base;
     int returnTo;
   };
+  // A try block: where its handler starts, and the depth of calls and of the stack to go back to.
+  struct Handler {
+    int target;
+    int depth;
+    int top;
+  };
   // What a call needs of its function, kept flat.
   struct Facts {
     int entry = 0;
@@ -56,6 +62,7 @@ class ScriptMachine {
   std::vector<ScriptValue> stack_;  // never resized, so references into it stay valid
   std::vector<Frame> frames_;
   std::vector<Facts> facts_;
+  std::vector<Handler> handlers_;
   int top_ = 0;
   long long stepBudget_ = kDefaultStepBudget;
   int depthLimit_ = kDefaultDepthLimit;
