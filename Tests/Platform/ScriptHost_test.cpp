@@ -30,6 +30,19 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
       {"var a: array[1..3] of Integer;\nbegin a := 1 end.", "[Error] (2:12): Incompatible types: got \"Integer\" expected \"array[1..3] of Integer\""},
       {"var a: array[3..1] of Integer; begin end.", "[Error] (1:14): High range limit < low range limit"},
       {"begin Log('a', 'b') end.", "[Error] (1:7): Wrong number of parameters in the call to \"Log\""},
+      {"type TP = record X: Integer end; var p: TP;\nbegin p.Z := 1 end.", "[Error] (2:9): Unknown record field identifier \"Z\""},
+      {"type TR = record A: Integer; A: String end; begin end.", "[Error] (1:30): Duplicate identifier 'A'"},
+      {"type TC = (A, B); var c: TC;\nbegin c := 1 end.", "[Error] (2:12): Incompatible types: got \"Integer\" expected \"TC\""},
+      {"var b: Byte;\nbegin b := 'x' end.", "[Error] (2:12): Incompatible types: got \"Char\" expected \"Byte\""},
+      {"var s: String;\nbegin s[1] := 5 end.", "[Error] (2:15): Incompatible types: got \"Integer\" expected \"Char\""},
+      {"var a: array of Integer;\nbegin SetLength(a, 'x') end.", "[Error] (2:20): Incompatible types: got \"Char\" expected \"Integer\""},
+      {"var a: array[1..2] of Integer;\nbegin SetLength(a, 3) end.", "[Error] (2:17): Dynamic array or String expected"},
+      {"procedure P(const n: Integer); begin n := 1 end;\nbegin end.", "[Error] (1:38): Can't assign values to const variable"},
+      {"begin raise 'text' end.", "[Error] (1:13): Incompatible types: got \"String\" expected \"Exception\""},
+      {"var n: Integer;\nbegin n := 1; raise end.", "[Error] (2:21): RAISE without an exception is allowed only in an except block"},
+      {"begin try Log('x') end.", "[Error] (1:20): EXCEPT expected but 'end' found"},
+      {"begin while true do try begin break end finally end end.",
+       "[Error] (1:31): BREAK, CONTINUE and EXIT cannot leave a try..finally block"},
   };
   for (const auto& test : cases) {
     Script script;
@@ -39,6 +52,24 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
     EXPECT_EQ(script.Messages()[0], test.message) << test.source;
     EXPECT_FALSE(script.RunMain().ok);
   }
+}
+
+// Warnings and hints come in the same form; they do not stop the compile, and when an error does
+// they stand before it.
+TEST(ScriptHostTest, WarningsAndHintsGiveRowAndColumn) {
+  Script script;
+  ASSERT_TRUE(script.Compile("var unused: Integer;\nfunction F(x: Integer): Integer; var t: Integer; begin end;\nbegin F(1) end."));
+  EXPECT_EQ(script.Messages(), (std::vector<std::string>{"[Warning] (2:10): Return value of function 'F' might be undefined",
+                                                         "[Hint] (2:38): Variable 't' never used",
+                                                         "[Hint] (1:5): Variable 'unused' never used"}));
+  EXPECT_TRUE(script.RunMain().ok);
+  EXPECT_FALSE(script.Compile("var w: Integer;\nfunction G: Integer; begin end;\nbegin w := ; end."));
+  EXPECT_EQ(script.Messages(), (std::vector<std::string>{"[Warning] (2:10): Return value of function 'G' might be undefined",
+                                                         "[Error] (3:12): Illegal expression"}));
+  // A result set through Result, the function's name or exit(value) draws no warning.
+  ASSERT_TRUE(script.Compile("function A: Integer; begin Result := 1 end; function B: Integer; begin B := 2 end;\n"
+                             "function C: Integer; begin exit(3) end; begin A; B; C end."));
+  EXPECT_TRUE(script.Messages().empty());
 }
 
 TEST(ScriptHostTest, BadHostDeclarationsAreRefused) {
@@ -141,6 +172,8 @@ TEST(ScriptHostTest, EndlessLoopsAndRecursionEndTheCallOnly) {
       "function Deep(n: Integer): Integer; begin Result := Deep(n + 1) + 1 end;\n"
       "procedure Spin; begin while true do ; end;\n"
       "procedure SpinRepeat; var s: String; begin repeat s := s + '' until false end;\n"
+      "procedure SpinCaught; begin try while true do ; except end end;\n"
+      "procedure DeepCaught; begin try DeepCaught except end end;\n"
       "function RUN: Integer; begin calls := calls + 1; Result := calls end;\n"
       "begin end.";
   Script script;
@@ -153,6 +186,9 @@ TEST(ScriptHostTest, EndlessLoopsAndRecursionEndTheCallOnly) {
   EXPECT_EQ(spin.error, "Script stopped after 100000 steps without ending");
   EXPECT_EQ(script.Call("RUN").value.integer, 2);
   EXPECT_FALSE(script.Call("SpinRepeat").ok);
+  // A try block catches the script's own errors, never the end of its budget or of its depth.
+  EXPECT_EQ(script.Call("SpinCaught").error, "Script stopped after 100000 steps without ending");
+  EXPECT_EQ(script.Call("DeepCaught").error, "Stack overflow: calls nested deeper than 1000");
   const auto deep = script.Call("Deep", {ScriptValue::OfInteger(0)});
   EXPECT_FALSE(deep.ok);
   EXPECT_EQ(deep.error, "Stack overflow: calls nested deeper than 1000");

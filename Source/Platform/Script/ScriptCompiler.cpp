@@ -755,12 +755,25 @@ class Compiler {
     if (count > 0) Emit(ScriptOp::TryLeave, static_cast<int>(count));
   }
 
+  // Whether the try block that starts here ends in finally rather than except.
+  bool FinallyFollows() const {
+    int depth = 0;
+    for (std::size_t at = at_; at < tokens_.size() && tokens_[at].kind != ScriptTokenKind::End; ++at) {
+      const ScriptToken& token = tokens_[at];
+      if (token.kind != ScriptTokenKind::Name) continue;
+      if (token.text == "begin" || token.text == "try" || token.text == "case" || token.text == "record") ++depth;
+      else if (token.text == "end" && --depth < 0) return false;
+      else if (depth == 0 && (token.text == "finally" || token.text == "except")) return token.text == "finally";
+    }
+    return false;
+  }
+
   // try ... except [on E: Exception do ...] ... end, or try ... finally ... end. The handler
   // starts with the exception's message on the stack.
   void TryStatement() {
     Next();
     const int enter = EmitJump(ScriptOp::TryEnter);
-    tries_.push_back(false);
+    tries_.push_back(FinallyFollows());
     Statement();
     while (Accept(";")) Statement();
     const bool finally = IsWord(Peek(), "finally");
