@@ -72,10 +72,38 @@ TEST(ScriptHostTest, WarningsAndHintsGiveRowAndColumn) {
   EXPECT_TRUE(script.Messages().empty());
 }
 
+// Text nested deeper than any script needs is refused with a message, not by running out of stack.
+TEST(ScriptHostTest, DeepNestingIsAnError) {
+  const std::string deep[] = {"var i: Integer; begin i := " + std::string(20000, '(') + "1" + std::string(20000, ')') + " end.",
+                              [] {
+                                std::string ifs = "begin ";
+                                for (int i = 0; i < 20000; ++i) ifs += "if true then ";
+                                return ifs;
+                              }() + "; end.",
+                              "var a: " + [] {
+                                std::string types;
+                                for (int i = 0; i < 20000; ++i) types += "array of ";
+                                return types;
+                              }() + "Integer; begin end.",
+                              [] {
+                                std::string blocks;
+                                for (int i = 0; i < 20000; ++i) blocks += "begin ";
+                                return blocks;
+                              }() + "end."};
+  for (const auto& source : deep) {
+    Script script;
+    EXPECT_FALSE(script.Compile(source));
+    ASSERT_FALSE(script.Messages().empty());
+    EXPECT_NE(script.Messages().back().find("[Error] (1:"), std::string::npos) << script.Messages().back();
+  }
+}
+
 TEST(ScriptHostTest, BadHostDeclarationsAreRefused) {
   Script script;
   EXPECT_EQ(script.RegisterHost("procedure Log(s: Strin);", {}), "[Error] (1:18): Unknown type 'Strin'");
   EXPECT_EQ(script.RegisterHost("function F(a: Integer);", {}), "[Error] (1:23): ':' expected but ';' found");
+  EXPECT_EQ(script.RegisterHost("procedure Fill(a: array of Integer);", {}), "[Error] (1:15): Host functions take and return built-in types only");
+  EXPECT_EQ(script.RegisterHost("function Count: Int64;", {}), std::nullopt);
   EXPECT_EQ(script.RegisterHost("procedure Log(s: String);", {}), std::nullopt);
 }
 

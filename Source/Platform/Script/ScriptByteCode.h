@@ -83,7 +83,7 @@ enum class ScriptOp : std::uint8_t {
   AddressField,                                    // a: the field's number in the referenced record
   LoadThrough, LoadThroughWord,                    // replace a reference with the value it points at
   StoreThrough, StoreThroughWord,                  // the value on top goes where the reference below points
-  SetLength,                                       // a: the element's prototype; the reference and the length
+  SetLength,                                       // a: the element's prototype, b: its slots; the reference and the length
   ArrayLength,                                     // replace a reference to an array with its length
   Narrow,                                          // a: the integer type a value is wrapped to, b: its depth
   PushWide,                                        // a: an Int64 constant's index in the pool

@@ -93,7 +93,8 @@ struct Loop {
   std::size_t tries = 0;  // the try blocks open where the loop starts
 };
 
-constexpr std::int64_t kMaxCells = 4'000'000;
+constexpr std::int64_t kMaxCells = 1'000'000;  // slots in one value of a record or array type
+constexpr int kMaxNesting = 400;              // statements and expressions inside each other
 
 class Compiler {
  public:
@@ -129,7 +130,13 @@ class Compiler {
     if (!Accept("function") && !Accept("procedure")) Fail("'procedure' or 'function' expected");
     ScriptFunction signature;
     signature.name = Next().spelling;
+    const ScriptSourcePlace place = Peek().place;
     Signature(signature, isFunction, nullptr);
+    // A type declared here would mean nothing to the scripts that call the function.
+    const auto builtIn = [](ScriptType type) { return static_cast<int>(type) < kFirstEnumeration && type != ScriptType::Exception; };
+    if (!builtIn(signature.result) || std::any_of(signature.parameters.begin(), signature.parameters.end(),
+                                                  [&](const ScriptParameter& p) { return !builtIn(p.type); }))
+      throw ScriptCompileError(place, "Host functions take and return built-in types only");
     while (Accept(";")) {
     }  // a declaration may end in any number of semicolons, or none
     if (Peek().kind != ScriptTokenKind::End) Fail("end of declaration expected");
@@ -306,6 +313,7 @@ class Compiler {
   }
 
   ScriptType ParseType() {
+    const Nesting nesting(*this);
     if (Accept("array")) return ArrayType();
     if (Accept("record")) return RecordType();
     if (IsWord(Peek(), "(")) return EnumerationType();
@@ -658,7 +666,20 @@ class Compiler {
     if (!Accept(closing)) FailExpected(Peek().kind == ScriptTokenKind::End ? Upper(closing) : "';'");
   }
 
+  // Bounds how deeply statements and expressions nest, so that no text can exhaust the
+  // compiler's own stack.
+  struct Nesting {
+    explicit Nesting(Compiler& compiler) : depth(compiler.nesting_) {
+      if (++depth > kMaxNesting) compiler.Fail("Statement or expression nested too deeply");
+    }
+    ~Nesting() { --depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    int& depth;
+  };
+
   void Statement() {
+    const Nesting nesting(*this);
     if (function_ == 0 && !initializers_.empty()) FlushInitializers();
     const ScriptToken& token = Peek();
     if (token.kind != ScriptTokenKind::Name) return;  // the empty statement
@@ -1233,6 +1254,7 @@ class Compiler {
 
   // ---- expressions, Pascal's four levels
   ScriptType Expression() {
+    const Nesting nesting(*this);
     ScriptType left = Simple();
     static const std::pair<const char*, ScriptComparison> comparisons[] = {
         {"=", ScriptComparison::Equal},    {"<>", ScriptComparison::NotEqual},   {"<", ScriptComparison::Less},
@@ -1352,6 +1374,7 @@ class Compiler {
   }
 
   ScriptType Factor() {
+    const Nesting nesting(*this);
     const ScriptToken& token = Next();
     switch (token.kind) {
       case ScriptTokenKind::Integer: {
@@ -1709,7 +1732,7 @@ class Compiler {
       integer();
       Expect(")");
       if (array == ScriptType::String) Emit(ScriptOp::CallLibrary, LibraryIndex("setlength"));
-      else Emit(ScriptOp::SetLength, PrototypeOf(ElementOf(array)));
+      else Emit(ScriptOp::SetLength, PrototypeOf(ElementOf(array)), static_cast<int>(CellsOf(ElementOf(array))));
       return ScriptType::Void;
     }
     if (name.text == "delete") {
@@ -1766,6 +1789,7 @@ class Compiler {
   std::vector<int> exits_;
   int function_ = 0;
   int barrier_ = 0;
+  int nesting_ = 0;
   std::vector<Structure> structures_;
   std::vector<Enumeration> enumerations_;
   std::set<const Symbol*> used_;

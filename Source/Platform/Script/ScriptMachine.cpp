@@ -12,7 +12,7 @@ namespace Platform {
 namespace {
 
 constexpr int kStackSlots = 1 << 16;
-constexpr std::int64_t kMaxArrayLength = 1 << 24;
+constexpr std::int64_t kMaxArrayCells = 1'000'000;  // slots SetLength may give one array
 
 template <typename Value>
 bool Compare(ScriptComparison comparison, const Value& left, const Value& right) {
@@ -421,7 +421,7 @@ void ScriptMachine::Run(int stopDepth) {
       case O::SetLength: {
         top -= 2;
         const std::int64_t length = s[top + 1].integer;
-        if (length < 0 || length > kMaxArrayLength) throw ScriptRuntimeError("Range check error");
+        if (length < 0 || length * std::max(instruction.b, 1) > kMaxArrayCells) throw ScriptRuntimeError("Range check error");
         s[top].reference->items.resize(static_cast<std::size_t>(length), module_.prototypes[a]);
         break;
       }
