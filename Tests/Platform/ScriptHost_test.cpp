@@ -229,6 +229,18 @@ TEST(ScriptHostTest, EndlessLoopsAndRecursionEndTheCallOnly) {
   EXPECT_EQ(endless.RunMain().error, "Script stopped after 10000000 steps without ending");
 }
 
+// The host may call a function before the main block has run (or after it failed early): the
+// script's records and arrays are whole from the start.
+TEST(ScriptHostTest, GlobalsAreWholeBeforeTheMainBlockRuns) {
+  Script script;
+  ASSERT_TRUE(script.Compile("type TPos = record X, Y: Single; Path: array[1..3] of Integer end; var p: TPos;\n"
+                             "function Step: Integer; begin p.Path[3] := p.Path[3] + 2; Result := p.Path[3] end;\n"
+                             "begin raise Exception.Create('main fails') end."));
+  EXPECT_EQ(script.Call("Step").value.integer, 2);
+  EXPECT_EQ(script.RunMain().error, "main fails");
+  EXPECT_EQ(script.Call("Step").value.integer, 4);
+}
+
 TEST(ScriptHostTest, TheBudgetCountsEachCallAfresh) {
   Script script;
   script.SetStepBudget(1000);

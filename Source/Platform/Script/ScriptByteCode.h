@@ -162,6 +162,7 @@ struct ScriptModule {
   std::vector<std::string> texts;
   std::vector<ScriptFunction> functions;  // the main block is function 0
   std::vector<ScriptType> globals;
+  std::vector<int> globalPrototypes;      // each global's initial value in `prototypes`
   std::vector<ScriptArrayShape> arrays;
   std::vector<std::int64_t> wides;        // Int64 constants
   std::vector<ScriptValue> prototypes;    // the initial value of each record and array type

@@ -272,6 +272,12 @@ class Compiler {
     }
     return std::nullopt;
   }
+  // A global starts as its type's prototype when the machine is made, before any code runs.
+  int AddGlobal(ScriptType type) {
+    module_.globals.push_back(type);
+    module_.globalPrototypes.push_back(PrototypeOf(type));
+    return static_cast<int>(module_.globals.size() - 1);
+  }
   int AddLocal(ScriptType type) {
     auto& function = module_.functions[function_];
     function.locals.push_back(type);
@@ -476,15 +482,14 @@ class Compiler {
       variable.type = type;
       variable.declared = name;
       if (global) {
-        module_.globals.push_back(type);
         variable.kind = Symbol::Kind::Global;
-        variable.index = static_cast<int>(module_.globals.size() - 1);
+        variable.index = AddGlobal(type);
       } else {
         variable.kind = Symbol::Kind::Local;
         variable.index = AddLocal(type);
       }
       Declare(name, variable);
-      if (StructureOf(type)) StoreInitial(variable, {});
+      if (StructureOf(type) && !global) StoreInitial(variable, {});
     }
     if (Accept("=")) {
       if (names.size() != 1) Fail("Only one variable can be initialized");
@@ -916,8 +921,7 @@ class Compiler {
   // A variable the compiler keeps for itself; the main block keeps its own among the globals.
   Symbol HiddenVariable(ScriptType type) {
     if (function_ != 0) return {Symbol::Kind::Local, type, AddLocal(type)};
-    module_.globals.push_back(type);
-    return {Symbol::Kind::Global, type, static_cast<int>(module_.globals.size() - 1)};
+    return {Symbol::Kind::Global, type, AddGlobal(type)};
   }
 
   // case: the selector is kept in a hidden variable and compared with each label in turn.

@@ -54,7 +54,8 @@ void Clear(ScriptValue& slot) {
 }  // namespace
 
 ScriptMachine::ScriptMachine(const ScriptModule& module, const std::vector<ScriptHostFunction>& hosts)
-    : module_(module), hosts_(hosts), globals_(module.globals.size()), stack_(kStackSlots) {
+    : module_(module), hosts_(hosts), stack_(kStackSlots) {
+  for (const int prototype : module.globalPrototypes) globals_.push_back(module.prototypes[static_cast<std::size_t>(prototype)]);
   for (const ScriptFunction& function : module.functions) {
     Facts facts;
     facts.entry = function.entry;
