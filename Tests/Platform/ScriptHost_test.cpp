@@ -136,6 +136,10 @@ TEST(ScriptHostTest, HostFunctionsTakeAndReturnValues) {
   EXPECT_EQ(log, (std::vector<std::string>{"main", "pilot2", "pilot4", "pilot6"}));
   EXPECT_EQ(moves, (std::vector<double>{1, 1.5, 2, 0, 2, 1.5, 2, 1, 3, 1.5, 2, 1}));
   EXPECT_FALSE(script.Call("Missing").ok);
+  // A nested routine is no function of the script's own for the host.
+  ASSERT_TRUE(script.Compile("procedure Outer; procedure Inner; begin end; begin Inner end; begin end."));
+  EXPECT_TRUE(script.HasFunction("Outer"));
+  EXPECT_FALSE(script.HasFunction("Inner"));
 }
 
 // Host var parameters write the caller's variables: globals, locals, a routine's own var

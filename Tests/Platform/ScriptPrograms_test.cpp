@@ -210,6 +210,32 @@ TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
        "44 65b"},
       {"type T = record S: String end; procedure Change(r: T); begin r.S := 'changed' end; var x: T; begin x.S := 'kept'; Change(x); Log(x.S) end.",
        "kept"},
+      // Nested routines reach the locals, parameters and Result of the routines around them.
+      {"function Sum(n: Integer): Integer;\n"
+       "  var total: Integer;\n"
+       "  procedure Add(k: Integer); begin total := total + k end;\n"
+       "  function Twice(k: Integer): Integer; begin Result := 2 * k end;\n"
+       "var i: Integer;\n"
+       "begin total := 0; for i := 1 to n do Add(Twice(i)); Result := total end;\n"
+       "begin Log(IntToStr(Sum(4))) end.",
+       "20"},
+      {"procedure Outer(var s: String; depth: Integer);\n"
+       "  procedure Inner(k: Integer); begin s := s + IntToStr(k); if k > 0 then Inner(k - 1) end;\n"
+       "begin Inner(depth); if depth > 1 then Outer(s, depth - 1) end;\n"
+       "var t: String; begin Outer(t, 3); Log(t) end.",
+       "321021010"},
+      {"function F(x: Integer): Integer;\n"
+       "  procedure SetIt; begin Result := x * 10 end;\n"
+       "begin SetIt end;\n"
+       "begin Log(IntToStr(F(7))) end.",
+       "70"},
+      {"type TPair = record A, B: Integer end;\n"
+       "function Build: String;\n"
+       "  var p: TPair; names: array[1..2] of String;\n"
+       "  procedure Fill; begin p.A := 1; p.B := 2; names[2] := 'two' end;\n"
+       "begin Fill; Result := IntToStr(p.A + p.B) + names[2] end;\n"
+       "begin Log(Build) end.",
+       "3two"},
       // A global array keeps its elements when a routine before the main block has arrays of its own.
       {"var g: array[1..2] of Integer; procedure P; var l: array[1..2] of Integer; begin l[1] := 1 end;\n"
        "begin g[2] := 7; P; Log(IntToStr(g[2] + g[1])) end.",

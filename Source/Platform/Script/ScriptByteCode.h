@@ -68,6 +68,9 @@ enum class ScriptOp : std::uint8_t {
   MoveLocalWord,                                   // local a := local b
   IncrementLocal,                                  // local a := wrapped(local a + b)
   AddressGlobal, AddressLocal, AddressIndirect,    // push a reference to a variable
+  AddressOuter,                                    // a: the slot, b: the enclosing routine whose latest frame holds it
+  FollowReference,                                 // replace a reference to a var parameter with its target
+  StoreBelow, StoreBelowWord,                      // the value below the reference on top goes where it points
   RoundToSingle,                                   // keep a real to Single's precision
   IntegerToReal, CharToText,                       // a: how deep below the top the value lies
   SCRIPT_INTEGER_BINARY_OPS(SCRIPT_OPERAND_FORMS)

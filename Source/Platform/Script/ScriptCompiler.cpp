@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <set>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace Platform {
 
@@ -58,7 +60,8 @@ std::optional<ScriptType> TypeNamed(const std::string& name) {
 }
 
 struct Symbol {
-  enum class Kind { Constant, Global, Local, Reference, Function, Host, Library, Type };
+  // Outer: a local or parameter of an enclosing routine, seen from a routine nested in it.
+  enum class Kind { Constant, Global, Local, Reference, Outer, Function, Host, Library, Type };
   Symbol() = default;
   Symbol(Kind symbolKind, ScriptType symbolType = ScriptType::Void, int slot = 0, ScriptValue value = {})
       : kind(symbolKind), type(symbolType), index(slot), constant(std::move(value)) {}
@@ -68,6 +71,8 @@ struct Symbol {
   ScriptValue constant;
   ScriptToken declared;  // a variable's name where it was declared, for the hint when it is never used
   bool readOnly = false;  // a const parameter
+  int owner = -1;         // an Outer symbol's routine
+  bool outerReference = false;  // an Outer symbol that is a var parameter there
 };
 
 // A record or array type of the script.
@@ -86,6 +91,11 @@ struct Enumeration {
   std::string name;
   int count = 0;
 };
+
+bool IsVariable(const Symbol& s) {
+  using K = Symbol::Kind;
+  return s.kind == K::Global || s.kind == K::Local || s.kind == K::Reference || s.kind == K::Outer;
+}
 
 struct Loop {
   std::vector<int> breaks;
@@ -292,6 +302,17 @@ class Compiler {
       const auto local = locals_->find(name);
       if (local != locals_->end()) return Used(local->second);
     }
+    for (auto scope = enclosing_.rbegin(); scope != enclosing_.rend(); ++scope) {
+      const auto found = scope->names->find(name);
+      if (found == scope->names->end()) continue;
+      const Symbol& symbol = *Used(found->second);
+      if (symbol.kind != Symbol::Kind::Local && symbol.kind != Symbol::Kind::Reference) return &symbol;
+      Symbol outer = symbol;  // reached through the enclosing routine's frame
+      outer.kind = Symbol::Kind::Outer;
+      outer.owner = scope->function;
+      outer.outerReference = symbol.kind == Symbol::Kind::Reference;
+      return &outerSymbols_.emplace_back(std::move(outer));
+    }
     const auto global = globals_.find(name);
     return global == globals_.end() ? nullptr : Used(global->second);
   }
@@ -464,8 +485,12 @@ class Compiler {
         while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) ConstantDeclaration();
       } else if (Accept("type")) {
         while (Peek().kind == ScriptTokenKind::Name && !IsReserved(Peek().text)) TypeDeclaration();
-      } else if (global && (IsWord(Peek(), "procedure") || IsWord(Peek(), "function"))) {
-        Routine();
+      } else if (IsWord(Peek(), "procedure") || IsWord(Peek(), "function")) {
+        if (global) {
+          Routine();
+        } else {
+          NestedRoutine();
+        }
       } else {
         return;
       }
@@ -611,13 +636,13 @@ class Compiler {
     }
   }
 
-  void Routine() {
+  void Routine(const std::string& prefix = {}) {
     const bool isFunction = Peek().text == "function";
     Next();
     const ScriptToken& name = ExpectName();
     std::map<std::string, Symbol> locals;
     ScriptFunction signature;
-    signature.name = name.spelling;
+    signature.name = prefix + name.spelling;
     Signature(signature, isFunction, &locals);
     Expect(";");
     int index;
@@ -662,6 +687,26 @@ class Compiler {
     HintUnused(locals);
     locals_ = nullptr;
     function_ = 0;
+  }
+
+  // A routine declared inside another: its code lies where its declaration stands, so the outer
+  // routine's code jumps over it; it reaches the outer routine's locals through that routine's
+  // frame. Its name is the outer one's and its own, joined by a dot, so no host calls it by name.
+  void NestedRoutine() {
+    const int over = EmitJump(ScriptOp::Jump);
+    enclosing_.push_back({locals_, function_});
+    const auto exits = std::exchange(exits_, {});
+    const auto tries = std::exchange(tries_, {});
+    const bool resultSet = resultSet_;
+    const int outer = function_;
+    Routine(module_.functions[outer].name + ".");
+    function_ = outer;
+    locals_ = enclosing_.back().names;
+    enclosing_.pop_back();
+    exits_ = exits;
+    tries_ = tries;
+    resultSet_ = resultSet;
+    PatchTo(over, Here());
   }
 
   // ---- statements
@@ -999,6 +1044,7 @@ class Compiler {
       case Symbol::Kind::Global:
       case Symbol::Kind::Local:
       case Symbol::Kind::Reference:
+      case Symbol::Kind::Outer:
         if (target.type == ScriptType::Exception) throw ScriptCompileError(name.place, "Variable identifier expected");
         if (target.readOnly) throw ScriptCompileError(name.place, "Can't assign values to const variable");
         if (DirectElement(target)) {  // stored by the array variable's slot
@@ -1061,7 +1107,7 @@ class Compiler {
   // "a[i]" of an array variable of numbers with one index and nothing after it: read and written
   // by the variable's slot, without a reference.
   bool DirectElement(const Symbol& array) {
-    if (array.kind == Symbol::Kind::Reference || !IsArray(array.type) || !IsWordType(ElementOf(array.type)) || !IsWord(Peek(), "["))
+    if ((array.kind != Symbol::Kind::Global && array.kind != Symbol::Kind::Local) || !IsArray(array.type) || !IsWordType(ElementOf(array.type)) || !IsWord(Peek(), "["))
       return false;
     int depth = 0;
     for (std::size_t at = at_; at < tokens_.size(); ++at) {
@@ -1103,8 +1149,7 @@ class Compiler {
   ScriptType VariableReference() {
     const ScriptSourcePlace place = Peek().place;
     const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
-    if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
-                      variable->kind != Symbol::Kind::Reference) || variable->type == ScriptType::Exception)
+    if (!variable || !IsVariable(*variable) || variable->type == ScriptType::Exception)
       throw ScriptCompileError(place, "Variable identifier expected");
     if (variable->readOnly) throw ScriptCompileError(place, "Can't assign values to const variable");
     const Symbol symbol = *variable;
@@ -1181,6 +1226,10 @@ class Compiler {
       case Symbol::Kind::Global: Emit(word ? ScriptOp::LoadGlobalWord : ScriptOp::LoadGlobal, symbol.index); break;
       case Symbol::Kind::Local: Emit(word ? ScriptOp::LoadLocalWord : ScriptOp::LoadLocal, symbol.index); break;
       case Symbol::Kind::Reference: Emit(word ? ScriptOp::LoadIndirectWord : ScriptOp::LoadIndirect, symbol.index); break;
+      case Symbol::Kind::Outer:
+        Address(symbol);
+        Emit(word ? ScriptOp::LoadThroughWord : ScriptOp::LoadThrough);
+        break;
       default: PushConstant(symbol); break;
     }
   }
@@ -1190,6 +1239,10 @@ class Compiler {
     switch (symbol.kind) {
       case Symbol::Kind::Global: Emit(word ? ScriptOp::StoreGlobalWord : ScriptOp::StoreGlobal, symbol.index); break;
       case Symbol::Kind::Local: Emit(word ? ScriptOp::StoreLocalWord : ScriptOp::StoreLocal, symbol.index); break;
+      case Symbol::Kind::Outer:
+        Address(symbol);
+        Emit(word ? ScriptOp::StoreBelowWord : ScriptOp::StoreBelow);
+        break;
       default: Emit(word ? ScriptOp::StoreIndirectWord : ScriptOp::StoreIndirect, symbol.index); break;
     }
   }
@@ -1198,6 +1251,10 @@ class Compiler {
       case Symbol::Kind::Global: Emit(ScriptOp::AddressGlobal, symbol.index); break;
       case Symbol::Kind::Local: Emit(ScriptOp::AddressLocal, symbol.index); break;
       case Symbol::Kind::Reference: Emit(ScriptOp::AddressIndirect, symbol.index); break;
+      case Symbol::Kind::Outer:
+        Emit(ScriptOp::AddressOuter, symbol.index, symbol.owner);
+        if (symbol.outerReference) Emit(ScriptOp::FollowReference);
+        break;
       default: Fail("Variable identifier expected");
     }
   }
@@ -1571,8 +1628,7 @@ class Compiler {
       Expect("(");
       const ScriptToken& target = Peek();
       const Symbol* variable = Find(target.text);
-      if (!variable || (variable->kind != Symbol::Kind::Global && variable->kind != Symbol::Kind::Local &&
-                        variable->kind != Symbol::Kind::Reference) || !IsOrdinal(variable->type))
+      if (!variable || !IsVariable(*variable) || !IsOrdinal(variable->type))
         throw ScriptCompileError(target.place, "Ordinal variable expected");
       const Symbol counter = *variable;
       Next();
@@ -1684,8 +1740,7 @@ class Compiler {
       PushConstant({Symbol::Kind::Constant, result, 0, ScriptValue::OfInteger(routine == "low" ? low : high)});
       return result;
     }
-    if (!named || (named->kind != Symbol::Kind::Global && named->kind != Symbol::Kind::Local && named->kind != Symbol::Kind::Reference) ||
-        !StructureOf(named->type))
+    if (!named || !IsVariable(*named) || !StructureOf(named->type))
       return std::nullopt;
     Next();  // (
     const ScriptType array = VariableReference();
@@ -1793,6 +1848,12 @@ class Compiler {
   std::vector<int> exits_;
   int function_ = 0;
   int barrier_ = 0;
+  struct Scope {
+    std::map<std::string, Symbol>* names;
+    int function;
+  };
+  std::vector<Scope> enclosing_;      // the routines the current one is nested in, outermost first
+  std::deque<Symbol> outerSymbols_;   // what Find made of their locals
   int nesting_ = 0;
   std::vector<Structure> structures_;
   std::vector<Enumeration> enumerations_;

@@ -234,6 +234,25 @@ void ScriptMachine::Run(int stopDepth) {
       case O::AddressGlobal: PUSHED.reference = &g[a]; break;
       case O::AddressLocal: PUSHED.reference = &s[base + a]; break;
       case O::AddressIndirect: PUSHED.reference = s[base + a].reference; break;
+      case O::AddressOuter: {
+        std::size_t frame = frames_.size();
+        while (frame > 0 && frames_[frame - 1].function != instruction.b) --frame;
+        if (frame == 0) throw ScriptRuntimeError("Nested routine called outside its routine");
+        PUSHED.reference = &s[frames_[frame - 1].base + a];
+        break;
+      }
+      case O::FollowReference: s[top - 1].reference = s[top - 1].reference->reference; break;
+      case O::StoreBelow:
+        top -= 2;
+        *s[top + 1].reference = std::move(s[top]);
+        break;
+      case O::StoreBelowWord: {
+        top -= 2;
+        ScriptValue& target = *s[top + 1].reference;
+        target.integer = s[top].integer;
+        target.real = s[top].real;
+        break;
+      }
       case O::RoundToSingle: s[top - 1].real = static_cast<float>(s[top - 1].real); break;
       case O::IntegerToReal: {
         ScriptValue& value = s[top - 1 - a];
