@@ -41,6 +41,10 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
       {"begin raise 'text' end.", "[Error] (1:13): Incompatible types: got \"String\" expected \"Exception\""},
       {"var n: Integer;\nbegin n := 1; raise end.", "[Error] (2:21): RAISE without an exception is allowed only in an except block"},
       {"begin try Log('x') end.", "[Error] (1:20): EXCEPT expected but 'end' found"},
+      {"procedure P; var a: array[1..5000] of Integer; begin end; begin end.",
+       "[Error] (1:46): Local variables too large: declare large arrays as globals"},
+      {"var a: array[1..1000000] of Integer;\nb: array[1..1000000] of Integer;\nc: array[1..1000000] of Integer; begin end.",
+       "[Error] (3:32): Global variables too large"},
       {"begin while true do try begin break end finally end end.",
        "[Error] (1:31): BREAK, CONTINUE and EXIT cannot leave a try..finally block"},
   };

@@ -105,6 +105,9 @@ struct Loop {
 
 constexpr std::int64_t kMaxCells = 1'000'000;  // slots in one value of a record or array type
 constexpr int kMaxNesting = 400;              // statements and expressions inside each other
+constexpr std::int64_t kMaxGlobalCells = 2'000'000;  // slots of all globals together
+constexpr std::int64_t kMaxTypeCells = 4'000'000;    // slots of all types' prototypes together
+constexpr std::int64_t kMaxFrameCells = 4096;        // slots of one routine's locals and parameters
 
 class Compiler {
  public:
@@ -284,14 +287,22 @@ class Compiler {
   }
   // A global starts as its type's prototype when the machine is made, before any code runs.
   int AddGlobal(ScriptType type) {
+    if ((globalCells_ += CellsOf(type)) > kMaxGlobalCells) Fail("Global variables too large");
     module_.globals.push_back(type);
     module_.globalPrototypes.push_back(PrototypeOf(type));
     return static_cast<int>(module_.globals.size() - 1);
   }
   int AddLocal(ScriptType type) {
+    CountFrameCells(type);
     auto& function = module_.functions[function_];
     function.locals.push_back(type);
     return static_cast<int>(function.parameters.size() + function.locals.size() - 1);
+  }
+
+  // Every call of a routine holds its locals and value parameters, so their size times the depth
+  // of calls bounds what recursion can take; large data belongs in globals.
+  void CountFrameCells(ScriptType type) {
+    if ((frameCells_ += CellsOf(type)) > kMaxFrameCells) Fail("Local variables too large: declare large arrays as globals");
   }
 
   // ---- symbols
@@ -378,6 +389,7 @@ class Compiler {
     const ScriptSourcePlace place = Peek().place;
     if (structures_.size() >= 256 - kFirstStructure) throw ScriptCompileError(place, "Too many types");
     if (structure.cells > kMaxCells) throw ScriptCompileError(place, "Array too large");
+    if ((typeCells_ += structure.cells) > kMaxTypeCells) throw ScriptCompileError(place, "Types too large");
     ScriptValue prototype;
     if (structure.form == Structure::Form::Record) {
       for (const auto& field : structure.fields) prototype.items.push_back(module_.prototypes[PrototypeOf(field.second)]);
@@ -669,6 +681,8 @@ class Compiler {
     locals_ = &locals;
     auto& function = module_.functions[index];
     function.locals.clear();
+    frameCells_ = 0;
+    for (const auto& parameter : signature.parameters) CountFrameCells(parameter.byReference ? ScriptType::Integer : parameter.type);
     resultSet_ = false;
     const int entry = Here();
     if (isFunction) {
@@ -698,9 +712,11 @@ class Compiler {
     const auto exits = std::exchange(exits_, {});
     const auto tries = std::exchange(tries_, {});
     const bool resultSet = resultSet_;
+    const std::int64_t frameCells = frameCells_;
     const int outer = function_;
     Routine(module_.functions[outer].name + ".");
     function_ = outer;
+    frameCells_ = frameCells;
     locals_ = enclosing_.back().names;
     enclosing_.pop_back();
     exits_ = exits;
@@ -1848,6 +1864,9 @@ class Compiler {
   std::vector<int> exits_;
   int function_ = 0;
   int barrier_ = 0;
+  std::int64_t globalCells_ = 0;
+  std::int64_t typeCells_ = 0;
+  std::int64_t frameCells_ = 0;
   struct Scope {
     std::map<std::string, Symbol>* names;
     int function;
