@@ -210,6 +210,13 @@ TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
        "44 65b"},
       {"type T = record S: String end; procedure Change(r: T); begin r.S := 'changed' end; var x: T; begin x.S := 'kept'; Change(x); Log(x.S) end.",
        "kept"},
+      {"var b: Byte; big: Int64; begin b := 7; case b of 1..5: Log('low'); 6, 7: Log('seven') end; big := 5000000000; case big of 5000000000: Log('big') else Log('other') end end.",
+       "seven|big"},
+      {"var s: String; begin s := 'abc'; SetLength(s, 2); Log(s + IntToStr(Length(s))); SetLength(s, 0); Log('[' + s + ']') end.",
+       "ab2|[]"},
+      {"type TColor = (Red, Green, Blue); var counts: array[Red..Blue] of Integer; c: TColor; s: String;\n"
+       "begin counts[Green] := 2; for c := Low(TColor) to High(TColor) do s := s + IntToStr(counts[c]); Log(s) end.",
+       "020"},
       // Nested routines reach the locals, parameters and Result of the routines around them.
       {"function Sum(n: Integer): Integer;\n"
        "  var total: Integer;\n"

@@ -1036,7 +1036,8 @@ class Compiler {
   Symbol CaseLabel(ScriptType selector) {
     const ScriptSourcePlace place = Peek().place;
     const Symbol label = ConstantValue();
-    if (label.type != selector) throw ScriptCompileError(place, Mismatch(label.type, selector));
+    if (label.type != selector && !(IsInteger(label.type) && IsInteger(selector)))
+      throw ScriptCompileError(place, Mismatch(label.type, selector));
     return label;
   }
 
