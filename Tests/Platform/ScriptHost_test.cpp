@@ -45,6 +45,7 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
        "[Error] (1:46): Local variables too large: declare large arrays as globals"},
       {"var a: array[1..1000000] of Integer;\nb: array[1..1000000] of Integer;\nc: array[1..1000000] of Integer; begin end.",
        "[Error] (3:32): Global variables too large"},
+      {"var c: Char;\nbegin if c in ['a', 3] then end.", "[Error] (2:21): Incompatible types: got \"Integer\" expected \"Char\""},
       {"begin while true do try begin break end finally end end.",
        "[Error] (1:31): BREAK, CONTINUE and EXIT cannot leave a try..finally block"},
   };

@@ -217,6 +217,11 @@ TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
       {"type TColor = (Red, Green, Blue); var counts: array[Red..Blue] of Integer; c: TColor; s: String;\n"
        "begin counts[Green] := 2; for c := Low(TColor) to High(TColor) do s := s + IntToStr(counts[c]); Log(s) end.",
        "020"},
+      // Membership in a set written in place.
+      {"type TColor = (Red, Green, Blue); var c: Char; i, n: Integer; k: TColor; s: String;\n"
+       "begin for c := 'a' to 'z' do if c in ['a', 'e'..'g', 'z'] then s := s + c; for i := 0 to 20 do if i in [2, 3, 10..12] then n := n + i;\n"
+       "  k := Blue; if not (k in [Red, Green]) and (k in [Blue]) and not (5 in []) then s := s + '!'; Log(s + IntToStr(n)) end.",
+       "aefgz!38"},
       // Nested routines reach the locals, parameters and Result of the routines around them.
       {"function Sum(n: Integer): Integer;\n"
        "  var total: Integer;\n"

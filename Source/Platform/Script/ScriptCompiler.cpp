@@ -188,7 +188,7 @@ class Compiler {
   }
   static bool IsReserved(const std::string& word) {
     static const char* const words[] = {"and", "array", "begin", "case", "const", "div", "do", "downto", "else", "end",
-                                        "except", "finally", "for", "function", "if", "mod", "not", "of", "or",
+                                        "except", "finally", "for", "function", "if", "in", "mod", "not", "of", "or",
                                         "procedure", "program", "raise", "record", "repeat", "shl", "shr", "then", "to",
                                         "try", "type", "until", "var", "while", "xor"};
     for (const char* reserved : words)
@@ -1338,6 +1338,10 @@ class Compiler {
         {"=", ScriptComparison::Equal},    {"<>", ScriptComparison::NotEqual},   {"<", ScriptComparison::Less},
         {">", ScriptComparison::Greater}, {"<=", ScriptComparison::LessEqual}, {">=", ScriptComparison::GreaterEqual}};
     for (;;) {
+      if (IsWord(Peek(), "in")) {
+        left = Membership(left);
+        continue;
+      }
       const auto match = std::find_if(std::begin(comparisons), std::end(comparisons),
                                       [&](const auto& entry) { return IsWord(Peek(), entry.first); });
       if (match == std::end(comparisons)) return left;
@@ -1362,6 +1366,42 @@ class Compiler {
       }
       left = ScriptType::Boolean;
     }
+  }
+
+  // "x in [a, b..c]": the value is kept in a hidden variable and compared with each element or
+  // range of the set written there.
+  ScriptType Membership(ScriptType value) {
+    const ScriptToken& op = Next();
+    if (!IsOrdinal(value)) throw ScriptCompileError(op.place, "Ordinal expression expected");
+    const Symbol kept = HiddenVariable(value);
+    Store(kept);
+    Expect("[");
+    if (Accept("]")) {
+      Emit(ScriptOp::PushInteger, 0);
+      return ScriptType::Boolean;
+    }
+    bool first = true;
+    do {
+      const auto compare = [&](ScriptComparison comparison) {
+        Load(kept);
+        const ScriptSourcePlace place = Peek().place;
+        const ScriptType element = Simple();
+        if (element != value && !(IsInteger(element) && IsInteger(value))) throw ScriptCompileError(place, Mismatch(element, value));
+        Emit(ScriptOp::CompareInteger, static_cast<int>(comparison));
+      };
+      compare(ScriptComparison::GreaterEqual);
+      if (Accept("..")) {
+        compare(ScriptComparison::LessEqual);
+        Emit(ScriptOp::AndBits);
+      } else {
+        // A single element after all: the comparison just written becomes equality.
+        module_.code.back().operand = static_cast<int>(ScriptComparison::Equal);
+      }
+      if (!first) Emit(ScriptOp::OrBits);
+      first = false;
+    } while (Accept(","));
+    Expect("]");
+    return ScriptType::Boolean;
   }
 
   ScriptType Simple() {
