@@ -10,6 +10,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMultiTexture.h"
 #include "Engine/Vantor3DShader.h"
+#include "Engine/Vantor3DVideoTexture.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/PathResolver.h"
 
@@ -31,7 +32,7 @@ std::string ExtensionOf(const std::string& name) {
 
 // The kind a file extension loads as; none for formats this engine does not read.
 std::optional<int> KindOfExtension(const std::string& extension) {
-  static const std::array<std::pair<const char*, int>, 8> kKinds{{
+  static const std::array<std::pair<const char*, int>, 10> kKinds{{
       {".ntx", tkMulti},
       {".ctx", tkCube},
       {".jpg", tkStatic},
@@ -40,6 +41,8 @@ std::optional<int> KindOfExtension(const std::string& extension) {
       {".png", tkStatic},
       {".tga", tkStatic},
       {".dds", tkStatic},
+      {".avi", tkVideo},
+      {".mpg", tkVideo},
   }};
   for (const auto& [known, kind] : kKinds) {
     if (extension == known) return kind;
@@ -72,6 +75,7 @@ std::int32_t TVantor3D_Textures::AddTexture(int kind) {
   std::unique_ptr<TVantor3D_Texture> texture;
   if (kind == tkStatic) texture = std::make_unique<TVantor3D_StaticTexture>();
   if (kind == tkMulti) texture = std::make_unique<TVantor3D_MultiTexture>(Shaders);
+  if (kind == tkVideo) texture = std::make_unique<TVantor3D_VideoTexture>(Screen);
   if (kind == tkCube) texture = std::make_unique<TVantor3D_CubeTexture>(*this);
   Textures.push_back(std::move(texture));
   return Count() - 1;
@@ -155,7 +159,7 @@ void TVantor3D_Textures::SetTexture(std::int32_t handle) {
   for (std::int32_t steps = 0;; ++steps) {
     if (handle == BoundTexture) return;
     BoundTexture = handle;
-    const TVantor3D_Texture* texture = TextureOf(handle);
+    TVantor3D_Texture* texture = TextureOf(handle);
     if (texture == nullptr || steps > Count()) {
       UnbindAll();
       return;
@@ -181,8 +185,11 @@ void TVantor3D_Textures::UnbindAll() {
   ResetStageStates();
 }
 
-void TVantor3D_Textures::BindSingle(const TVantor3D_Texture& texture) {
+void TVantor3D_Textures::BindSingle(TVantor3D_Texture& texture) {
   ResetStageStates();
+  // A video keeps one frame texture and changes its texels, so bringing the frame up to date
+  // before the bind shows the same texture; its very first frame is then bound as well.
+  if (texture.Kind == tkVideo) static_cast<TVantor3D_VideoTexture&>(texture).RefreshFrame();
   Platform::GfxBaseTexture* deviceTexture = texture.StageTexture();
   BindStageTexture(0, deviceTexture);
   // A render target without its device texture leaves the rest as it was.

@@ -77,7 +77,7 @@ class TVantor3D_Textures {
   Platform::GfxDevice* Device() const;
   void BindStageTexture(int stageNumber, Platform::GfxBaseTexture* texture);
   void UnbindAll();
-  void BindSingle(const TVantor3D_Texture& texture);
+  void BindSingle(TVantor3D_Texture& texture);
   void BindMultiStages(const TVantor3D_MultiTexture& texture);
   // Follows animated multi-layer textures to the texture their current frame shows; -1 when
   // the chain ends outside the list or runs in a circle.

@@ -41,6 +41,9 @@ class TSarvoComponent {
 
  protected:
   virtual void Notification(TSarvoComponent* component, TSarvoOperation operation) {}
+  // For components that draw on a screen: a screen joining the owner becomes this component's
+  // screen when it has none, and the screen it has leaving the owner clears it.
+  void FollowScreen(TSarvoComponent* component, TSarvoOperation operation);
 
  private:
   static void Announce(const Platform::Form* owner, TSarvoComponent* component,

@@ -195,14 +195,7 @@ TSarvoPrimitives::TSarvoPrimitives(Platform::Form* owner)
   vertices_[3].v = 1;
 }
 
-// A screen is announced from its base's constructor and destructor, when it is not yet (or no
-// longer) a whole screen; the cast only computes its address, which is all that is kept, so the
-// sanitizer's type check on the cast does not apply.
-__attribute__((no_sanitize("vptr"))) void TSarvoPrimitives::Notification(
-    TSarvoComponent* component, TSarvoOperation operation) {
+void TSarvoPrimitives::Notification(TSarvoComponent* component, TSarvoOperation operation) {
   TSarvoComponent::Notification(component, operation);
-  if (component->Kind() != TSarvoComponentKind::Screen) return;
-  auto* screen = static_cast<TSarvoScreen*>(component);
-  if (operation == TSarvoOperation::Insert && SarvoScreen() == nullptr) SetSarvoScreen(screen);
-  if (operation == TSarvoOperation::Remove && SarvoScreen() == screen) SetSarvoScreen(nullptr);
+  FollowScreen(component, operation);
 }

@@ -105,7 +105,7 @@ TEST_F(TexturesTest, InitSwitchesBlendingOffAndSetsTheDefaultStages) {
 TEST_F(TexturesTest, NamesThatLoadNothingAnswerMinusOneAndAddNothing) {
   const std::string base = folder.BasePath();
   folder.WriteFile("Textures/notes.txt", "x");
-  folder.WriteFile("Videos/intro.avi", "x");
+  folder.WriteFile("Sounds/intro.wav", "x");
   struct Case {
     std::string name;
     std::string line;  // empty: nothing logged
@@ -116,8 +116,8 @@ TEST_F(TexturesTest, NamesThatLoadNothingAnswerMinusOneAndAddNothing) {
                                     "Textures\\missing.png, No such file or directory"},
       {"Textures\\notes.txt",
        "LOG> Unable to load texture " + base + "Textures\\notes.txt, unsupported file format!"},
-      {"Videos\\intro.avi",
-       "LOG> Unable to load texture " + base + "Videos\\intro.avi, unsupported file format!"},
+      {"Sounds\\intro.wav",
+       "LOG> Unable to load texture " + base + "Sounds\\intro.wav, unsupported file format!"},
   };
   for (const Case& c : cases) {
     Vantor3DLogForm->ClearLog();

@@ -1,6 +1,6 @@
 // The FLAC file image of a mono 16-bit PCM sound, encoded with FFmpeg's own FLAC encoder, for the
 // game's music. The same sound always gives the same bytes.
-// Depends on SoundSynth and FFmpeg (libavcodec, libavformat).
+// Depends on SoundSynth, FFmpeg (libavcodec) and Platform/Media's writer.
 #pragma once
 
 #include "SoundSynth.h"

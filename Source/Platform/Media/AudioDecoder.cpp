@@ -8,50 +8,17 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <vector>
 
-#include "Platform/Media/MemorySeek.h"
+#include "Platform/Media/MediaInput.h"
 
 namespace Platform {
 
-namespace {
-
-constexpr int kIoBufferBytes = 32768;
-
-// The file's bytes as FFmpeg's input: reads and seeks stay inside the memory block, so no name
-// ever reaches FFmpeg's own file or network protocols.
-struct MemoryInput {
-  std::string bytes;
-  std::size_t at = 0;
-
-  static int ReadPacket(void* opaque, std::uint8_t* to, int size) {
-    auto& input = *static_cast<MemoryInput*>(opaque);
-    const std::size_t left = input.bytes.size() - input.at;
-    if (left == 0) return AVERROR_EOF;
-    const std::size_t count = std::min(left, static_cast<std::size_t>(size));
-    std::memcpy(to, input.bytes.data() + input.at, count);
-    input.at += count;
-    return static_cast<int>(count);
-  }
-
-  static std::int64_t SeekTo(void* opaque, std::int64_t offset, int whence) {
-    auto& input = *static_cast<MemoryInput*>(opaque);
-    const std::int64_t target =
-        MemorySeek(static_cast<std::int64_t>(input.at),
-                   static_cast<std::int64_t>(input.bytes.size()), offset, whence, false);
-    if (target >= 0 && (whence & AVSEEK_SIZE) == 0) input.at = static_cast<std::size_t>(target);
-    return target;
-  }
-};
-
-}  // namespace
-
 struct AudioDecoder::State {
-  MemoryInput input;
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
+  explicit State(std::string fileBytes) : input(std::move(fileBytes)), format(input.Format()) {}
+  MediaInput input;
+  AVFormatContext* format;
   AVCodecContext* codec = nullptr;
   SwrContext* resampler = nullptr;
   AVPacket* packet = nullptr;
@@ -65,28 +32,12 @@ struct AudioDecoder::State {
     av_packet_free(&packet);
     swr_free(&resampler);
     avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
   }
 };
 
-AudioDecoder::AudioDecoder(std::string fileBytes) : state_(std::make_unique<State>()) {
+AudioDecoder::AudioDecoder(std::string fileBytes)
+    : state_(std::make_unique<State>(std::move(fileBytes))) {
   State& s = *state_;
-  s.input.bytes = std::move(fileBytes);
-  auto* ioBuffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-  s.io = avio_alloc_context(ioBuffer, kIoBufferBytes, 0, &s.input, &MemoryInput::ReadPacket,
-                            nullptr, &MemoryInput::SeekTo);
-  if (!s.io) {
-    av_free(ioBuffer);
-    throw MediaError("out of memory");
-  }
-  s.format = avformat_alloc_context();
-  s.format->pb = s.io;
-  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (avformat_open_input(&s.format, nullptr, nullptr, nullptr) < 0)
-    throw MediaError("not a media file");
-  if (avformat_find_stream_info(s.format, nullptr) < 0) throw MediaError("no streams");
   const AVCodec* decoder = nullptr;
   s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (s.stream < 0 || !decoder) throw MediaError("no audio stream");

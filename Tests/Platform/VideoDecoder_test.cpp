@@ -1,0 +1,83 @@
+// The video decoder: a video made in the test, decoded frame by frame one frame ahead, converted
+// into A8R8G8B8 texels, rewound; bytes that are no video raise the media error.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/Media/VideoDecoder.h"
+#include "Support/VideoFixture.h"
+
+namespace {
+
+using Platform::VideoDecoder;
+using ZindarTest::NearFrameColor;
+using ZindarTest::SolidColorVideo;
+
+// The color of the texel at (x, y) of A8R8G8B8 texels, and whether it matches the frame.
+bool TexelShowsFrame(const std::vector<std::uint8_t>& texels, int pitch, int x, int y,
+                     int frame) {
+  const std::uint8_t* texel = texels.data() + y * pitch + x * 4;
+  return texel[3] == 255 && NearFrameColor(texel[2], texel[1], texel[0], frame);
+}
+
+TEST(VideoDecoder, DecodesEveryFrameOnceWithItsTime) {
+  VideoDecoder decoder(SolidColorVideo(64, 48, 8, 10));
+  EXPECT_EQ(decoder.Width(), 64);
+  EXPECT_EQ(decoder.Height(), 48);
+  EXPECT_DOUBLE_EQ(decoder.FrameDuration(), 0.1);
+  EXPECT_EQ(decoder.FrameTime(), -1) << "nothing shown before the first advance";
+  std::vector<std::uint8_t> texels(64 * 48 * 4);
+  EXPECT_FALSE(decoder.ConvertFrame(texels.data(), 64 * 4));
+  for (int frame = 0; frame < 8; ++frame) {
+    ASSERT_TRUE(decoder.HasNextFrame()) << frame;
+    EXPECT_NEAR(decoder.NextFrameTime(), frame * 0.1, 1e-9);
+    ASSERT_TRUE(decoder.Advance());
+    EXPECT_NEAR(decoder.FrameTime(), frame * 0.1, 1e-9);
+    ASSERT_TRUE(decoder.ConvertFrame(texels.data(), 64 * 4));
+    EXPECT_TRUE(TexelShowsFrame(texels, 64 * 4, 0, 0, frame)) << frame;
+    EXPECT_TRUE(TexelShowsFrame(texels, 64 * 4, 63, 47, frame)) << frame;
+  }
+  EXPECT_FALSE(decoder.HasNextFrame());
+  EXPECT_FALSE(decoder.Advance()) << "the last frame stays shown";
+  EXPECT_NEAR(decoder.FrameTime(), 0.7, 1e-9);
+  EXPECT_EQ(decoder.DecodedFrames(), 8);
+}
+
+TEST(VideoDecoder, ConvertsIntoRowsOfTheGivenPitch) {
+  VideoDecoder decoder(SolidColorVideo(32, 16, 2, 10));
+  decoder.Advance();
+  const int pitch = 32 * 4 + 64;
+  std::vector<std::uint8_t> texels(static_cast<std::size_t>(pitch) * 16, 0x11);
+  ASSERT_TRUE(decoder.ConvertFrame(texels.data(), pitch));
+  EXPECT_TRUE(TexelShowsFrame(texels, pitch, 31, 15, 0));
+  EXPECT_EQ(texels[32 * 4], 0x11) << "the bytes after a row's texels are left alone";
+}
+
+TEST(VideoDecoder, RewindDecodesTheFirstFrameAheadAgain) {
+  VideoDecoder decoder(SolidColorVideo(32, 16, 5, 10));
+  while (decoder.Advance()) {
+  }
+  decoder.Rewind();
+  ASSERT_TRUE(decoder.HasNextFrame());
+  EXPECT_NEAR(decoder.NextFrameTime(), 0.0, 1e-9);
+  EXPECT_NEAR(decoder.FrameTime(), 0.4, 1e-9) << "the frame shown stays until the next advance";
+  ASSERT_TRUE(decoder.Advance());
+  std::vector<std::uint8_t> texels(32 * 16 * 4);
+  decoder.ConvertFrame(texels.data(), 32 * 4);
+  EXPECT_TRUE(TexelShowsFrame(texels, 32 * 4, 5, 5, 0));
+}
+
+TEST(VideoDecoder, BytesWithoutAVideoRaiseTheMediaError) {
+  const std::string video = SolidColorVideo(32, 16, 4, 10);
+  const std::string cases[] = {
+      "",
+      "RIFF\x10\0\0\0AVI LIST",
+      std::string(4096, '\x55'),
+      video.substr(0, video.size() / 8),  // a header without any frame
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_THROW(VideoDecoder{bytes}, Platform::MediaError) << bytes.size();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// Small videos made in the test itself: every frame one solid color from a table, so that a
+// decoded or uploaded frame tells which frame it is. Encoded by Platform/Media's video encoder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Platform/Media/VideoEncoder.h"
+
+namespace ZindarTest {
+
+struct FrameColor {
+  std::uint8_t red, green, blue;
+};
+
+// Colors far apart from each other, and from black, after the encoder's chroma subsampling.
+inline constexpr std::array<FrameColor, 6> kFrameColors{{
+    {230, 40, 40}, {40, 200, 40}, {40, 60, 230}, {230, 220, 40}, {200, 40, 210}, {40, 210, 220},
+}};
+
+inline FrameColor ColorOfFrame(int frame) {
+  return kFrameColors[static_cast<std::size_t>(frame) % kFrameColors.size()];
+}
+
+// A video whose frame n is colorOf(n) all over, as a file's bytes.
+inline std::string SolidColorVideo(int width, int height, int frameCount, int framesPerSecond,
+                                   FrameColor (*colorOf)(int) = ColorOfFrame) {
+  Platform::VideoFrames frames;
+  frames.width = width;
+  frames.height = height;
+  frames.framesPerSecond = framesPerSecond;
+  frames.frameCount = frameCount;
+  frames.draw = [colorOf](int frame, std::vector<std::uint8_t>& rgba) {
+    const FrameColor color = colorOf(frame);
+    for (std::size_t at = 0; at < rgba.size(); at += 4) {
+      rgba[at] = color.red;
+      rgba[at + 1] = color.green;
+      rgba[at + 2] = color.blue;
+      rgba[at + 3] = 255;
+    }
+  };
+  const std::vector<std::uint8_t> bytes = Platform::EncodeVideo(frames);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Whether a texel's color is within the tolerance of the frame's color.
+inline bool NearFrameColor(int red, int green, int blue, int frame, int tolerance = 12) {
+  const FrameColor color = ColorOfFrame(frame);
+  return std::abs(red - color.red) <= tolerance && std::abs(green - color.green) <= tolerance &&
+         std::abs(blue - color.blue) <= tolerance;
+}
+
+}  // namespace ZindarTest
