@@ -1,6 +1,7 @@
 // The game's data tree as the runnable tree holds it: both maps load without a complaint and
 // with every mesh item bound, the race map holds a closed track of checkpoints each marked by a
-// ring, and every mesh and skin texture the jet's definition file names loads.
+// ring, its billboard plays the generated video, and every mesh and skin texture the jet's
+// definition file names loads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +21,12 @@
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DUtils.h"
+#include "Engine/Vantor3DVideoTexture.h"
+#include "Engine/Vantor3DCamera.h"
 #include "Platform/App/Application.h"
 #include "Base/TextRules.h"
+#include "Support/EngineFrame.h"
+#include "Support/PixelProbe.h"
 
 namespace {
 
@@ -125,6 +130,33 @@ TEST_F(GameDataTest, TheRaceMapsHumAndTheGamesSoundsLoadAsMonoBuffers) {
     ASSERT_GE(index, 0) << file;
     EXPECT_GE(sound.Sound(index)->BufferIndex, 0) << file;
   }
+  EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(GameDataTest, TheRaceMapsBillboardPlaysTheGeneratedVideo) {
+  ExpectLoadsCleanly("Maps\\TestMap.map");
+  const std::int32_t handle = engine->Textures->FindTexture("Videos\\Billboard.avi");
+  ASSERT_NE(handle, -1) << "the billboard's screen shows the video";
+  auto& texture = dynamic_cast<TVantor3D_VideoTexture&>(*engine->Textures->TextureOf(handle));
+  ASSERT_TRUE(texture.Loaded);
+  TSarvoVideo& video = *texture.Video;
+  EXPECT_EQ(video.VideoWidth(), 640);
+  EXPECT_EQ(video.VideoHeight(), 480);
+  EXPECT_TRUE(video.Looped);
+  // The screen faces the start of the runway; look at it from in front.
+  engine->Camera->Position = {700, 250, 520};
+  engine->Camera->Rotation = {1.5707963f, 0, 0};
+  const auto center = [&](float seconds) {
+    const Platform::GfxPixels picture = ZindarTest::PresentedFrame(*engine, seconds);
+    return ZindarTest::PixelAt(picture, 400, 300);
+  };
+  const ZindarTest::Rgba early = center(0.02f);
+  const double earlyTime = video.FrameTime();
+  const ZindarTest::Rgba later = center(2.0f);
+  EXPECT_NEAR(video.FrameTime() - earlyTime, 2.0, 0.05) << "the video follows the frame time";
+  EXPECT_GT(std::abs(early.r - later.r) + std::abs(early.g - later.g) + std::abs(early.b - later.b),
+            60)
+      << "two seconds apart the screen shows other colors";
   EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 

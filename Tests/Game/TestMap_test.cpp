@@ -27,7 +27,7 @@ TEST(TestMapTest, LoadsWholeAndShowsGroundUnderTheSky) {
   ASSERT_TRUE(engine.LoadMap("Maps\\TestMap.map"));
   for (const std::string& line : Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before))
     EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
-  EXPECT_EQ(engine.Geometry->ObjectCount(), 8);
+  EXPECT_EQ(engine.Geometry->ObjectCount(), 10);
   EXPECT_EQ(engine.Geometry->MeshList().MeshItemCount(), 31);
   EXPECT_EQ(engine.Geometry->MeshList().MeshCount(), 3)
       << "the towers share one mesh, the checkpoint rings another, beside the sky dome";

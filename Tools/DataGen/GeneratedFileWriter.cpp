@@ -20,6 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes MakeContent(const GeneratedFile& file) {
   if (const MakeTexture* texture = std::get_if<MakeTexture>(&file.make))
     return Platform::EncodeImageFile(file.name, (*texture)());
+  if (const MakeFileBytes* bytes = std::get_if<MakeFileBytes>(&file.make)) return (*bytes)();
   const PcmSound sound = std::get<MakeSound>(file.make)();
   return file.name.ends_with(".flac") ? EncodeFlac(sound) : EncodeWav(sound);
 }

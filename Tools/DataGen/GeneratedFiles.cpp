@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BillboardVideo.h"
 #include "MenuTextures.h"
 #include "MusicSynth.h"
 #include "SceneryTextures.h"
@@ -135,6 +136,7 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Sounds\\Hum.wav", HumSound},
     {"Sounds\\Plop.wav", PlopSound},
     {"Music\\Theme.flac", ThemeMusic},
+    {"Videos\\Billboard.avi", BillboardVideo},
 };
 
 }  // namespace

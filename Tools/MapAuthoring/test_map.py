@@ -10,6 +10,7 @@ import math
 
 from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
 import scenery
+from billboard import billboard
 from hills_terrain import ground_height, hills_sections
 from scenery import (RING_MESH, RING_RADIUS, add_box, checkpoint_dummy, fog, grid_lines, light,
                      map_header, mesh_item, section_of, sky_lines, smoke_emitter, strip, sun, terrain,
@@ -151,6 +152,7 @@ def test_map():
     objects = terrain(height, GROUND_LINES, 500, rock_above=2000)
     objects += airfield() + add_chimney(town("TownA", -5000, 6500, 4, 5, 21)) + town("TownB", 5500, -6500, 4, 4, 22)
     objects += rocks()
+    objects += billboard(height)
     for section in objects:
         lines += section.text()
     lines += mesh_items() + lights() + emitters() + sounds() + dummies()
