@@ -187,14 +187,13 @@ void TVantor3D_Textures::UnbindAll() {
 
 void TVantor3D_Textures::BindSingle(TVantor3D_Texture& texture) {
   ResetStageStates();
-  // A video keeps one frame texture and changes its texels, so bringing the frame up to date
-  // before the bind shows the same texture; its very first frame is then bound as well.
-  if (texture.Kind == tkVideo) static_cast<TVantor3D_VideoTexture&>(texture).RefreshFrame();
   Platform::GfxBaseTexture* deviceTexture = texture.StageTexture();
   BindStageTexture(0, deviceTexture);
   // A render target without its device texture leaves the rest as it was.
   if (texture.Kind == tkRenderTarget && deviceTexture == nullptr) return;
   LastStage = 0;
+  // A video changes the texels of the one frame texture just bound.
+  if (texture.Kind == tkVideo) static_cast<TVantor3D_VideoTexture&>(texture).RefreshFrame();
   SetBlendMode(0);
 }
 

@@ -24,6 +24,8 @@ bool TVantor3D_VideoTexture::LoadFromFile(const std::string& basePath, const std
     Video->Open(path->string());
     Video->Looped = true;
     Video->Play();
+    // The first frame is on its texture from the start, for the first bind and for cube faces.
+    Video->UpdateFrame();
     Loaded = true;
     LogTextureProgress("Video texture loaded: " + name);
   } catch (const ESarvoVideoError&) {

@@ -27,14 +27,18 @@ double SteadySeconds() {
       .count();
 }
 
-// Texels equal to the key become transparent black, as a color-keyed image load makes them.
+// The frame texture's format: the decoder's texel order, which GL takes without converting.
+constexpr Platform::GfxFormat kFrameFormat = Platform::GfxFormat::A8B8G8R8;
+
+// Texels equal to the key (packed ARGB) become transparent black, as a color-keyed image load
+// makes them.
 void ApplyColorKey(std::uint8_t* texels, int pitch, int width, int height, std::uint32_t key) {
+  std::uint8_t keyTexel[4];
+  Platform::GfxWriteTexel(kFrameFormat, key, keyTexel);
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = texels + static_cast<std::ptrdiff_t>(y) * pitch;
     for (int x = 0; x < width; ++x) {
-      std::uint32_t texel;  // A8R8G8B8 read as one value is ARGB
-      std::memcpy(&texel, row + x * 4, 4);
-      if (texel == key) std::memset(row + x * 4, 0, 4);
+      if (std::memcmp(row + x * 4, keyTexel, 4) == 0) std::memset(row + x * 4, 0, 4);
     }
   }
 }
@@ -206,8 +210,7 @@ bool TSarvoVideo::EnsureFrameTexture() {
   Platform::GfxResult result = Platform::GfxResult::Ok;
   frameTexture_ = device->CreateTexture(static_cast<std::uint32_t>(videoWidth_),
                                         static_cast<std::uint32_t>(videoHeight_), 1, 0,
-                                        Platform::GfxFormat::A8R8G8B8,
-                                        Platform::GfxPool::Managed, result);
+                                        kFrameFormat, Platform::GfxPool::Managed, result);
   if (frameTexture_) return true;
   // Shown once per stream: later updates keep the stream stopped on its last frame.
   textureRefused_ = true;

@@ -109,6 +109,7 @@ TEST(GfxTexelFormatTest, TexelsUseTheFormatsByteLayout) {
       {GfxFormat::R5G6B5, 0xFF00FF00, {0xE0, 0x07}, 0xFF00FF00},
       {GfxFormat::R5G6B5, 0xFF0000FF, {0x1F, 0x00}, 0xFF0000FF},
       {GfxFormat::A4R4G4B4, 0x80FF4020, {0x42, 0x8F}, 0x88FF4422},
+      {GfxFormat::A8B8G8R8, 0x80FF4020, {0xFF, 0x40, 0x20, 0x80}, 0x80FF4020},
   };
   for (const Case& c : cases) {
     const auto size = GfxTexelBytes(c.format);
@@ -133,7 +134,7 @@ TEST_F(GfxTextureTest, EachFormatRoundTripsThroughLockAndUpload) {
   for (const auto [format, alpha, tolerance] :
        {Case{GfxFormat::A8R8G8B8, true, 0}, Case{GfxFormat::X8R8G8B8, false, 0},
         Case{GfxFormat::R8G8B8, false, 0}, Case{GfxFormat::R5G6B5, false, 4},
-        Case{GfxFormat::A4R4G4B4, true, 9}}) {
+        Case{GfxFormat::A4R4G4B4, true, 9}, Case{GfxFormat::A8B8G8R8, true, 0}}) {
     SCOPED_TRACE(static_cast<int>(format));
     auto texture = MakeTexture(4, 2, 1, format);
     GfxLockedRect locked;

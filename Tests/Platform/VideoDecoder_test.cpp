@@ -1,5 +1,5 @@
 // The video decoder: a video made in the test, decoded frame by frame one frame ahead, converted
-// into A8R8G8B8 texels, rewound; bytes that are no video raise the media error.
+// into A8B8G8R8 texels, rewound; bytes that are no video raise the media error.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,11 +13,11 @@ using Platform::VideoDecoder;
 using ZindarTest::NearFrameColor;
 using ZindarTest::SolidColorVideo;
 
-// The color of the texel at (x, y) of A8R8G8B8 texels, and whether it matches the frame.
+// Whether the texel at (x, y) of A8B8G8R8 texels (red first) shows the frame's color.
 bool TexelShowsFrame(const std::vector<std::uint8_t>& texels, int pitch, int x, int y,
                      int frame) {
   const std::uint8_t* texel = texels.data() + y * pitch + x * 4;
-  return texel[3] == 255 && NearFrameColor(texel[2], texel[1], texel[0], frame);
+  return texel[3] == 255 && NearFrameColor(texel[0], texel[1], texel[2], frame);
 }
 
 TEST(VideoDecoder, DecodesEveryFrameOnceWithItsTime) {

@@ -25,12 +25,18 @@ std::uint32_t Narrow(std::uint32_t channel, int bits) {
   return (channel * top + 127) / 255;
 }
 
+// Packed ARGB with red and blue exchanged, which is what a word of A8B8G8R8 holds.
+std::uint32_t SwapRedAndBlue(std::uint32_t value) {
+  return (value & 0xFF00FF00u) | ((value >> 16) & 0xFF) | ((value & 0xFF) << 16);
+}
+
 }  // namespace
 
 std::uint32_t GfxTexelBytes(GfxFormat format) {
   switch (format) {
     case GfxFormat::A8R8G8B8:
-    case GfxFormat::X8R8G8B8: return 4;
+    case GfxFormat::X8R8G8B8:
+    case GfxFormat::A8B8G8R8: return 4;
     case GfxFormat::R8G8B8: return 3;
     case GfxFormat::R5G6B5:
     case GfxFormat::A4R4G4B4: return 2;
@@ -41,13 +47,15 @@ std::uint32_t GfxTexelBytes(GfxFormat format) {
 bool GfxIsTextureFormat(GfxFormat format) { return GfxTexelBytes(format) != 0; }
 
 bool GfxFormatHasAlpha(GfxFormat format) {
-  return format == GfxFormat::A8R8G8B8 || format == GfxFormat::A4R4G4B4;
+  return format == GfxFormat::A8R8G8B8 || format == GfxFormat::A4R4G4B4 ||
+         format == GfxFormat::A8B8G8R8;
 }
 
 GfxColor GfxReadTexel(GfxFormat format, const std::uint8_t* texel) {
   const std::uint32_t value = ReadLittle(texel, GfxTexelBytes(format));
   switch (format) {
     case GfxFormat::A8R8G8B8: return value;
+    case GfxFormat::A8B8G8R8: return SwapRedAndBlue(value);
     case GfxFormat::X8R8G8B8:
     case GfxFormat::R8G8B8: return value | 0xFF000000u;
     case GfxFormat::R5G6B5:
@@ -64,6 +72,7 @@ void GfxWriteTexel(GfxFormat format, GfxColor color, std::uint8_t* texel) {
   std::uint32_t value = 0;
   switch (format) {
     case GfxFormat::A8R8G8B8: value = color; break;
+    case GfxFormat::A8B8G8R8: value = SwapRedAndBlue(color); break;
     case GfxFormat::X8R8G8B8: value = color | 0xFF000000u; break;
     case GfxFormat::R8G8B8: value = color & 0xFFFFFF; break;
     case GfxFormat::R5G6B5:
@@ -85,6 +94,7 @@ GfxGlTexelFormat GfxGlTexelFormatOf(GfxFormat format) {
   switch (format) {
     case GfxFormat::A8R8G8B8:
     case GfxFormat::X8R8G8B8: return {GL_BGRA, GL_UNSIGNED_BYTE};
+    case GfxFormat::A8B8G8R8: return {GL_RGBA, GL_UNSIGNED_BYTE};
     case GfxFormat::R8G8B8: return {GL_BGR, GL_UNSIGNED_BYTE};
     case GfxFormat::R5G6B5: return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
     case GfxFormat::A4R4G4B4: return {GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};

@@ -81,6 +81,7 @@ enum class GfxFormat : std::uint32_t {
   X8R8G8B8 = 22,
   R5G6B5 = 23,
   A4R4G4B4 = 26,
+  A8B8G8R8 = 32,  // red, green, blue, alpha in memory: GL's own order, uploaded as it is
   D24S8 = 75,
 };
 

@@ -149,7 +149,7 @@ bool VideoDecoder::ConvertFrame(std::uint8_t* texels, int pitch) {
   // the output keeps the size the video opened with.
   s.scaler = sws_getCachedContext(s.scaler, frame->width, frame->height,
                                   static_cast<AVPixelFormat>(frame->format), Width(), Height(),
-                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                  AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!s.scaler) return false;
   std::uint8_t* planes[4] = {texels, nullptr, nullptr, nullptr};
   const int pitches[4] = {pitch, 0, 0, 0};

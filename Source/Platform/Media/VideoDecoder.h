@@ -1,7 +1,8 @@
 // Decodes the primary video stream of a media file held in memory (any container and codec FFmpeg
 // reads) one frame at a time, always one frame ahead of the frame it shows, so that its user knows
 // when the next frame is due; converts the frame it shows with libswscale into 32-bit texels
-// (blue, green, red, alpha in memory: the device's A8R8G8B8) at the video's own size.
+// (red, green, blue, alpha in memory: the device's A8B8G8R8, which GL takes as it is) at the
+// video's own size.
 // Depends on FFmpeg (libavformat, libavcodec, libswscale) and MediaInput.
 #pragma once
 
