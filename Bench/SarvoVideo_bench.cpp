@@ -1,7 +1,8 @@
 // The race map's 640 x 480 billboard video played into its frame texture by the video component
 // (decode, conversion into the texture's texels, the upload to GL), against FFmpeg decoding the
-// same file alone in the same process with the same decoder settings. Each iteration runs the
-// whole video both ways; the counters give milliseconds per frame of each and their ratio.
+// same file alone in the same process with the same decoder settings, both looping over the file.
+// Each iteration runs 100 frames (the whole video) both ways; the counters give milliseconds per
+// frame of each and their ratio.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -29,42 +30,54 @@ double Seconds() {
       .count();
 }
 
-// Every frame of the file decoded by FFmpeg alone, one thread, nothing done with the frames;
-// answers the frames decoded.
-int DecodeWithFFmpeg(const std::string& bytes) {
-  Platform::MediaInput input(bytes);
-  AVFormatContext* format = input.Format();
-  const AVCodec* decoder = nullptr;
-  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  AVCodecContext* codec = avcodec_alloc_context3(decoder);
-  codec->thread_count = 1;
-  avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
-  avcodec_open2(codec, decoder, nullptr);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  int frames = 0;
-  bool flushed = false;
-  for (;;) {
-    const int received = avcodec_receive_frame(codec, frame);
-    if (received == 0) {
-      ++frames;
-      av_frame_unref(frame);
-      continue;
-    }
-    if (received != AVERROR(EAGAIN) || flushed) break;
-    if (av_read_frame(format, packet) < 0) {
-      avcodec_send_packet(codec, nullptr);
-      flushed = true;
-    } else {
-      if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-      av_packet_unref(packet);
+// The file decoded by FFmpeg alone, one thread, nothing done with the frames, starting again
+// at the end of the stream as a looped video does.
+class PlainDecoder {
+ public:
+  explicit PlainDecoder(const std::string& bytes) : input_(bytes), format_(input_.Format()) {
+    const AVCodec* decoder = nullptr;
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    codec_ = avcodec_alloc_context3(decoder);
+    codec_->thread_count = 1;
+    avcodec_parameters_to_context(codec_, format_->streams[stream_]->codecpar);
+    avcodec_open2(codec_, decoder, nullptr);
+  }
+  ~PlainDecoder() {
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+  }
+
+  void DecodeFrame() {
+    for (;;) {
+      const int received = avcodec_receive_frame(codec_, frame_);
+      if (received == 0) {
+        av_frame_unref(frame_);
+        return;
+      }
+      if (received != AVERROR(EAGAIN) || flushed_) {
+        av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec_);
+        flushed_ = false;
+      } else if (av_read_frame(format_, packet_) < 0) {
+        avcodec_send_packet(codec_, nullptr);
+        flushed_ = true;
+      } else {
+        if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
+        av_packet_unref(packet_);
+      }
     }
   }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  avcodec_free_context(&codec);
-  return frames;
-}
+
+ private:
+  Platform::MediaInput input_;
+  AVFormatContext* format_;
+  AVCodecContext* codec_ = nullptr;
+  AVPacket* packet_ = av_packet_alloc();
+  AVFrame* frame_ = av_frame_alloc();
+  int stream_ = -1;
+  bool flushed_ = false;
+};
 
 void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
   const std::optional<std::string> bytes = Platform::ReadWholeFile(kVideoFile);
@@ -77,38 +90,41 @@ void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
   screen.Width = 64;
   screen.Height = 48;
   screen.Initialize();
+  PlainDecoder plain(*bytes);
+  // The component plays the file looped; its clock moves one video frame per update, and asking
+  // the texture for its GL name sends the changed texels to GL.
+  TSarvoVideo video(&form);
+  double clock = 0;
+  video.SetClock([&clock] { return clock; });
+  video.Open(kVideoFile);
+  video.Looped = true;
+  video.Play();
+  const double frameTime = 1.0 / 25;
+  constexpr int kFramesPerIteration = 100;
   double decodeSeconds = 0, playSeconds = 0;
-  std::int64_t decodeFrames = 0, playFrames = 0;
+  const std::int64_t uploadedBefore = video.UploadedFrames();
   for (auto _ : state) {
     const double decodeStart = Seconds();
-    decodeFrames += DecodeWithFFmpeg(*bytes);
+    for (int frame = 0; frame < kFramesPerIteration; ++frame) plain.DecodeFrame();
     const double playStart = Seconds();
     decodeSeconds += playStart - decodeStart;
-
-    // The component reads the file itself; the clock moves one video frame per update, and
-    // asking the texture for its GL name sends the changed texels to GL.
-    TSarvoVideo video(&form);
-    double clock = 0;
-    video.SetClock([&clock] { return clock; });
-    video.Open(kVideoFile);
-    video.Play();
-    const double frameTime = 1.0 / 25;
-    while (video.Playing()) {
+    for (int frame = 0; frame < kFramesPerIteration; ++frame) {
       video.UpdateFrame();
-      if (Platform::GfxTexture* texture = video.FrameTexture()) benchmark::DoNotOptimize(texture->GlName());
+      benchmark::DoNotOptimize(video.FrameTexture()->GlName());
       clock += frameTime;
     }
-    playFrames += video.UploadedFrames();
     playSeconds += Seconds() - playStart;
   }
-  const double decodeMs = decodeSeconds * 1000 / static_cast<double>(decodeFrames);
-  const double playMs = playSeconds * 1000 / static_cast<double>(playFrames);
+  const double frames = static_cast<double>(state.iterations()) * kFramesPerIteration;
+  const double decodeMs = decodeSeconds * 1000 / frames;
+  const double playMs = playSeconds * 1000 / frames;
   state.counters["ffmpeg_decode_ms_per_frame"] = decodeMs;
   state.counters["into_texture_ms_per_frame"] = playMs;
   state.counters["ratio"] = playMs / decodeMs;
-  state.counters["frames"] = static_cast<double>(playFrames / state.iterations());
+  state.counters["uploads_per_frame"] =
+      static_cast<double>(video.UploadedFrames() - uploadedBefore) / frames;
 }
 
-BENCHMARK(VideoIntoTextureAgainstFFmpegDecode)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(VideoIntoTextureAgainstFFmpegDecode)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
