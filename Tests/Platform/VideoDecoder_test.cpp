@@ -69,14 +69,22 @@ TEST(VideoDecoder, RewindDecodesTheFirstFrameAheadAgain) {
 
 TEST(VideoDecoder, BytesWithoutAVideoRaiseTheMediaError) {
   const std::string video = SolidColorVideo(32, 16, 4, 10);
+  const std::string wide = SolidColorVideo(4098, 16, 1, 10);
+  ASSERT_FALSE(wide.empty()) << "the encoder takes it; the decoder refuses it";
   const std::string cases[] = {
       "",
       "RIFF\x10\0\0\0AVI LIST",
       std::string(4096, '\x55'),
       video.substr(0, video.size() / 8),  // a header without any frame
+      wide,                                // too wide for a frame texture
   };
   for (const std::string& bytes : cases) {
     EXPECT_THROW(VideoDecoder{bytes}, Platform::MediaError) << bytes.size();
+  }
+  try {
+    VideoDecoder{wide};
+  } catch (const Platform::MediaError& error) {
+    EXPECT_STREQ(error.what(), "the video is too large");
   }
 }
 

@@ -17,6 +17,9 @@ constexpr double kDefaultFrameDuration = 1.0 / 25;
 // A stream that yields no frame after this many packets in a row is taken as ended, so a
 // broken file cannot keep a frame busy for long.
 constexpr int kMaxPacketsPerFrame = 512;
+// Frames wider or taller than this are refused: a frame texture of that size would take hundreds
+// of megabytes.
+constexpr int kMaxSide = 4096;
 }  // namespace
 
 struct VideoDecoder::State {
@@ -71,6 +74,8 @@ VideoDecoder::VideoDecoder(std::string fileBytes)
       avcodec_open2(s.codec, decoder, nullptr) < 0)
     throw MediaError("the video cannot be decoded");
   if (s.codec->width <= 0 || s.codec->height <= 0) throw MediaError("the video has no size");
+  if (s.codec->width > kMaxSide || s.codec->height > kMaxSide)
+    throw MediaError("the video is too large");
   const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) s.frameDuration = av_q2d(av_inv_q(rate));
   s.packet = av_packet_alloc();

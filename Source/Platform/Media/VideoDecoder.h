@@ -16,7 +16,8 @@ namespace Platform {
 
 class VideoDecoder {
  public:
-  // Raises MediaError when the bytes hold no video stream whose first frame decodes.
+  // Raises MediaError when the bytes hold no video stream whose first frame decodes, or one wider
+  // or taller than 4096 texels.
   explicit VideoDecoder(std::string fileBytes);
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
