@@ -2,7 +2,8 @@
 // (decode, conversion into the texture's texels, the upload to GL), against FFmpeg decoding the
 // same file alone in the same process with the same decoder settings, both looping over the file.
 // Each iteration runs 100 frames (the whole video) both ways; the counters give milliseconds per
-// frame of each and their ratio.
+// frame of each and their ratio, over five repetitions (the median is the figure to read on a
+// shared machine).
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -125,6 +126,10 @@ void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
       static_cast<double>(video.UploadedFrames() - uploadedBefore) / frames;
 }
 
-BENCHMARK(VideoIntoTextureAgainstFFmpegDecode)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(VideoIntoTextureAgainstFFmpegDecode)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
