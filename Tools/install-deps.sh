@@ -11,6 +11,7 @@ packages=(
   libbullet-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
   libpng-dev zlib1g-dev libstb-dev
+  libembree-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.4-dev
 )

@@ -13,6 +13,7 @@
 #include "Engine/Vantor3DGlobalVars.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
+#include "Engine/Vantor3DLightmapper.h"
 #include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DNetwork.h"
@@ -62,6 +63,7 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Music = std::make_unique<TVantor3D_Music>(BasePath);
   Lights = std::make_unique<TVantor3D_Lights>();
   Attachments = std::make_unique<TVantor3D_AttachList>();
+  Lightmapper = std::make_unique<TVantor3D_Lightmapper>(form);
   Terrain = std::make_unique<TVantor3D_TerrainEngine>();
   Terrain->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
   GUI = std::make_unique<TVantor3D_GUI>();
@@ -165,6 +167,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Render->SetTerrainEngine(Terrain.get());
 
   Lights->SetLightsScreen(Screen.get());
+  Lightmapper->Init(Lights.get(), Geometry.get(), Screen.get(), Textures.get());
   Input->Initialize();
   Fog->SetScreen(Screen.get());
   GlobalVars->RegisterCommands();

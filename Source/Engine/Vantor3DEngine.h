@@ -36,6 +36,7 @@ class TVantor3D_Sound;
 class TVantor3D_TerrainEngine;
 struct TVantor3D_QuadVertices;
 class TVantor3D_Lights;
+class TVantor3D_Lightmapper;
 class TVantor3D_ParticleEngine;
 class TVantor3D_ShaderList;
 class TVantor3D_Textures;
@@ -163,6 +164,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Music> Music;
   std::unique_ptr<TVantor3D_Lights> Lights;
   std::unique_ptr<TVantor3D_AttachList> Attachments;
+  std::unique_ptr<TVantor3D_Lightmapper> Lightmapper;
   std::unique_ptr<TVantor3D_TerrainEngine> Terrain;  // after the screen: freed before the device
   std::unique_ptr<TVantor3D_GUI> GUI;
   std::unique_ptr<TVantor3D_ScriptList> Scripts;

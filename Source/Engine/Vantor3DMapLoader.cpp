@@ -1,6 +1,5 @@
 // Reading a map file: the header check, the sections handed to their readers, and the steps that
 // run after a map has been read. The engine object's other operations are in Vantor3DEngine.cpp.
-#include <chrono>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -10,12 +9,13 @@
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DLightmapper.h"
 #include "Engine/Vantor3DMusic.h"
+#include "Engine/Vantor3DPendingMessages.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DLog.h"
-#include "Platform/App/Application.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
@@ -32,28 +32,6 @@ class LoadingScope {
 
  private:
   bool& flag_;
-};
-
-// Lets pending window messages run while a map is read, so that the window stays responsive. The
-// messages are looked at when a few milliseconds have passed rather than after every line: a
-// large map has hundreds of thousands of lines, and each look at the event queue is a system call.
-// The clock itself is read after every few plain lines and after every section.
-class PendingMessages {
- public:
-  void Poll(bool endedSection) {
-    if (!endedSection && ++linesSinceClock_ < kLinesPerClock) return;
-    linesSinceClock_ = 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < kInterval) return;
-    last_ = now;
-    Platform::Application::Instance().ProcessMessages();
-  }
-
- private:
-  static constexpr std::chrono::milliseconds kInterval{5};
-  static constexpr int kLinesPerClock = 64;
-  std::chrono::steady_clock::time_point last_{};
-  int linesSinceClock_ = 0;
 };
 
 // The text of the section being read as its reader gets it: the section's lines, each followed by
@@ -145,7 +123,7 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
   MapProperties->MapFile = fileName;
 
   bool result = true;
-  PendingMessages messages;
+  TVantor3D_PendingMessages messages;
   try {
     const MapSectionReader* current = nullptr;
     bool inSection = false;
@@ -199,6 +177,7 @@ void TVantor3D_Engine::AssignDummyRoles() {
 // The steps after a map, whether or not a reader failed; each service joins here when it exists.
 void TVantor3D_Engine::RunPostLoadSteps() {
   Sound->CreateBuffers();
+  if (bakeLightmaps_) Lightmapper->Bake();
   if (runLevelScripts_) Scripts->StartLevelScripts();
   if (physicsSetup_) Physics->BuildStaticWorld();
   // An undecodable song raises its error out of the load, after every other step has run.

@@ -104,10 +104,11 @@ void TVantor3D_StaticTexture::ReadMapSection(std::string_view section, TSarvoScr
 }
 
 void TVantor3D_StaticTexture::BlurTexture() {
-  Platform::GfxTexture* texture = D3DTexture.get();
-  if (texture == nullptr) return;
-  const int width = static_cast<int>(texture->Width());
-  const int height = static_cast<int>(texture->Height());
+  if (D3DTexture == nullptr) return;
+  // One lock for the whole pass: the same texels in the same order as one texel call each.
+  TSarvoTexelLock texels(D3DTexture.get());
+  const int width = static_cast<int>(D3DTexture->Width());
+  const int height = static_cast<int>(D3DTexture->Height());
   static constexpr std::array<std::array<int, 2>, 5> kTaps{{{0, 0}, {1, 0}, {-1, 0}, {0, 1},
                                                             {0, -1}}};
   for (int x = 1; x <= width - 2; ++x) {
@@ -115,13 +116,13 @@ void TVantor3D_StaticTexture::BlurTexture() {
       std::array<int, 4> sums{};
       for (const auto& [dx, dy] : kTaps) {
         std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
-        GetTexturePixel(texture, x + dx, y + dy, red, green, blue, alpha);
+        texels.Get(x + dx, y + dy, red, green, blue, alpha);
         sums[0] += red;
         sums[1] += green;
         sums[2] += blue;
         sums[3] += alpha;
       }
-      SetTexturePixel(texture, x, y, sums[0] / 5, sums[1] / 5, sums[2] / 5, sums[3] / 5);
+      texels.Set(x, y, sums[0] / 5, sums[1] / 5, sums[2] / 5, sums[3] / 5);
     }
   }
 }

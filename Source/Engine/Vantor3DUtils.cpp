@@ -260,20 +260,32 @@ void MakeWorldMatrix(const TVector3& position, const TVector3& rotation, const T
 
 bool PointInPolygon(const TVector3* polygon, const TVector3* segment, int cornerCount) {
   if (cornerCount < 3) return false;  // no plane, and the normal would read past the corners
-  TVector3 side1, side2, normal;
+  return SegmentCrossesPolygon(polygon, cornerCount, PolygonPlane(polygon), segment);
+}
+
+TPolygonPlane PolygonPlane(const TVector3* polygon) {
+  TVector3 side1, side2;
+  TPolygonPlane plane;
   VecSub(polygon[2], polygon[0], side1);
   VecSub(polygon[1], polygon[0], side2);
-  VecCross(side1, side2, normal);
-  Vec3Normalize(normal, normal);
-  const float planeDistance = -VecDot(normal, polygon[0]);
-  const float s0 = VecDot(normal, segment[0]) + planeDistance;
-  const float s1 = VecDot(normal, segment[1]) + planeDistance;
+  VecCross(side1, side2, plane.Normal);
+  Vec3Normalize(plane.Normal, plane.Normal);
+  plane.Distance = -VecDot(plane.Normal, polygon[0]);
+  return plane;
+}
+
+bool SegmentCrossesPolygon(const TVector3* polygon, int cornerCount, const TPolygonPlane& plane,
+                           const TVector3* segment) {
+  if (cornerCount < 3) return false;
+  const TVector3& normal = plane.Normal;
+  const float s0 = VecDot(normal, segment[0]) + plane.Distance;
+  const float s1 = VecDot(normal, segment[1]) + plane.Distance;
   if (s0 * s1 >= 0) return false;
 
   TVector3 direction;
   VecSub(segment[1], segment[0], direction);
   Vec3Normalize(direction, direction);
-  const float numerator = -(VecDot(normal, segment[0]) + planeDistance);
+  const float numerator = -(VecDot(normal, segment[0]) + plane.Distance);
   const float denominator = VecDot(normal, direction);
   TVector3 crossing = segment[0];
   if (denominator != 0) {

@@ -99,6 +99,16 @@ void MakeWorldMatrix(const TVector3& position, const TVector3& rotation, const T
 // Whether the segment crosses the plane of the polygon (at least three corners) at a point
 // inside it. An end on the plane, a polygon of zero area or one of fewer corners gives false.
 bool PointInPolygon(const TVector3* polygon, const TVector3* segment, int cornerCount);
+// The two halves of PointInPolygon, for callers that test many segments against one polygon:
+// the plane (unit normal and distance) of its first three corners, and the test against that
+// plane, which gives what PointInPolygon gives.
+struct TPolygonPlane {
+  TVector3 Normal;
+  float Distance = 0;
+};
+TPolygonPlane PolygonPlane(const TVector3* polygon);
+bool SegmentCrossesPolygon(const TVector3* polygon, int cornerCount, const TPolygonPlane& plane,
+                           const TVector3* segment);
 // False (out untouched) unless the fourth column is (0, 0, 0, 1) within 0.001 and the upper
 // 3 x 3 block is invertible.
 bool InvertAffineMatrix(TMatrix& out, const TMatrix& m);

@@ -128,6 +128,33 @@ void GetTexturePixel(Platform::GfxTexture* texture, int x, int y, std::uint8_t& 
   texture->UnlockRect(0);
 }
 
+TSarvoTexelLock::TSarvoTexelLock(Platform::GfxTexture* texture) {
+  if (texture == nullptr || texture->LevelCount() == 0) return;
+  level_ = texture->LevelDesc(0);
+  if (Platform::GfxSucceeded(texture->LockRect(0, locked_, nullptr, 0))) texture_ = texture;
+}
+
+TSarvoTexelLock::~TSarvoTexelLock() {
+  if (texture_) texture_->UnlockRect(0);
+}
+
+void TSarvoTexelLock::Set(int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                          std::uint8_t alpha) {
+  if (texture_ == nullptr) return;
+  if (std::uint8_t* texel = TexelAddress(locked_, level_, x, y)) {
+    WriteTexelBytes(level_.format, texel, red, green, blue, alpha);
+  }
+}
+
+void TSarvoTexelLock::Get(int x, int y, std::uint8_t& red, std::uint8_t& green,
+                          std::uint8_t& blue, std::uint8_t& alpha) const {
+  red = green = blue = 0;
+  if (texture_ == nullptr) return;
+  if (const std::uint8_t* texel = TexelAddress(locked_, level_, x, y)) {
+    ReadTexelBytes(level_.format, texel, red, green, blue, alpha);
+  }
+}
+
 TSarvoRenderer::TSarvoRenderer() {
   for (TSarvoScreenVertex& vertex : vertices_) vertex.rhw = 1.0f;
 }

@@ -34,6 +34,29 @@ void SetTexturePixel(Platform::GfxTexture* texture, int x, int y, std::uint8_t r
 void GetTexturePixel(Platform::GfxTexture* texture, int x, int y, std::uint8_t& red,
                      std::uint8_t& green, std::uint8_t& blue, std::uint8_t& alpha);
 
+// Level 0 of a texture locked once for many texels, read and written by the rules of
+// SetTexturePixel and GetTexturePixel; unlocked when it goes. Without a texture or a lock
+// every write does nothing and every read yields red, green and blue 0.
+class TSarvoTexelLock {
+ public:
+  explicit TSarvoTexelLock(Platform::GfxTexture* texture);
+  ~TSarvoTexelLock();
+  TSarvoTexelLock(const TSarvoTexelLock&) = delete;
+  TSarvoTexelLock& operator=(const TSarvoTexelLock&) = delete;
+
+  int Width() const { return static_cast<int>(level_.width); }
+  int Height() const { return static_cast<int>(level_.height); }
+  void Set(int x, int y, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+           std::uint8_t alpha);
+  void Get(int x, int y, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue,
+           std::uint8_t& alpha) const;
+
+ private:
+  Platform::GfxTexture* texture_ = nullptr;  // null unless locked
+  Platform::GfxSurfaceDesc level_{};
+  Platform::GfxLockedRect locked_;
+};
+
 // A screen-space vertex: position in pixels with the reciprocal of w, packed ARGB diffuse color,
 // one pair of texture coordinates (28 bytes).
 struct TSarvoScreenVertex {

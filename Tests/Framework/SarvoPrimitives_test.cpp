@@ -119,6 +119,36 @@ TEST_F(TexelAccessTest, TexelsOutsideTheLevelAreIgnored) {
   SetTexturePixel(nullptr, 0, 0, 1, 1, 1, 1);
 }
 
+TEST_F(TexelAccessTest, ALockHeldForManyTexelsActsAsTheOneTexelCalls) {
+  for (const GfxFormat format : {GfxFormat::R5G6B5, GfxFormat::A4R4G4B4, GfxFormat::A8R8G8B8}) {
+    auto locked = MakeTexture(format), single = MakeTexture(format);
+    ASSERT_NE(locked, nullptr);
+    {
+      TSarvoTexelLock texels(locked.get());
+      EXPECT_EQ(texels.Width(), 4);
+      EXPECT_EQ(texels.Height(), 2);
+      for (int x = -1; x <= 4; ++x) {
+        for (int y = -1; y <= 2; ++y) {
+          const auto value = static_cast<std::uint8_t>(40 * x + 17 * y + 60);
+          texels.Set(x, y, value, 255 - value, value / 2, 0x7F);
+          SetTexturePixel(single.get(), x, y, value, 255 - value, value / 2, 0x7F);
+        }
+      }
+      std::array<std::uint8_t, 4> read{1, 1, 1, 0x33};
+      texels.Get(3, 1, read[0], read[1], read[2], read[3]);
+      std::array<std::uint8_t, 4> expected{1, 1, 1, 0x33};
+      GetTexturePixel(single.get(), 3, 1, expected[0], expected[1], expected[2], expected[3]);
+      EXPECT_EQ(read, expected);
+    }
+    EXPECT_EQ(locked->ReadLevel(0).rgba, single->ReadLevel(0).rgba) << static_cast<int>(format);
+  }
+  TSarvoTexelLock none(nullptr);
+  std::uint8_t red = 5, green = 5, blue = 5, alpha = 5;
+  none.Get(0, 0, red, green, blue, alpha);
+  none.Set(0, 0, 1, 1, 1, 1);
+  EXPECT_EQ(red + green + blue, 0);
+}
+
 TEST(SarvoRenderer, PositionsMoveTheRightAndBottomEdgesOut) {
   TSarvoRenderer quad;
   quad.SetPositions(0, 0, 100, 0, 100, 100, 0, 100);
