@@ -27,11 +27,11 @@ TEST(TestMapTest, LoadsWholeAndShowsGroundUnderTheSky) {
   ASSERT_TRUE(engine.LoadMap("Maps\\TestMap.map"));
   for (const std::string& line : Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before))
     EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
-  EXPECT_EQ(engine.Geometry->ObjectCount(), 10);
+  EXPECT_EQ(engine.Geometry->ObjectCount(), 11);
   EXPECT_EQ(engine.Geometry->MeshList().MeshItemCount(), 31);
   EXPECT_EQ(engine.Geometry->MeshList().MeshCount(), 3)
       << "the towers share one mesh, the checkpoint rings another, beside the sky dome";
-  EXPECT_EQ(engine.Lights->LightCount(), 6) << "four, and the terrain's two";
+  EXPECT_EQ(engine.Lights->LightCount(), 7) << "five, and the terrain's two";
   ASSERT_EQ(engine.Terrain->TerrainCount(), 1);
   const TVantor3D_Terrain& hills = *engine.Terrain->Terrain(0);
   EXPECT_TRUE(hills.IsTerrainBuilt());

@@ -118,9 +118,10 @@ def grid_lines(inner, inner_step, outer, outer_step):
     return [-c for c in reversed(coarse)] + fine + coarse
 
 
-def terrain(height, lines, texture_size, rock_above):
+def terrain(height, lines, texture_size, rock_above, leave_out=None):
     """Ground over the grid of lines, heights from height(x, z): cells reaching above rock_above
-    form a second object with the rock texture. Returns the objects' sections."""
+    form a second object with the rock texture; cells for which leave_out(x0, z0, x1, z1) holds
+    are left out. Returns the objects' sections."""
     grass = Section("{?OBJECT", "Ground", "Textures\\Ground.png", SHADE_RAMP)
     rock = Section("{?OBJECT", "Mountains", "Textures\\Rock.png", SHADE_RAMP)
     indices = {}
@@ -134,6 +135,8 @@ def terrain(height, lines, texture_size, rock_above):
 
     for i in range(len(lines) - 1):
         for j in range(len(lines) - 1):
+            if leave_out and leave_out(lines[i], lines[j], lines[i + 1], lines[j + 1]):
+                continue
             cell = [(i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)]
             peak = max(height(lines[a], lines[b]) for a, b in cell)
             section = rock if peak > rock_above else grass
@@ -201,17 +204,21 @@ def checkpoint_dummy(index, pos, radius):
             f"Type=0;r=255;g=160;b=40;Texture=;Vars={vars_text};")
 
 
-def light(name, pos, colour, radius, kind=0, rot=(0, -1, 0)):
+def light(name, pos, colour, radius, kind=0, rot=(0, -1, 0), brightness=256, shadows=True,
+          att0=1):
+    """brightness and shadows are the lightmapper's alone; att0 is the device's alone."""
     r, g, b = colour
     return (f"Light={name};Pos={vec(*pos)};Rot={vec(*rot)};Scale={vec(1, 1, 1)};"
-            f"Radius={num(radius)};r={r};g={g};b={b};Brightness={num(256)};IsDynamic=0;"
-            f"CastShadows=-1;Att0={num(1)};Att1={num(0.0005) if kind == 0 else 0};Att2=0;"
+            f"Radius={num(radius)};r={r};g={g};b={b};Brightness={num(brightness)};IsDynamic=0;"
+            f"CastShadows={-1 if shadows else 0};Att0={num(att0)};"
+            f"Att1={num(0.0005) if kind == 0 else 0};Att2=0;"
             f"Falloff={num(1)};Innercone={num(1)};Outercone={num(0.5)};lt={kind};")
 
 
-def sun(radius):
+def sun(radius, brightness=256):
     """A directional light whose sphere reaches the whole map."""
-    return light("Sun", (0, 6000, 0), (255, 244, 220), radius, kind=2, rot=SUN_DIRECTION)
+    return light("Sun", (0, 6000, 0), (255, 244, 220), radius, kind=2, rot=SUN_DIRECTION,
+                 brightness=brightness)
 
 
 def fog(begin, end, ambient):

@@ -9,6 +9,7 @@ The files are text and live in the repository; run this again after changing the
 import math
 
 from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
+import lightmap_scenery
 import scenery
 from billboard import billboard
 from hills_terrain import ground_height, hills_sections
@@ -133,10 +134,14 @@ def dummies():
 
 def lights():
     return section_of("{?LIGHTS", [
-        light("Amber", (-5000, 700, 6500), (255, 180, 90), 2500),
-        light("Blue", (5500, 700, -6500), (120, 160, 255), 2500),
-        light("White", (300, 300, 300), (255, 255, 240), 1800),
-        sun(200000)])
+        # Over the towns, above their tallest roofs.
+        light("Amber", (-5000, height(-5000, 6500) + 600, 6500), (255, 180, 90), 2500,
+              brightness=lightmap_scenery.LAMP_BRIGHTNESS),
+        light("Blue", (5500, height(5500, -6500) + 600, -6500), (120, 160, 255), 2500,
+              brightness=lightmap_scenery.LAMP_BRIGHTNESS),
+        light("White", (300, 300, 300), (255, 255, 240), 1800,
+              brightness=lightmap_scenery.LAMP_BRIGHTNESS),
+        sun(200000, brightness=lightmap_scenery.SUN_BRIGHTNESS), lightmap_scenery.sky_fill()])
 
 
 def sounds():
@@ -149,7 +154,9 @@ def sounds():
 def test_map():
     lines = map_header("Zindar Circuit", "An airfield among hills, two towns and a ring of "
                        "checkpoints%nto race through, lap after lap.")
-    objects = terrain(height, GROUND_LINES, 500, rock_above=2000)
+    objects = terrain(height, GROUND_LINES, 500, rock_above=2000,
+                      leave_out=lightmap_scenery.in_airfield_field)
+    objects += lightmap_scenery.airfield_field(height, 500)
     objects += airfield() + add_chimney(town("TownA", -5000, 6500, 4, 5, 21)) + town("TownB", 5500, -6500, 4, 4, 22)
     objects += rocks()
     objects += billboard(height)
