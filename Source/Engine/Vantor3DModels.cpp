@@ -1,9 +1,11 @@
 #include "Engine/Vantor3DModels.h"
 
+#include "Engine/Vantor3DUtils.h"
+
 void TVantor3D_Bone::UpdateBone() {
-  Rotation.x += RandomFloat(1) * 0.004f;
-  Rotation.y += RandomFloat(1) * 0.004f;
-  Rotation.z += RandomFloat(1) * 0.004f;
+  Rotation.x += static_cast<float>(RandomReal() * 0.004);
+  Rotation.y += static_cast<float>(RandomReal() * 0.004);
+  Rotation.z += static_cast<float>(RandomReal() * 0.004);
   if (!Parent) {
     AbsolutePosition = Position;
     AbsoluteRotation = Rotation;
@@ -32,4 +34,9 @@ void TVantor3D_ModelList::DeleteModel(int index) {
   if (index < 0 || index >= ModelCount()) return;
   Models[index]->ClearBones();
   Models.erase(Models.begin() + index);
+}
+
+void TVantor3D_ModelList::ClearModels() {
+  for (const auto& model : Models) model->ClearBones();
+  Models.clear();
 }

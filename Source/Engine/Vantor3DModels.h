@@ -16,8 +16,9 @@ class TVantor3D_Bone : public TVantor3D_DefaultActor {
     std::int32_t Unused = 0;
   };
 
-  // Turns the bone a little (each angle by less than 0.004) and brings its absolute transform up
-  // to date from its parent's, which must already be up to date.
+  // Turns the bone a little (each angle by a random real in [0, 1) times 0.004, x, y, then z)
+  // and brings its absolute transform up to date from its parent's, which must already be up to
+  // date.
   void UpdateBone();
 
   float Length = 0;
@@ -41,8 +42,10 @@ class TVantor3D_Model : public TVantor3D_DefaultActor {
 class TVantor3D_ModelList {
  public:
   int ModelCount() const { return static_cast<int>(Models.size()); }
+  // Clears the model's bones and closes the gap; an index outside the list changes nothing.
   void DeleteModel(int index);
-  void ClearModels() { Models.clear(); }
+  // Deletes every model, each with its bones cleared first.
+  void ClearModels();
 
   std::vector<std::unique_ptr<TVantor3D_Model>> Models;
 };

@@ -212,6 +212,11 @@ std::int32_t Random(std::int32_t range) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(product >> 32));
 }
 
+double RandomReal() {
+  randomSeed = randomSeed * 134775813u + 1u;
+  return static_cast<double>(randomSeed) * 0x1p-32;
+}
+
 float RandomFloat(float x) {
   // The count of steps is held in 32 bits; larger counts keep their low bits.
   const auto steps = static_cast<std::int32_t>(

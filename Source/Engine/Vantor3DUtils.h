@@ -82,6 +82,8 @@ void SetRandomSeed(std::uint32_t seed);
 void ReseedRandomFromCounter();
 // An integer from 0 to range - 1 (0 for a range of 0): the high 32 bits of range * new seed.
 std::int32_t Random(std::int32_t range);
+// A real in [0, 1): the new seed times 2^-32.
+double RandomReal();
 // x >= 0: a value in [0, x) in steps of 0.00001; x < 0: a value between about -21474.8 and 21474.8.
 float RandomFloat(float x);
 // Equal bounds give min without a draw; both below 0 give max - RandomFloat(max - min); every
