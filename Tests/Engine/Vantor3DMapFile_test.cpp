@@ -5,6 +5,8 @@
 
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DSound.h"
 #include "Platform/App/Application.h"
@@ -217,6 +219,27 @@ TEST_F(MapFileTest, SoundItemsGetTheirBuffersAfterTheLoadAndTheClearDropsThem) {
   engine->ClearScene();
   EXPECT_EQ(engine->Sound->SoundCount(), 0);
   EXPECT_EQ(engine->Sound->BufferCount(), 0);
+}
+
+TEST_F(MapFileTest, OptionTwelveBakesTheLightmapsAfterTheLoad) {
+  engine->Init(form.Handle(), 64, 64, 32);
+  engine->SetMapSectionReader(
+      "{?OBJECT", [this](std::string_view block) { engine->Geometry->ReadMapSection(block); });
+  engine->SetMapSectionReader(
+      "{?LIGHTS", [this](std::string_view block) { engine->Lights->ReadMapSection(block); });
+  const std::string map = kHeader +
+                          "{?OBJECT\r\nobject=Floor\r\nlightmap=Textures\\Shade.png\r\n"
+                          "vector=(0,0,0);(1000000,0,0);(0,0,1000000);\r\n"
+                          "vertex=V0(0,0);V1(0,0);V2(0,0);\r\nEND}\r\n"
+                          "{?LIGHTS\r\nLight=Lamp;Pos=(0,500000,0);Radius=10000000;\r\nEND}\r\n";
+  for (const bool bake : {false, true}) {
+    engine->ClearScene();
+    engine->SetOption(eoBakeLightmaps, bake ? 1 : 0);
+    ASSERT_TRUE(engine->ParseMap(map, "lit"));
+    ASSERT_EQ(engine->Geometry->ObjectCount(), 1);
+    EXPECT_EQ(engine->Geometry->Objects[0]->LightmapName,
+              bake ? "*LightMaps\\0" : "Textures\\Shade.png");
+  }
 }
 
 }  // namespace
