@@ -279,8 +279,8 @@ void TVantor3D_Lightmapper::BakeObject(int index, int& lightmapNumber,
   for (int triangle : triangles) {
     std::array<TVector3, 3> corners;
     for (int k = 0; k < 3; ++k) {
-      const auto position = object->Triangles[static_cast<std::size_t>(triangle)].Corners[k];
-      corners[k] = object->Positions[static_cast<std::size_t>(position.PositionIndex)];
+      const auto& corner = object->Triangles[static_cast<std::size_t>(triangle)].Corners[k];
+      corners[k] = object->Positions[static_cast<std::size_t>(corner.PositionIndex)];
     }
     ProjectTriangle(AddWorkTriangle(index, triangle, corners));
   }
