@@ -32,10 +32,14 @@ constexpr float kRaceCameraZ = -100;
 
 TZindar::TZindar()
     : Vehicles(std::make_unique<TVehicleList>()),
-      Race(std::make_unique<TGame_Race>(*Vehicles)) {}
+      Race(std::make_unique<TGame_Race>(*Vehicles)),
+      Effects(std::make_unique<TEffectList>()),
+      Projectiles(std::make_unique<TProjectileList>()) {}
 
 void TZindar::Update(float dt) {
   Vehicles->UpdateVehicles(dt);
+  Projectiles->UpdateProjectiles(dt);
+  Effects->UpdateEffects(dt);
   Race->UpdateRace(dt);
 }
 
@@ -85,7 +89,11 @@ void TZindar::SetupRace() {
   }
 }
 
-void TZindar::ReleaseSceneObjects() { Vehicles->ReleaseAll(); }
+void TZindar::ReleaseSceneObjects() {
+  Projectiles->Clear();
+  Effects->Clear();
+  Vehicles->ReleaseAll();
+}
 
 void TZindar::ShowForces(int kind) {
   if (kind != 0) return;

@@ -8,12 +8,55 @@
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DQuaternion.h"
 
 TVantor3D_MeshInfo* LoadMeshItem(const std::string& itemName, const std::string& meshFileName,
                                  const std::string& textureFileName) {
   TVantor3D_MeshList& meshes = Engine->Geometry->MeshList();
   return meshes.MeshItemAt(meshes.AddMeshItem(itemName, textureFileName, meshFileName));
+}
+
+void DeleteMeshItemById(std::int32_t id) {
+  TVantor3D_MeshList& meshes = Engine->Geometry->MeshList();
+  const int index = meshes.IndexOfMeshItemId(id);
+  if (index >= 0) meshes.DeleteMeshItem(index);
+}
+
+namespace {
+
+// The engine's particle engine; none for an aircraft read without an engine (loader tests).
+TVantor3D_ParticleEngine* GameParticles() { return Engine ? Engine->Particles.get() : nullptr; }
+
+}  // namespace
+
+TVantor3D_ParticleEmitter* AddGameEmitter(const std::string& name) {
+  TVantor3D_ParticleEngine* particles = GameParticles();
+  return particles ? particles->Emitter(particles->AddEmitter(name)) : nullptr;
+}
+
+TVantor3D_ParticleEmitter* CreateEmitterFromString(std::string_view line) {
+  TVantor3D_ParticleEmitter* emitter = AddGameEmitter("Emitter");
+  if (emitter != nullptr) emitter->LoadFromString(line);
+  return emitter;
+}
+
+TVantor3D_ParticleEmitter* EmitterById(std::int32_t id) {
+  TVantor3D_ParticleEngine* particles = GameParticles();
+  return particles ? particles->Emitter(particles->IndexOfEmitterId(id)) : nullptr;
+}
+
+void SetEmitterColor(float (&color)[4], float r, float g, float b) {
+  color[0] = r;
+  color[1] = g;
+  color[2] = b;
+  color[3] = 0;
+}
+
+void DeleteEmitterById(std::int32_t id) {
+  TVantor3D_ParticleEngine* particles = GameParticles();
+  const int index = particles ? particles->IndexOfEmitterId(id) : -1;
+  if (index >= 0) particles->DeleteEmitter(index);
 }
 
 TVector3 RotateVector(const TVector3& v, const TQuaternion& q, const TVector3& pivot) {

@@ -1,18 +1,35 @@
-// The game's small shared routines: mesh items for aircraft parts, turning body-space vectors into
-// world space, reading a named action as one half of an axis, clamping, and the number text of the
-// position lines. Depends on the engine object's mesh list and input actions.
+// The game's small shared routines: mesh items and particle emitters that the game makes, found
+// again and given back by ID; turning body-space vectors into world space, reading a named action
+// as one half of an axis, clamping, and the number text of the position lines. Depends on the
+// engine object's mesh list, particle engine and input actions.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Engine/Vantor3DUtils.h"
 
 class TVantor3D_MeshInfo;
+class TVantor3D_ParticleEmitter;
 
 // Adds a mesh item to the engine's mesh list; the item, which the mesh list owns.
 TVantor3D_MeshInfo* LoadMeshItem(const std::string& itemName, const std::string& meshFileName,
                                  const std::string& textureFileName);
+
+// Deletes the mesh item of that ID when the mesh list still holds it.
+void DeleteMeshItemById(std::int32_t id);
+
+// A new emitter of the engine's particle engine; null when no ID is free.
+TVantor3D_ParticleEmitter* AddGameEmitter(const std::string& name);
+// A new emitter named "Emitter" read from an emitter line; null when no ID is free.
+TVantor3D_ParticleEmitter* CreateEmitterFromString(std::string_view line);
+// The emitter of that ID; null once the particle engine no longer holds it.
+TVantor3D_ParticleEmitter* EmitterById(std::int32_t id);
+// An emitter color on the 0..255 scale with alpha 0.
+void SetEmitterColor(float (&color)[4], float r, float g, float b);
+// Deletes the emitter of that ID when the particle engine still holds it.
+void DeleteEmitterById(std::int32_t id);
 
 // RotateAboutPivot applied to a copy: pivot + q (pivot - v) q*.
 TVector3 RotateVector(const TVector3& v, const TQuaternion& q, const TVector3& pivot);

@@ -7,6 +7,7 @@
 #include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
@@ -111,6 +112,15 @@ void TMainForm::LoadMap(const std::string& fileName) {
   Engine->LoadMap(fileName);
   Engine->Physics->SetGravity(Engine->Physics->GetGravity() * 10.0f);
   if (Game->State == gsMenu) Menu->Show(kMainMenuWindow, "");
+}
+
+void TMainForm::PlaySound(const std::string& fileName) {
+  const int index = Engine->Sound->FindSound(fileName);
+  if (index >= 0) {
+    Engine->Sound->PlayIndex(index);
+  } else {
+    Engine->Sound->PlayFile(fileName, false);
+  }
 }
 
 void TMainForm::RegisterCommands() {

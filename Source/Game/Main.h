@@ -1,7 +1,7 @@
 // The main window: starts the log, the engine, the game and the frame timer when it is first
 // shown, runs one game update and one engine frame per timer tick, and hands its mouse and key
-// events to the engine's GUI. The rest of the game loads maps through it: every map load goes
-// through LoadMap, which first has the game give back what the scene clear will free.
+// events to the engine's GUI. The rest of the game loads maps and plays sounds through it: every
+// map load goes through LoadMap, which first has the game give back what the scene clear will free.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,8 @@ class TSarvoTimer;
 class TZindar;
 
 inline constexpr const char* kZindarTitle = "Zindar - Trelm annual 2007";
+inline constexpr const char* kGunSound = "Sounds\\Gun.wav";
+inline constexpr const char* kExplosionSound = "Sounds\\Plop.wav";
 
 class TMainForm : public Platform::Form {
  public:
@@ -31,6 +33,8 @@ class TMainForm : public Platform::Form {
   void FormMouseUp(Platform::MouseButton button, int x, int y);
 
   void LoadMap(const std::string& fileName);
+  // Plays the map's sound item of that name, else the file (kept as an item for the next call).
+  void PlaySound(const std::string& fileName);
   void RegisterCommands();
   void ConsoleCommand(const std::string& name, const std::string& arguments);
 

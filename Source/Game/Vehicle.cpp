@@ -5,13 +5,18 @@
 
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
-#include "Engine/Vantor3DGeometry.h"
+#include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DQuaternion.h"
+#include "Engine/Vantor3DTextures.h"
+#include "Game/Effects.h"
+#include "Game/Game.h"
 #include "Game/Game_Race.h"
 #include "Game/GameRoutines.h"
+#include "Game/Main.h"
 #include "Game/VehicleLoader.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
@@ -82,7 +87,37 @@ constexpr float kCameraStep = 0.016f;
 }  // namespace
 
 TVehicle::TVehicle(const TVehicleList* vehicles)
-    : Pilot(std::make_unique<TEnemyAI>(vmPlayer, vehicles)) {}
+    : Pilot(std::make_unique<TEnemyAI>(vmPlayer, vehicles)) {
+  CreateSmoke();
+}
+
+// Grey puffs behind a damaged aircraft, swelling and darkening as they go; off until the health
+// falls low.
+void TVehicle::CreateSmoke() {
+  TVantor3D_ParticleEmitter* smoke = AddGameEmitter("Smoke");
+  if (smoke == nullptr) return;
+  SmokeId = smoke->ID;
+  smoke->TextureName = "Textures\\Smoke.jpg";
+  smoke->TextureIndex = Engine->Textures->LoadTexture(smoke->TextureName);
+  smoke->SetMaxParticles(50);
+  smoke->MinLife = 0.6f;
+  smoke->MaxLife = 1.5f;
+  smoke->SpawnInterval = 0.05f;
+  smoke->BlendMode = 1;
+  smoke->Offset = {5, 5, 5};
+  smoke->MinScale = {10, 10, 0};
+  smoke->MaxScale = {15, 15, 0};
+  smoke->MinRotation = {0, 0, 0};
+  smoke->MaxRotation = {6, 6, 6};
+  smoke->MinVelocity = {-50, -50, -50};
+  smoke->MaxVelocity = {50, 50, 50};
+  smoke->MinRotationSpeed = smoke->MaxRotationSpeed = {0, 0, 0};
+  smoke->MinScaleSpeed = smoke->MaxScaleSpeed = {20, 20, 0};
+  SetEmitterColor(smoke->BeginColor, 128, 128, 128);
+  SetEmitterColor(smoke->EndColor, 10, 10, 10);
+  smoke->Gravity = {0, 0, 0};
+  smoke->Enabled = false;
+}
 
 TVehicle::~TVehicle() = default;
 
@@ -168,29 +203,58 @@ void TVehicle::AddRocketVisuals(bool on) {
 TVector3 TVehicle::BodyPosition() const { return Body ? Body->Position : TVector3{}; }
 
 void TVehicle::Update(float dt) {
+  for (const auto& part : Parts) part->UpdateCooldown(dt);
   const TVector3 position = BodyPosition();
   if (Body != nullptr) Pilot->Update(position, PreviousPosition, dt, Body->Matrix);
+  if (TVantor3D_ParticleEmitter* smoke = EmitterById(SmokeId))
+    smoke->Enabled = Health < kVehicleSmokingHealth;
   WriteLog(FloatToGeneralText(position.x) + ", " + FloatToGeneralText(position.y));
+  if (Mode == vmPlayer) KeepInBounds();
+}
+
+void TVehicle::KeepInBounds() {
+  const TVector3 p = BodyPosition();
+  const bool far = p.x > kTurnAroundReach || p.x < -kTurnAroundReach ||
+                   p.z > kTurnAroundReach || p.z < -kTurnAroundReach ||
+                   p.y > kTurnAroundHeight || p.y < -kTurnAroundHeight;
+  Engine->GUI->Desktop->SetVisible(kTurnAroundIndicator, far);
+  const bool out = p.x > kBoundaryReach || p.x < -kBoundaryReach || p.z > kBoundaryReach ||
+                   p.z < -kBoundaryReach || p.y > kBoundaryCeiling || p.y < kBoundaryFloor;
+  if (out) Damage(p, kBoundaryDamage);
+}
+
+void TVehicle::Damage(const TVector3& position, float amount) {
+  if (Health <= 0) return;
+  Health -= amount;
+  TEffectList& effects = *MainForm->Game->Effects;
+  effects.AddEffect(std::make_unique<TEffectExplosionDebris>(position));
+  if (Health > 0) return;
+  effects.AddEffect(std::make_unique<TEffectExplosion>(position));
+  MainForm->PlaySound(kExplosionSound);
+}
+
+void TVehicle::FireAll() {
+  for (const auto& part : Parts) part->Fire();
 }
 
 void TVehicle::DestroyParts() {
-  TVantor3D_MeshList& meshes = Engine->Geometry->MeshList();
-  if (Body != nullptr) {
-    const int index = meshes.IndexOfMeshItemId(BodyId);
-    if (index >= 0) meshes.DeleteMeshItem(index);
-  }
+  DeleteMeshItemById(BodyId);
   Body = nullptr;
   BodyId = -1;
   for (const auto& part : Parts) part->Release();
   Parts.clear();
+  DeleteEmitterById(SmokeId);
+  SmokeId = -1;
 }
 
 void TVehicle::ReadControls() {
   TVehicleControls targets;
   if (Mode == vmPlayer) {
     HumanControls(targets);
+    if (ReadInputAxis("Fire", true) > 0.5f) FireAll();
   } else {
     AIControls(targets);
+    if (Pilot->GetFire()) FireAll();
   }
   ApplyControls(targets);
 }
@@ -214,6 +278,7 @@ void TVehicle::ApplyControls(const TVehicleControls& targets) { ApproachControls
 void TVehicle::PlaceParts(const TMatrix& matrix) {
   const TVector3 angles = Platform::EulerAnglesFromMatrix(matrix);
   const TVector3 position = matrix.Translation();
+  if (TVantor3D_ParticleEmitter* smoke = EmitterById(SmokeId)) smoke->Position = position;
   for (const auto& part : Parts) {
     switch (part->Kind) {
       case pkVisual:
@@ -225,6 +290,10 @@ void TVehicle::PlaceParts(const TMatrix& matrix) {
         PlaceMesh(part->Mesh, position, angles, placed);
         break;
       }
+      case pkEmitter:
+        if (TVantor3D_ParticleEmitter* emitter = EmitterById(part->EmitterId))
+          VecAdd(position, BodyToWorld(part->Offset, angles), emitter->Position);
+        break;
       case pkHardpoint:
         part->WorldMatrix = Translated(matrix, BodyToWorld(part->Offset, angles));
         PlaceMesh(part->Mesh, position, angles, part->WorldMatrix);

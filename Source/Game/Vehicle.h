@@ -1,9 +1,12 @@
 // One aircraft: its parts from the definition file, one rigid body (the first part's mesh item),
 // the flight model inside the physics step (force-and-torque and transform callbacks of the body),
-// the animation of control surfaces and afterburner, the chase camera, and its frame update.
+// the animation of control surfaces and afterburner, the chase camera, and its frame update:
+// weapon cooldowns, health and damage with debris and explosion, the smoke trail of a damaged
+// aircraft, and the turn-around indicator and flight boundary of the player's aircraft.
 // The same class flies the player's aircraft (controls from the input actions) and the computer's
-// (controls from its pilot). Depends on the engine object (mesh list, physics world, camera, input)
-// and the game's flight model, loader and pilot.
+// (controls from its pilot). Depends on the engine object (mesh list, particle engine, physics
+// world, camera, input, GUI), the game's flight model, loader and pilot, and the game controller's
+// projectile and effect lists.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,15 @@ enum TVehicleMode : std::int32_t {
 // mesh the item was made with.
 inline constexpr const char* kVehicleCollisionMesh = "Vehicles\\F16\\Collision.mesh";
 inline constexpr float kVehicleMass = 1000;
+inline constexpr float kVehicleFullHealth = 100;
+// Below this health an aircraft trails smoke.
+inline constexpr float kVehicleSmokingHealth = 25;
+// The player's aircraft sees the turn-around indicator beyond the first box and is destroyed
+// beyond the second (whose floor lies lower than its ceiling is high).
+inline constexpr float kTurnAroundReach = 12000, kTurnAroundHeight = 5000;
+inline constexpr float kBoundaryReach = 15000, kBoundaryCeiling = 7000, kBoundaryFloor = -6000;
+inline constexpr float kBoundaryDamage = 10000;
+inline constexpr const char* kTurnAroundIndicator = "TURNAROUND_INDICATOR";
 
 class TVehicle {
  public:
@@ -53,10 +65,17 @@ class TVehicle {
   void SetSkin(const std::string& skin);
   // With the switch on, every hardpoint present gets a rocket mesh part at its offset.
   void AddRocketVisuals(bool on);
-  // Once per frame, outside the physics step: the pilot and the position line.
+  // Once per frame, outside the physics step: cooldowns, the pilot, the smoke, the position line,
+  // and for the player's aircraft the turn-around indicator and the flight boundary.
   void Update(float dt);
-  // Gives back the body item and every part's engine objects; the parts are freed.
+  // Takes health; every hit leaves debris at the position, the one that ends the health an
+  // explosion and its sound. Nothing once the health has run out.
+  void Damage(const TVector3& position, float amount);
+  // Gives back the body item, every part's engine objects and the smoke emitter; the parts are
+  // freed.
   void DestroyParts();
+  // Every part fires (only hardpoints whose cooldown has run out do).
+  void FireAll();
 
   // Inside the force callback.
   void ReadControls();
@@ -83,11 +102,14 @@ class TVehicle {
   std::vector<std::unique_ptr<TVehiclePart>> Parts;
   TVector3 PreviousPosition;  // body position before the last physics step
   std::unique_ptr<TVehicleGameRaceData> RaceData;
-  float Health = 100;
+  float Health = kVehicleFullHealth;
+  std::int32_t SmokeId = -1;  // the smoke emitter, looked up in the particle engine
   TVehicleForceBars Bars;
 
  private:
   bool CreateBody(const std::string& fileName);
+  void CreateSmoke();
+  void KeepInBounds();
 };
 
 void VehicleForceAndTorqueCallback(Platform::PhysicsBody& body);

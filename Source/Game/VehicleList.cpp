@@ -1,5 +1,7 @@
 #include "Game/VehicleList.h"
 
+#include <algorithm>
+
 TVehicle* TVehicleList::AddVehicle(bool player, const std::string& fileName,
                                    const std::string& skin) {
   auto vehicle = std::make_unique<TVehicle>(this);
@@ -25,4 +27,9 @@ void TVehicleList::ReleaseAll() {
   for (const auto& vehicle : Vehicles) vehicle->DestroyParts();
   Vehicles.clear();
   player_ = nullptr;
+}
+
+bool TVehicleList::Contains(const TVehicle* vehicle) const {
+  return std::any_of(Vehicles.begin(), Vehicles.end(),
+                     [vehicle](const auto& item) { return item.get() == vehicle; });
 }

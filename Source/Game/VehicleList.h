@@ -23,6 +23,7 @@ class TVehicleList {
   TVehicle* GetVehicle(int index) const { return Vehicles.at(index).get(); }
   int Count() const { return static_cast<int>(Vehicles.size()); }
   TVehicle* Player() const { return player_; }
+  bool Contains(const TVehicle* vehicle) const;
 
   std::vector<std::unique_ptr<TVehicle>> Vehicles;
 

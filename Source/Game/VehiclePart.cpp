@@ -1,10 +1,14 @@
 #include "Game/VehiclePart.h"
 
 #include "Engine/Vantor3DEngine.h"
-#include "Engine/Vantor3DGeometry.h"
-#include "Engine/Vantor3DMeshList.h"
+#include "Engine/Vantor3DMeshInfo.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DTextures.h"
+#include "Game/Game.h"
 #include "Game/GameRoutines.h"
+#include "Game/Main.h"
+#include "Game/Projectiles.h"
+#include "Game/Vehicle.h"
 #include "Base/TextRules.h"
 
 void TVehiclePart::SetType(const std::string& type) {
@@ -51,6 +55,9 @@ void TVehiclePart::ApplyEntry(const std::string& line) {
     StrToVec3(value, MaxRotation);
   } else if (key == "weapon" && Kind == pkHardpoint) {
     Weapon = StrToInt(value);
+  } else if (key == "data" && Kind == pkEmitter) {
+    const TVantor3D_ParticleEmitter* emitter = CreateEmitterFromString(value);
+    EmitterId = emitter ? emitter->ID : -1;
   }
 }
 
@@ -70,12 +77,30 @@ void TVehiclePart::ApplySkin(const std::string& skin) {
 }
 
 void TVehiclePart::Release() {
-  if (Mesh != nullptr) {
-    TVantor3D_MeshList& meshes = Engine->Geometry->MeshList();
-    const int index = meshes.IndexOfMeshItemId(MeshId);
-    if (index >= 0) meshes.DeleteMeshItem(index);
-  }
+  DeleteMeshItemById(MeshId);
   Mesh = nullptr;
   MeshId = -1;
+  DeleteEmitterById(EmitterId);
+  EmitterId = -1;
   Owner = nullptr;
+}
+
+void TVehiclePart::UpdateCooldown(float dt) {
+  if (Reload <= 0) return;
+  Cooldown -= dt;
+  if (Weapon == wpGun && Mesh != nullptr) Mesh->Enabled = Reload / 2 < Cooldown;
+}
+
+void TVehiclePart::Fire() {
+  if (Kind != pkHardpoint || Cooldown > 0 || Owner == nullptr) return;
+  Cooldown = Reload;
+  TZindar& game = *MainForm->Game;
+  if (Weapon == wpGun) {
+    game.Projectiles->AddProjectile(
+        std::make_unique<TProjectileGun>(WorldMatrix, Owner, *game.Vehicles));
+    if (Owner->Mode == vmPlayer) MainForm->PlaySound(kGunSound);
+  } else if (Weapon == wpRocket) {
+    game.Projectiles->AddProjectile(
+        std::make_unique<TProjectileRocket>(WorldMatrix, Owner, *game.Vehicles));
+  }
 }

@@ -1,7 +1,7 @@
 // One part of an aircraft, read from one attached block of its definition file: a visual mesh, a
-// control surface or afterburner that moves with the controls, or a weapon hardpoint. The part's
-// mesh item belongs to the engine's mesh list; the part keeps it and its ID, and gives it back on
-// release. Particle emitters of a part ("data") join once the engine has a particle engine.
+// control surface or afterburner that moves with the controls, a particle emitter, or a weapon
+// hardpoint that fires bullets or rockets. The part's mesh item and emitter belong to the engine's
+// mesh list and particle engine; the part keeps them and their IDs, and gives them back on release.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,11 @@ enum TVehiclePartSubKind : std::uint8_t {
   skRocket = 4,
 };
 
+enum TVehicleWeapon : std::int32_t {
+  wpGun = 0,
+  wpRocket = 1,
+};
+
 // The mesh items of aircraft parts all start with this texture; the skin replaces it.
 inline constexpr const char* kVehiclePartTexture = "Textures\\ReplaceMe.jpg";
 
@@ -45,14 +50,20 @@ class TVehiclePart {
                   const std::string& textureFileName);
   // The mesh's texture becomes the skin folder's file of this part's texture name.
   void ApplySkin(const std::string& skin);
-  // Deletes the part's mesh item when the mesh list still holds its ID.
+  // Deletes the part's mesh item and emitter when the engine still holds their IDs.
   void Release();
+  // A hardpoint's cooldown runs down; a gun's mesh (its muzzle flash) shows during the first half
+  // of each reload period.
+  void UpdateCooldown(float dt);
+  // A hardpoint whose cooldown has run out restarts it and fires its weapon from its world matrix.
+  void Fire();
 
   float Cooldown = 0;      // seconds until a hardpoint may fire again
   TVector3 Offset;         // body space
   TVector3 MaxRotation;    // radians at full control: yaw (x), pitch (y), roll (z)
   TVantor3D_MeshInfo* Mesh = nullptr;  // valid while MeshId is in the mesh list
   std::int32_t MeshId = -1;
+  std::int32_t EmitterId = -1;  // the part's emitter, looked up in the particle engine
   std::uint8_t Kind = pkNone;
   std::uint8_t SubKind = skTailFlaps;
   std::string Texture;     // file name inside the skin folder

@@ -208,4 +208,22 @@ TEST_F(GameDataTest, EveryMeshAndSkinTextureOfTheJetLoads) {
       << "the body, which carries the physics body, comes first";
 }
 
+// What the weapons fly as and leave behind: each mesh binds with its texture, the tracer's
+// description brings its stage image, and the images the emitters name load.
+TEST_F(GameDataTest, EveryWeaponMeshAndEffectTextureLoads) {
+  const std::pair<const char*, const char*> items[] = {
+      {"Meshes\\Gun.mesh", "Textures\\Weapons\\Gun.ntx"},
+      {"Meshes\\Debris.mesh", "Textures\\Debris.jpg"},
+      {"Meshes\\Powerups\\Rocket.mesh", "Textures\\Powerups\\Rocket.jpg"}};
+  for (const auto& [mesh, texture] : items) {
+    const int index = Meshes().AddMeshItem("Item", texture, mesh);
+    EXPECT_TRUE(Meshes().MeshItemAt(index)->IsMeshItemRenderable()) << mesh;
+    EXPECT_GE(Meshes().MeshItemAt(index)->TextureIndex, 0) << texture;
+  }
+  EXPECT_GE(engine->Textures->FindTexture("Textures\\Weapons\\Tracer.png"), 0);
+  for (const char* image : {"Textures\\Smoke.jpg", "Textures\\Effects\\WingTipTrial.jpg"})
+    EXPECT_GE(engine->Textures->LoadTexture(image), 0) << image;
+  EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -5,8 +5,13 @@
 #include <cmath>
 
 #include "Engine/Vantor3DCamera.h"
+#include "Engine/Vantor3DGUI.h"
+#include "Engine/Vantor3DParticles.h"
+#include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Game/Menu.h"
 #include "GameFixture.h"
+#include "Support/WaveFixture.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsWorld.h"
@@ -17,6 +22,11 @@ using GameTest::GameFixture;
 
 class VehicleTest : public GameFixture {
  protected:
+  void WriteData() override {
+    GameFixture::WriteData();
+    folder.WriteFile("Sounds/Gun.wav", ZindarTest::ToneWave(0.1f));
+    folder.WriteFile("Sounds/Plop.wav", ZindarTest::ToneWave(0.1f));
+  }
   // The player's aircraft of the console command "map", on the race map.
   TVehicle& Player() {
     ExecuteConsoleLine("map");
@@ -196,6 +206,133 @@ TEST_F(VehicleTest, RocketsAreAddedAtEveryHardpoint) {
     EXPECT_EQ(vehicle.Parts[i]->Mesh->Name, "Rocket");
   }
   EXPECT_FLOAT_EQ(vehicle.Parts[9]->Offset.z, -3);
+}
+
+// The shots of one hardpoint: its cooldown restarts with each, and a gun's mesh, its muzzle flash,
+// shows during the first half of the reload time only.
+TEST_F(VehicleTest, AHardpointFiresOncePerReloadAndFlashesForHalfOfIt) {
+  TVehicle& vehicle = Player();
+  TVehiclePart& gun = *vehicle.Parts[6];
+  TProjectileList& projectiles = *form->Game->Projectiles;
+  vehicle.Mode = vmComputer;
+  gun.Fire();
+  EXPECT_LT(Engine->Sound->FindSound(kGunSound), 0) << "only the player's shots are heard";
+  vehicle.Mode = vmPlayer;
+  gun.Fire();
+  ASSERT_EQ(projectiles.Count(), 1) << "the second waits for the cooldown";
+  EXPECT_NE(dynamic_cast<TProjectileGun*>(projectiles.Items[0].get()), nullptr);
+  EXPECT_EQ(projectiles.Items[0]->Owner, &vehicle);
+  EXPECT_FLOAT_EQ(gun.Cooldown, 0.1f);
+  gun.UpdateCooldown(0.02f);
+  EXPECT_TRUE(gun.Mesh->Enabled) << "0.08 left, above half the reload";
+  gun.UpdateCooldown(0.04f);
+  EXPECT_FALSE(gun.Mesh->Enabled);
+  gun.UpdateCooldown(0.04f);
+  gun.Fire();
+  EXPECT_EQ(projectiles.Count(), 2);
+  vehicle.Parts[7]->Fire();
+  EXPECT_NE(dynamic_cast<TProjectileRocket*>(projectiles.Items[2].get()), nullptr);
+  // Weapon 2 and a part that is no hardpoint fire nothing.
+  gun.Weapon = 2;
+  gun.Cooldown = 0;
+  gun.Fire();
+  EXPECT_FLOAT_EQ(gun.Cooldown, 0.1f) << "the cooldown still restarts";
+  vehicle.Parts[0]->Fire();
+  EXPECT_EQ(projectiles.Count(), 3);
+}
+
+TEST_F(VehicleTest, HoldingFireBothHardpointsFireEveryTenthOfASecondWithTheGunSound) {
+  TVehicle& vehicle = Player();
+  RestAt(vehicle, {0, 3000, 0});
+  Platform::Input::PushKey(SDL_SCANCODE_SPACE, true, form->Handle());
+  RunFrames(61);
+  Platform::Input::PushKey(SDL_SCANCODE_SPACE, false, form->Handle());
+  int bullets = 0, rockets = 0;
+  for (const auto& projectile : form->Game->Projectiles->Items) {
+    bullets += dynamic_cast<TProjectileGun*>(projectile.get()) ? 1 : 0;
+    rockets += dynamic_cast<TProjectileRocket*>(projectile.get()) ? 1 : 0;
+  }
+  EXPECT_GE(bullets, 8);
+  EXPECT_LE(bullets, 10) << "at most one shot per 0.1 s";
+  EXPECT_EQ(rockets, bullets);
+  EXPECT_GE(Engine->Sound->FindSound(kGunSound), 0) << "the player's shots are heard";
+  const auto& last = static_cast<const TProjectileGun&>(*form->Game->Projectiles->Items[0]);
+  EXPECT_NEAR(last.Velocity.x, 1500, 20) << "along the nose, the body's +x";
+}
+
+TEST_F(VehicleTest, TheHitThatEndsTheHealthLeavesAnExplosionAndItsSoundOnce) {
+  TVehicle& vehicle = Player();
+  vehicle.Health = 20;
+  vehicle.Damage({5, 6, 7}, 30);
+  TEffectList& effects = *form->Game->Effects;
+  ASSERT_EQ(effects.Count(), 2);
+  EXPECT_NE(dynamic_cast<TEffectExplosionDebris*>(effects.Items[0].get()), nullptr);
+  EXPECT_NE(dynamic_cast<TEffectExplosion*>(effects.Items[1].get()), nullptr);
+  EXPECT_FLOAT_EQ(effects.Items[1]->Position.z, 7);
+  EXPECT_EQ(Logged("LOG> Loaded and playing: Sounds\\Plop.wav"), 1);
+  vehicle.Damage({5, 6, 7}, 30);
+  EXPECT_EQ(effects.Count(), 2) << "nothing more once the health has run out";
+}
+
+TEST_F(VehicleTest, ADestroyedAircraftLeavesAtTheNextUpdateWithItsItemsAndEmitters) {
+  TVehicle& vehicle = Player();
+  const int items = MeshList().MeshItemCount();
+  const int emitters = Engine->Particles->EmitterCount();
+  const std::int32_t smoke = vehicle.SmokeId;
+  const std::int32_t exhaust = vehicle.Parts[5]->EmitterId;
+  ASSERT_GE(Engine->Particles->IndexOfEmitterId(exhaust), 0) << "the part's emitter line";
+  vehicle.Damage(vehicle.BodyPosition(), 100);
+  const int aircraft = Vehicles().Count();
+  form->Game->Vehicles->UpdateVehicles(0.02f);
+  EXPECT_EQ(Vehicles().Count(), aircraft - 1);
+  EXPECT_EQ(Vehicles().Player(), nullptr);
+  EXPECT_EQ(MeshList().MeshItemCount(), items - 6 + 10) << "its six items gone, ten debris come";
+  EXPECT_LT(Engine->Particles->IndexOfEmitterId(smoke), 0);
+  EXPECT_LT(Engine->Particles->IndexOfEmitterId(exhaust), 0);
+  EXPECT_EQ(Engine->Particles->EmitterCount(), emitters - 2 + 2) << "debris and explosion";
+}
+
+TEST_F(VehicleTest, AnAircraftSmokesBelow25Health) {
+  TVehicle& vehicle = Player();
+  const TVantor3D_ParticleEmitter& smoke =
+      *Engine->Particles->Emitter(Engine->Particles->IndexOfEmitterId(vehicle.SmokeId));
+  EXPECT_EQ(smoke.Name, "Smoke");
+  EXPECT_EQ(smoke.GetMaxParticles(), 50);
+  for (const auto& [health, smoking] : {std::pair{25.0f, false}, {24.9f, true}, {100.0f, false}}) {
+    vehicle.Health = health;
+    vehicle.Update(0.02f);
+    EXPECT_EQ(smoke.Enabled, smoking) << health;
+  }
+}
+
+TEST_F(VehicleTest, ThePlayerIsTurnedBackAndThenDestroyedAtTheBounds) {
+  struct Case {
+    TVector3 at;
+    bool indicator, destroyed;
+  } cases[] = {
+      {{12000, 0, 0}, false, false},      {{12000.1f, 0, 0}, true, false},
+      {{0, 0, -12500}, true, false},      {{0, 5000.1f, 0}, true, false},
+      {{0, -6000, 0}, true, false},       {{0, 7000, 0}, true, false},
+      {{0, -6000.1f, 0}, true, true},     {{0, 7000.1f, 0}, true, true},
+      {{-15000.1f, 0, 0}, true, true},    {{0, 0, 15000.1f}, true, true},
+  };
+  for (const Case& c : cases) {
+    TVehicle& vehicle = Player();  // each case flies a new aircraft
+    form->Menu->Show(kRaceWindow, "");
+    vehicle.Body->Position = c.at;
+    vehicle.Update(0.02f);
+    EXPECT_EQ(Engine->GUI->Desktop->GetVisible(kTurnAroundIndicator), c.indicator)
+        << c.at.x << " " << c.at.y << " " << c.at.z;
+    EXPECT_EQ(vehicle.Health <= 0, c.destroyed) << c.at.x << " " << c.at.y << " " << c.at.z;
+  }
+}
+
+TEST_F(VehicleTest, ComputerAircraftHaveNoBounds) {
+  TVehicle& vehicle = Player();
+  vehicle.SetMode(vmComputer);
+  vehicle.Body->Position = {0, 9000, 0};
+  vehicle.Update(0.02f);
+  EXPECT_FLOAT_EQ(vehicle.Health, 100);
 }
 
 }  // namespace

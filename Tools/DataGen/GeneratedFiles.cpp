@@ -9,6 +9,7 @@
 #include "SceneryTextures.h"
 #include "TerrainTextures.h"
 #include "VehicleTextures.h"
+#include "WeaponTextures.h"
 
 namespace DataGen {
 
@@ -124,6 +125,10 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Vehicles\\F16\\Default\\Paint.jpg", JetPaintTexture},
     {"Vehicles\\F16\\Default\\Afterburner.jpg", AfterburnerTexture},
     {"Vehicles\\F16\\Default\\MuzzleFlash.jpg", MuzzleFlashTexture},
+    {"Textures\\Weapons\\Tracer.png", TracerTexture},
+    {"Textures\\Effects\\WingTipTrial.jpg", WingTipTrailTexture},
+    {"Textures\\Powerups\\Rocket.jpg", RocketTexture},
+    {"Textures\\Debris.jpg", DebrisTexture},
     {"Textures\\Menu\\Window_.tga", MenuFrameTexture},
     {"Textures\\Menu\\_startbutton.tga", StartButtonTexture},
     {"Textures\\Menu\\startbutton.tga", StartButtonLitTexture},

@@ -1,0 +1,122 @@
+#include "Game/Projectiles.h"
+
+#include <algorithm>
+
+#include "Engine/Vantor3DMeshInfo.h"
+#include "Engine/Vantor3DParticles.h"
+#include "Game/GameRoutines.h"
+#include "Game/VehicleList.h"
+#include "Platform/Physics/PhysicsRotation.h"
+
+namespace {
+
+// The rocket's trail: 50 ribbon particles of a second's life, one every 0.03 s, fading from white.
+constexpr const char* kRocketTrail =
+    "Emitter=Emitter 1;Pos=(0,0,200000);Rot=(0,0,0);Scale=(0,0,0);Enabled=-1;Offset=(0,0,0);"
+    "MaxlifeTime=100000;MinlifeTime=100000;MinScale=(-100000,-100000,-100000);"
+    "MaxScale=(-100000,-100000,-100000);MinRotation=(0,0,0);MaxRotation=(0,0,0);"
+    "MaxVelocity=(100000,100000,100000);MinVelocity=(-100000,-100000,-100000);"
+    "MaxRotVelocity=(0,0,0);MinRotVelocity=(0,0,0);"
+    "MinScaleVelocity=(-100000,-100000,-100000);MaxScaleVelocity=(-100000,-100000,-100000);"
+    "Gravity=(0,0,0);br=255;bg=255;bb=255;er=5;eg=5;eb=5;MaxParticles=50;"
+    "TextureName=Textures\\Effects\\WingTipTrial.jpg;TextureColums=0;TextureRows=0;Sequence=-1;"
+    "BlendMode=1;MeshName=;SpawnInterval=3000;PT=2;";
+
+void MoveTranslation(TMatrix& matrix, const TVector3& by) {
+  matrix.m[3][0] += by.x;
+  matrix.m[3][1] += by.y;
+  matrix.m[3][2] += by.z;
+}
+
+// The point of the segment from a to b nearest to p.
+TVector3 NearestOnSegment(const TVector3& a, const TVector3& b, const TVector3& p) {
+  TVector3 ab, ap;
+  VecSub(b, a, ab);
+  VecSub(p, a, ap);
+  const float lengthSquared = VecDot(ab, ab);
+  const float t = lengthSquared > 0 ? std::clamp(VecDot(ap, ab) / lengthSquared, 0.0f, 1.0f) : 0;
+  return {a.x + ab.x * t, a.y + ab.y * t, a.z + ab.z * t};
+}
+
+}  // namespace
+
+void TProjectile::CreateMesh() {
+  mesh_ = LoadMeshItem("Gun", kProjectileMesh, kProjectileTexture);
+  if (mesh_ == nullptr) return;
+  meshId_ = mesh_->ID;
+  mesh_->PlacedByOwner = true;
+  mesh_->Matrix = Matrix;
+  mesh_->Position = Position();
+  mesh_->Rotation = Platform::EulerAnglesFromMatrix(Matrix);
+}
+
+void TProjectile::PlaceMesh() {
+  if (mesh_ == nullptr) return;
+  mesh_->Position = Position();
+  mesh_->Matrix = Matrix;
+}
+
+void TProjectile::DeleteMesh() {
+  DeleteMeshItemById(meshId_);
+  mesh_ = nullptr;
+  meshId_ = -1;
+}
+
+void TProjectileGun::Start() {
+  CreateMesh();
+  Velocity = BodyToWorld({-kBulletSpeed, 0, 0}, Platform::EulerAnglesFromMatrix(Matrix));
+  Life = kProjectileLife;
+}
+
+bool TProjectileGun::Update(float dt) {
+  const TVector3 from = Position();
+  MoveTranslation(Matrix, {Velocity.x * dt, Velocity.y * dt, Velocity.z * dt});
+  const TVector3 to = Position();
+  PlaceMesh();
+  Life -= dt;
+  for (int index = 0; index < vehicles_.Count(); ++index) {
+    TVehicle* vehicle = vehicles_.GetVehicle(index);
+    if (vehicle == Owner || std::find(hit_.begin(), hit_.end(), vehicle) != hit_.end()) continue;
+    const TVector3 body = vehicle->BodyPosition();
+    const TVector3 passed = NearestOnSegment(from, to, body);
+    if (VecDistance(passed, body) >= kBulletHitRadius) continue;
+    hit_.push_back(vehicle);
+    vehicle->Damage(passed, kBulletDamage);
+  }
+  return Life > 0;
+}
+
+void TProjectileRocket::Start() {
+  TProjectile::Start();
+  CreateMesh();
+  const TVantor3D_ParticleEmitter* trail = CreateEmitterFromString(kRocketTrail);
+  trailId_ = trail ? trail->ID : -1;
+  Life = kProjectileLife;
+  for (int index = vehicles_.Count() - 1; index >= 0; --index) {
+    if (vehicles_.GetVehicle(index)->Mode == vmComputer) {
+      target_ = vehicles_.GetVehicle(index);
+      break;
+    }
+  }
+}
+
+// A rocket exactly at its aim point has no direction and holds its place for that update.
+bool TProjectileRocket::Update(float dt) {
+  if (target_ != nullptr && !vehicles_.Contains(target_)) target_ = nullptr;
+  const TVector3 aim = target_ ? target_->BodyPosition() : TVector3{};
+  TVector3 away;
+  VecSub(Position(), aim, away);
+  Vec3Normalize(away, away);
+  const float step = -kRocketSpeed * dt;
+  MoveTranslation(Matrix, {away.x * step, away.y * step, away.z * step});
+  PlaceMesh();
+  Life -= dt;
+  if (TVantor3D_ParticleEmitter* trail = EmitterById(trailId_)) trail->Position = Position();
+  return Life > 0;
+}
+
+void TProjectileRocket::Finish() {
+  DeleteMesh();
+  DeleteEmitterById(trailId_);
+  trailId_ = -1;
+}
