@@ -254,6 +254,8 @@ def offset(point):
     return vec(*(-SCALE * c for c in point))
 
 
+# Glow.png is white with its alpha falling off to the rim: blend mode 2 adds the color weighted by
+# that alpha, so each puff is a soft dot rather than a square.
 EXHAUST_EMITTER = (
     "Emitter=Exhaust;Pos=(0,0,0);Rot=(0,0,0);Scale=(100000,100000,100000);Enabled=-1;"
     f"Offset={vec(0.3, 0.3, 0.3)};MaxlifeTime={num(0.7)};MinlifeTime={num(0.35)};"
@@ -262,7 +264,7 @@ EXHAUST_EMITTER = (
     f"MaxRotVelocity=(0,0,0);MinRotVelocity=(0,0,0);MinScaleVelocity={vec(3, 3, 0)};"
     f"MaxScaleVelocity={vec(6, 6, 0)};Gravity=(0,0,0);br=255;bg=170;bb=90;er=40;eg=40;eb=50;"
     "MaxParticles=40;TextureName=Textures\\Effects\\Glow.png;TextureColums=1;TextureRows=1;"
-    f"Sequence=-1;BlendMode=1;MeshName=;SpawnInterval={num(0.02)};PT=0;")
+    f"Sequence=-1;BlendMode=2;MeshName=;SpawnInterval={num(0.02)};PT=0;")
 
 
 def attached(entries):
