@@ -17,8 +17,9 @@ ROCKET_IMAGE = "Textures\\Powerups\\Rocket.jpg"
 
 # The tracer: a glowing streak behind the bullet (the upper half of its image) in two crossed
 # blades, and a round glow facing forward and back (the lower half), so that a bullet seen from
-# behind, as the player sees its own, is a bright dot.
-TRACER_LENGTH = 36.0
+# behind, as the player sees its own, is a bright dot. A bullet is drawn once at the muzzle before
+# it first moves, so the streak is no longer than the jet's nose-to-tail distance from its guns.
+TRACER_LENGTH = 20.0
 TRACER_HEAD = 3.0
 TRACER_HALF_WIDTH = 1.1
 GLOW_HALF_SIZE = 2.4
