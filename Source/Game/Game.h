@@ -1,6 +1,7 @@
-// The game controller: owns the aircraft, projectile and effect lists and the race, binds the eight flight controls,
-// switches between the menu (the menu map with a demonstration aircraft) and the race (the race
-// map with sixteen computer-flown aircraft and the player's), and updates the game once per frame.
+// The game controller: owns the aircraft, projectile and effect lists and the race, binds the
+// eight flight controls, switches between the menu (the menu map with a demonstration aircraft)
+// and the race (the race map with sixteen computer-flown aircraft and the player's), and updates
+// the game once per frame.
 // Depends on the main form (map loading, the menu) and the engine's input actions and camera.
 #pragma once
 

@@ -193,6 +193,31 @@ TEST_F(VehicleTest, PartsFollowTheBodyAndControlSurfacesTurn) {
       << "the rudder's roll is always against the turn";
   EXPECT_NEAR(vehicle.Parts[7]->WorldMatrix.m[3][2], 3, 1e-4f) << "hardpoint offset";
   EXPECT_NEAR(vehicle.Parts[6]->Mesh->Matrix.m[3][0], 100 - 5, 1e-4f);
+  // The emitter part at its offset, the smoke at the body.
+  TVantor3D_ParticleEngine& particles = *Engine->Particles;
+  const TVantor3D_ParticleEmitter& exhaust =
+      *particles.Emitter(particles.IndexOfEmitterId(vehicle.Parts[5]->EmitterId));
+  EXPECT_EQ(exhaust.Name, "Exhaust");
+  EXPECT_NEAR(exhaust.Position.x, 100 + 16, 1e-3f) << "the offset -16 becomes +16 in world";
+  EXPECT_NEAR(exhaust.Position.y, 200, 1e-3f);
+  const TVantor3D_ParticleEmitter& smoke =
+      *particles.Emitter(particles.IndexOfEmitterId(vehicle.SmokeId));
+  EXPECT_NEAR(smoke.Position.x, 100, 1e-3f);
+  EXPECT_NEAR(smoke.Position.y, 200, 1e-3f);
+}
+
+// Both removed in one update; the others keep their order.
+TEST_F(VehicleTest, TwoAircraftDestroyedInOneFrameLeaveInOneUpdate) {
+  Player();
+  std::vector<TVehicle*> added;
+  for (int i = 0; i < 4; ++i)
+    added.push_back(Vehicles().AddVehicle(false, kVehicleFile, kVehicleSkin));
+  added[0]->Damage({0, 0, 0}, 100);
+  added[2]->Damage({0, 0, 0}, 150);
+  Vehicles().UpdateVehicles(0.02f);
+  ASSERT_EQ(Vehicles().Count(), 3);
+  EXPECT_EQ(Vehicles().GetVehicle(1), added[1]);
+  EXPECT_EQ(Vehicles().GetVehicle(2), added[3]);
 }
 
 TEST_F(VehicleTest, RocketsAreAddedAtEveryHardpoint) {
@@ -263,13 +288,17 @@ TEST_F(VehicleTest, HoldingFireBothHardpointsFireEveryTenthOfASecondWithTheGunSo
 TEST_F(VehicleTest, TheHitThatEndsTheHealthLeavesAnExplosionAndItsSoundOnce) {
   TVehicle& vehicle = Player();
   vehicle.Health = 20;
+  const std::size_t before = Vantor3DLogForm->LineCount();
   vehicle.Damage({5, 6, 7}, 30);
   TEffectList& effects = *form->Game->Effects;
   ASSERT_EQ(effects.Count(), 2);
   EXPECT_NE(dynamic_cast<TEffectExplosionDebris*>(effects.Items[0].get()), nullptr);
   EXPECT_NE(dynamic_cast<TEffectExplosion*>(effects.Items[1].get()), nullptr);
   EXPECT_FLOAT_EQ(effects.Items[1]->Position.z, 7);
-  EXPECT_EQ(Logged("LOG> Loaded and playing: Sounds\\Plop.wav"), 1);
+  const std::vector<std::string> lines =
+      Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "LOG> Loaded and playing: Sounds\\Plop.wav"),
+            1);
   vehicle.Damage({5, 6, 7}, 30);
   EXPECT_EQ(effects.Count(), 2) << "nothing more once the health has run out";
 }
