@@ -4,6 +4,7 @@
 # line in every frame until one is destroyed, and the last frame is no black picture.
 set -euo pipefail
 run_dir=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$run_dir" "$work/base"
@@ -24,6 +25,13 @@ if [ "$positions" -gt $((900 * 17)) ] || [ "$positions" -lt $((900 * 10)) ]; the
   echo "FAIL: $positions position lines" >&2
   exit 1
 fi
-size=$(stat -c %s "$work/s.png")
-[ "$size" -gt 20000 ] || { echo "FAIL: a picture of $size bytes" >&2; exit 1; }
+python3 - "$here" "$work/s.png" <<'PY' || exit 1
+import sys
+sys.path.insert(0, sys.argv[1])
+from race_check import fail, read_png
+rows = read_png(sys.argv[2])
+brightness = sum(sum(p) for row in rows for p in row) / (3 * len(rows) * len(rows[0]))
+if brightness < 20:
+    fail("a black frame (mean brightness %.1f)" % brightness)
+PY
 echo "fire: ok"

@@ -121,6 +121,29 @@ TEST_F(ProjectilesTest, ARocketHomesOnTheLastComputerAircraftBehindARibbonTrail)
   EXPECT_LT(Engine->Particles->IndexOfEmitterId(trailId), 0) << "the trail leaves with it";
 }
 
+// The trail leaves a particle every 0.03 s where the rocket was, each joined to the next.
+TEST_F(ProjectilesTest, ARocketLeavesARibbonOfLinkedParticlesAlongItsPath) {
+  AircraftAt({3000, 3000, 0}, vmComputer);
+  auto& rocket = static_cast<TProjectileRocket&>(
+      Fire(std::make_unique<TProjectileRocket>(LevelAt({0, 3000, 0}), &Player(), Vehicles())));
+  for (int frame = 0; frame < 15; ++frame) {
+    Game().Projectiles->UpdateProjectiles(0.02f);
+    Engine->Particles->UpdateEmitters(0.02f);
+  }
+  const TVantor3D_ParticleEmitter& trail =
+      *Engine->Particles->Emitter(Engine->Particles->IndexOfEmitterId(rocket.TrailId()));
+  EXPECT_GE(trail.AliveCount(), 8);
+  int segments = 0;
+  for (const TVantor3D_Particle& particle : trail.Particles()) {
+    if (!particle.Alive) continue;
+    EXPECT_GT(particle.Position.x, 0 - 2) << "behind the rocket, on its way";
+    EXPECT_LT(particle.Position.x, rocket.Position().x + 2);
+    EXPECT_NEAR(particle.Position.y, 3000, 2);
+    segments += particle.Link >= 0 && trail.Particles()[particle.Link].Alive ? 1 : 0;
+  }
+  EXPECT_EQ(segments, trail.AliveCount() - 1) << "one ribbon from the oldest to the newest";
+}
+
 TEST_F(ProjectilesTest, ARocketAtItsAimPointHoldsItsPlace) {
   // No computer-flown aircraft: the rocket aims at the origin, where it already is.
   auto& rocket = static_cast<TProjectileRocket&>(
