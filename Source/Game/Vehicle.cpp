@@ -245,6 +245,9 @@ void TVehicle::DestroyParts() {
   Parts.clear();
   DeleteEmitterById(SmokeId);
   SmokeId = -1;
+  // A player's aircraft that is gone is no longer out of bounds.
+  if (Mode == vmPlayer && Engine->GUI)
+    Engine->GUI->Desktop->SetVisible(kTurnAroundIndicator, false);
 }
 
 void TVehicle::ReadControls() {

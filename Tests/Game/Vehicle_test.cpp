@@ -353,6 +353,10 @@ TEST_F(VehicleTest, ThePlayerIsTurnedBackAndThenDestroyedAtTheBounds) {
     EXPECT_EQ(Engine->GUI->Desktop->GetVisible(kTurnAroundIndicator), c.indicator)
         << c.at.x << " " << c.at.y << " " << c.at.z;
     EXPECT_EQ(vehicle.Health <= 0, c.destroyed) << c.at.x << " " << c.at.y << " " << c.at.z;
+    if (!c.destroyed) continue;
+    Vehicles().UpdateVehicles(0);
+    EXPECT_FALSE(Engine->GUI->Desktop->GetVisible(kTurnAroundIndicator))
+        << "hidden once the aircraft is gone";
   }
 }
 
