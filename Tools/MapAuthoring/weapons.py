@@ -67,11 +67,13 @@ def debris_section():
 
 
 # The rocket: a white body with a red band (the image's left half runs along it), a dark nose
-# cone and four tail fins (its right half).
+# cone and four tail fins (its right half). It hangs below its mesh origin, the hardpoint, which
+# sits at the wing root against the fuselage.
 ROCKET_BODY = (-2.4, 1.7)   # x of the tail and of the nose cone's base
 ROCKET_TIP = 2.8
 ROCKET_RADIUS = 0.34
 ROCKET_SIDES = 10
+ROCKET_DROP = 0.9
 
 
 def rocket_section():
@@ -80,13 +82,13 @@ def rocket_section():
     r = ROCKET_RADIUS
 
     def ring(x, radius):
-        return [section.point(x, radius * math.sin(2 * math.pi * k / ROCKET_SIDES),
+        return [section.point(x, radius * math.sin(2 * math.pi * k / ROCKET_SIDES) - ROCKET_DROP,
                               radius * math.cos(2 * math.pi * k / ROCKET_SIDES))
                 for k in range(ROCKET_SIDES)]
 
     back, front = ring(tail, r), ring(base, r)
-    tip = section.point(ROCKET_TIP, 0, 0)
-    end = section.point(tail, 0, 0)
+    tip = section.point(ROCKET_TIP, -ROCKET_DROP, 0)
+    end = section.point(tail, -ROCKET_DROP, 0)
     for k in range(ROCKET_SIDES):
         n = (k + 1) % ROCKET_SIDES
         t0, t1 = k / ROCKET_SIDES, (k + 1) / ROCKET_SIDES
@@ -97,10 +99,11 @@ def rocket_section():
         a = math.pi / 4 + math.pi / 2 * k
         dy, dz = math.sin(a), math.cos(a)
         root_front, root_back = tail + 1.3, tail
-        section.quad(section.point(root_back, r * dy, r * dz),
-                     section.point(root_front, r * dy, r * dz),
-                     section.point(tail + 0.3, 1.0 * dy, 1.0 * dz),
-                     section.point(tail - 0.2, 1.0 * dy, 1.0 * dz), uv=(0.4, 0.25),
+        y = -ROCKET_DROP
+        section.quad(section.point(root_back, y + r * dy, r * dz),
+                     section.point(root_front, y + r * dy, r * dz),
+                     section.point(tail + 0.3, y + 1.0 * dy, 1.0 * dz),
+                     section.point(tail - 0.2, y + 1.0 * dy, 1.0 * dz), uv=(0.4, 0.25),
                      uv0=(0.55, 0.4))
     return section
 
