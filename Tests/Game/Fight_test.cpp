@@ -140,13 +140,16 @@ TEST_F(FightTest, MidFightThePictureShowsTracersSmokeAndAnExplosion) {
     }
   }
   EXPECT_GT(smoke, 150) << "smoke pixels around " << puff.x << "," << puff.y;
-  // The tracers: bright yellow-white streaks on the guns' line, between the player and the target.
+  // The tracers: yellow light added on the guns' line between the player and the target, short of
+  // the explosion; smoke drifting over the line adds grey, which these pixels are not.
   int tracer = 0;
-  for (float x = 40; x < 200; x += 1) {
+  for (float x = 30; x < 160; x += 1) {
     const ScreenPoint on = OnScreen({x, 0, 0});
     for (int y = on.y - 6; y <= on.y + 6; ++y) {
-      const ZindarTest::Rgba p = ZindarTest::PixelAt(picture, on.x, y);
-      tracer += p.r > 230 && p.g > 190 && p.b < p.g - 20 ? 1 : 0;
+      const ZindarTest::Rgba now = ZindarTest::PixelAt(picture, on.x, y);
+      const ZindarTest::Rgba was = ZindarTest::PixelAt(before, on.x, y);
+      const int dr = now.r - was.r, dg = now.g - was.g, db = now.b - was.b;
+      tracer += dr > 60 && dg > 40 && dr > db + 40 ? 1 : 0;
     }
   }
   EXPECT_GT(tracer, 30) << "tracer pixels along the guns' line";
