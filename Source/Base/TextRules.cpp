@@ -7,8 +7,6 @@ namespace {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string TrimText(std::string_view text) {
@@ -27,12 +25,12 @@ std::string LowerCaseAscii(std::string_view text) {
 
 void LowerCaseAsciiInto(std::string_view text, std::string& out) {
   out.resize(text.size());
-  std::transform(text.begin(), text.end(), out.begin(), LowerAscii);
+  std::transform(text.begin(), text.end(), out.begin(), LowerAsciiChar);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+                    [](char x, char y) { return LowerAsciiChar(x) == LowerAsciiChar(y); });
 }
 
 void SplitKeyValue(std::string_view line, std::string_view& key, std::string_view& value) {

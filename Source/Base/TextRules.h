@@ -11,6 +11,9 @@
 namespace Base {
 
 std::string TrimText(std::string_view text);
+constexpr char LowerAsciiChar(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string LowerCaseAscii(std::string_view text);
 // The lower-case copy into out, whose buffer is reused.
 void LowerCaseAsciiInto(std::string_view text, std::string& out);

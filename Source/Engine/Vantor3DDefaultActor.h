@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,18 +23,32 @@ using TItemPairHandler = std::function<void(std::string_view key, std::string_vi
 
 // Pair style: each pair splits at its first "=", so a value may hold "=". A template, so that the
 // kinds' handlers are inlined into the walk over the line; handle is called as for
-// TItemPairHandler.
+// TItemPairHandler. Each pair's ";" is found by memchr; its key, which is short, is lowered into
+// a buffer on the stack on the way to the "=" (longer keys go through a string).
 template <class Handler>
 void ForEachItemPair(std::string_view line, Handler&& handle) {
-  std::string key;  // the lower-cased key, its buffer kept from pair to pair
-  std::size_t start = 0;
-  for (std::size_t end = line.find(';'); end != std::string_view::npos;
-       end = line.find(';', start)) {
-    std::string_view keyText, value;
-    SplitKeyValue(line.substr(start, end - start), keyText, value);
-    Base::LowerCaseAsciiInto(keyText, key);
-    handle(std::string_view(key), value);
-    start = end + 1;
+  char shortKey[32];
+  std::string longKey;
+  const char* pair = line.data();
+  const char* const end = pair + line.size();
+  while (const void* found = std::memchr(pair, ';', static_cast<std::size_t>(end - pair))) {
+    const char* const close = static_cast<const char*>(found);
+    const char* at = pair;
+    std::size_t keySize = 0;
+    for (; at != close && *at != '='; ++at, ++keySize) {
+      if (keySize < sizeof shortKey) shortKey[keySize] = Base::LowerAsciiChar(*at);
+    }
+    if (at == close) {
+      handle(std::string_view(), std::string_view(pair, keySize));
+    } else {
+      std::string_view key(shortKey, keySize);
+      if (keySize > sizeof shortKey) {
+        Base::LowerCaseAsciiInto(std::string_view(pair, keySize), longKey);
+        key = longKey;
+      }
+      handle(key, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)));
+    }
+    pair = close + 1;
   }
 }
 // Mesh item style: every "=" is dropped, the first one of a pair only ending the key.
