@@ -3,7 +3,8 @@
 // camera. Prints the median frame time of each, their ratio, and the mean per-channel
 // difference of the two last pictures (both read from the window's back buffer before the swap).
 // Usage: bench_SceneCompare [frames] [picture folder] [ours|irrlicht]; writes ours.ppm and
-// irrlicht.ppm there. A side named last is the only one timed, for a profile of that side.
+// irrlicht.ppm there. A side named last is the only one timed, for a profile of that side. Exits
+// with 2 when the two sides do not draw the same scene (other draw counts or pictures).
 #include <CDynamicMeshBuffer.h>
 #include <IVideoDriver.h>
 #include <SLight.h>
@@ -33,6 +34,7 @@
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DObject.h"
+#include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DTexture.h"
 #include "Engine/Vantor3DTextures.h"
@@ -51,6 +53,9 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kLightSlots = 8;
+// The largest mean difference per channel of two pictures of one scene (rasterisers differ in
+// filtering and fog by a little).
+constexpr double kMaxMeanDifference = 3.0;
 
 using Clock = std::chrono::steady_clock;
 
@@ -102,6 +107,8 @@ std::string TextureFile(TVantor3D_Engine& engine, std::int32_t index) {
 Scene TakeScene(TVantor3D_Engine& engine) {
   Scene scene;
   Platform::GfxDevice& device = *engine.Screen->Device();
+  // A frame ends with the GUI's camera in the device: the scene's own goes back in first.
+  engine.Camera->ApplyCamera(*engine.Screen);
   device.GetTransform(Platform::GfxTransformState::View, scene.view);
   device.GetTransform(Platform::GfxTransformState::Projection, scene.projection);
   const TVantor3D_Camera& camera = *engine.Camera;
@@ -191,6 +198,8 @@ class OurSide {
       std::fprintf(stderr, "the test map did not load\n");
       std::exit(1);
     }
+    // Irrlicht's side draws the static and mesh passes only: the map's emitters go.
+    engine_->Particles->ClearEmitters();
     engine_->Camera->Position = {0, 600, -3500};
     engine_->Camera->Rotation = {0, 0.15f, 0};
     engine_->Camera->FarPlane = 100000;
@@ -443,7 +452,16 @@ int main(int argc, char** argv) {
                 oursDraws / count, oursGlCalls / count);
     std::printf("irrlicht median %.3f ms/frame\n", theirsMedian);
     std::printf("ratio ours/irrlicht %.3f\n", theirsMedian > 0 ? oursMedian / theirsMedian : 0.0);
-    std::printf("mean difference per channel %.3f\n", MeanDifference(oursPicture, theirsPicture));
+    const double difference = MeanDifference(oursPicture, theirsPicture);
+    std::printf("mean difference per channel %.3f\n", difference);
+    // The timings compare like with like only while both draw the same scene: the same draws,
+    // and pictures that match (a pass of ours alone, a GUI over it or another camera shows here).
+    const double oursDrawsPerFrame = oursDraws / count;
+    if ((only != "irrlicht" && oursDrawsPerFrame != static_cast<double>(scene.draws.size())) ||
+        difference < 0 || difference > kMaxMeanDifference) {
+      std::fprintf(stderr, "the two sides do not draw the same scene\n");
+      return 2;
+    }
   }
   return 0;
 }
