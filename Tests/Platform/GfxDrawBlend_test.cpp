@@ -126,6 +126,36 @@ void SetStage(GfxDevice& device, std::uint32_t stage, GfxTextureOp colorOp,
   device.SetTextureStageState(stage, GfxTextureStageState::AlphaArg1, alphaArg1);
 }
 
+// Alpha blending of texels with full alpha draws them as they are, and texels with less alpha,
+// in another texture or written into the same one after it was drawn, are blended again.
+TEST_F(GfxDrawBlendTest, AlphaBlendingFollowsTheTexelsAlphaFromTextureToTexture) {
+  SetBlend(Device(), true, GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha);
+  SetStage(Device(), 0, GfxTextureOp::Modulate, kGfxArgTexture, kGfxArgDiffuse);
+  auto opaque = MakeTexture(4, 4, {0xFFCC8040});
+  auto half = MakeTexture(4, 4, {kSource});
+  const Rgba copied{204, 128, 64, 255};
+  const Rgba blended = Blended(GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha);
+  const auto draw = [&](GfxTexture* texture, const Rgba& want) {
+    Device().SetTexture(0, texture);
+    Clear(kDest);
+    DrawScreenRect(0, 0, 16, 16, 0xFFFFFFFF);
+    ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, want, 2);
+  };
+  draw(opaque.get(), copied);
+  draw(half.get(), blended);
+  draw(opaque.get(), copied);
+  GfxLockedRect locked;
+  ASSERT_EQ(opaque->LockRect(0, locked, nullptr, 0), GfxResult::Ok);
+  for (std::uint32_t y = 0; y < 4; ++y) {
+    auto* row = reinterpret_cast<GfxColor*>(static_cast<std::uint8_t*>(locked.bits) +
+                                            y * locked.pitch);
+    std::fill_n(row, 4, kSource);
+  }
+  ASSERT_EQ(opaque->UnlockRect(0), GfxResult::Ok);
+  draw(opaque.get(), blended);
+}
+
+
 // A base texture and a lightmap on the next stage, as the texture manager binds them.
 TEST_F(GfxDrawBlendTest, Modulate2xOfBaseAndLightmapGivesHalfFromHalves) {
   auto base = MakeTexture(4, 4, {0xFF808080});

@@ -192,5 +192,73 @@ TEST_F(GfxShaderKeyPartsTest, KeyTextNamesOneKeyAndItsGlslFollowsTheKey) {
   EXPECT_NE(GfxGenerateShader(plain).vertex, GfxGenerateShader(fogged).vertex);
 }
 
+// Alpha one leaves the program only where stage 0 selects an opaque texel's alpha (or the one
+// a stage without texture samples) and no later stage writes another alpha into current.
+TEST(GfxFragmentAlphaTest, AlphaIsOneOnlyWhereStageZeroSelectsAnOpaqueTexel) {
+  GfxStageKey texel;
+  texel.colorOp = GfxTextureOp::Modulate;
+  texel.alphaOp = GfxTextureOp::SelectArg1;
+  texel.alphaArgs = {0, kGfxArgTexture, kGfxArgDiffuse};
+  texel.texture = GfxStageTextureKind::Flat;
+  GfxStageKey keeps;  // a lightmap stage: colour only
+  keeps.colorOp = GfxTextureOp::Modulate2x;
+  keeps.texture = GfxStageTextureKind::Flat;
+  // A second stage after stage 0, with its alpha operation and first argument.
+  const auto later = [&](GfxTextureOp alphaOp, std::uint32_t alphaArg, bool toTemp) {
+    return [=](GfxShaderKeyFields& f) {
+      f.stageCount = 2;
+      f.stages[1] = keeps;
+      f.stages[1].alphaOp = alphaOp;
+      f.stages[1].alphaArgs = {0, alphaArg, 0};
+      f.stages[1].resultToTemp = toTemp;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(GfxShaderKeyFields&)> change;
+    bool opaque;
+    bool one;
+  };
+  const Case cases[] = {
+      {"opaque texel", [](GfxShaderKeyFields&) {}, true, true},
+      {"texel with alpha", [](GfxShaderKeyFields&) {}, false, false},
+      {"no texture", [](GfxShaderKeyFields& f) { f.stages[0].texture = GfxStageTextureKind::None; },
+       false, true},
+      {"second argument", [](GfxShaderKeyFields& f) {
+         f.stages[0].alphaOp = GfxTextureOp::SelectArg2;
+         f.stages[0].alphaArgs = {0, kGfxArgDiffuse, kGfxArgTexture};
+       }, true, true},
+      {"diffuse alpha", [](GfxShaderKeyFields& f) { f.stages[0].alphaArgs[1] = kGfxArgDiffuse; },
+       true, false},
+      {"complemented texel",
+       [](GfxShaderKeyFields& f) { f.stages[0].alphaArgs[1] |= kGfxArgComplement; }, true, false},
+      {"modulated alpha",
+       [](GfxShaderKeyFields& f) { f.stages[0].alphaOp = GfxTextureOp::Modulate; }, true, false},
+      {"stage 0 into temp", [](GfxShaderKeyFields& f) { f.stages[0].resultToTemp = true; }, true,
+       false},
+      {"dot product", [](GfxShaderKeyFields& f) { f.stages[0].colorOp = GfxTextureOp::DotProduct3; },
+       true, false},
+      {"lightmap stage", later(GfxTextureOp::Disable, 0, false), true, true},
+      {"later stage selects current", later(GfxTextureOp::SelectArg1, kGfxArgCurrent, false),
+       true, true},
+      {"later stage's own alpha", later(GfxTextureOp::SelectArg1, kGfxArgTexture, false), true,
+       false},
+      {"later stage's own alpha into temp", later(GfxTextureOp::SelectArg1, kGfxArgTexture, true),
+       true, true},
+      {"later dot product", [&](GfxShaderKeyFields& f) {
+         later(GfxTextureOp::Disable, 0, false)(f);
+         f.stages[1].colorOp = GfxTextureOp::DotProduct3;
+       }, true, false},
+      {"no stage", [](GfxShaderKeyFields& f) { f.stageCount = 0; }, true, false},
+  };
+  for (const Case& c : cases) {
+    GfxShaderKeyFields fields;
+    fields.stageCount = 1;
+    fields.stages[0] = texel;
+    c.change(fields);
+    EXPECT_EQ(GfxFragmentAlphaIsOne(GfxShaderKey::Pack(fields), c.opaque), c.one) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace Platform

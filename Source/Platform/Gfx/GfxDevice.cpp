@@ -449,11 +449,13 @@ GfxResult GfxDevice::EndScene() {
   return GfxResult::Ok;
 }
 
-void GfxDevice::CommitFixedState() {
+void GfxDevice::CommitFixedState(bool opaqueFragments) {
   const bool bottomUp = DrawsBottomUp();
   gl_->SetViewport(bottomUp ? GfxRowsFromBottom(viewport_, TargetHeight()) : viewport_);
-  if (caching_ && !fixedStateDirty_) return;
+  if (caching_ && !fixedStateDirty_ && opaqueFragments == committedOpaque_) return;
+  committedOpaque_ = opaqueFragments;
   GfxGlFixedState fixed = GfxFixedStateFromRenderStates(renderStates_, scissorRect_);
+  if (opaqueFragments) GfxDropCopyingBlend(fixed);
   if (bottomUp) GfxTurnBottomUp(fixed, TargetHeight());
   gl_->Apply(fixed);
   fixedStateDirty_ = false;

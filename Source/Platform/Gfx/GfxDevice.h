@@ -248,8 +248,9 @@ class GfxDevice {
   void ApplyWindowMode(const GfxPresentParameters& parameters);
   void ApplyGammaRamp();
   void ResetStatesToDefaults();
-  // Brings GL's fixed state in line with the render states before GL draws or clears.
-  void CommitFixedState();
+  // Brings GL's fixed state in line with the render states before GL draws or clears. A draw
+  // whose fragments all have alpha one goes without a blend that would only copy them.
+  void CommitFixedState(bool opaqueFragments = false);
   // Fixed state that lets a clear or blit reach every channel of `box`, whose rows are GL's.
   void OpenWritesTo(const GfxRect& box);
   bool CountChange(bool changed);
@@ -298,6 +299,7 @@ class GfxDevice {
   std::uint32_t streamStride_ = 0;
 
   bool fixedStateDirty_ = true;
+  bool committedOpaque_ = false;  // the opaqueFragments of the last committed state
   // What changed since the last draw: bits of GfxUniformRange and of GfxShaderKeyPart.
   std::uint32_t dirtyUniforms_ = ~0u;
   std::uint32_t dirtyKeyParts_ = ~0u;

@@ -4,6 +4,7 @@
 
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxPipeline.h"
+#include "Platform/Gfx/GfxShaderGen.h"
 #include "Platform/Gfx/GfxShaderKey.h"
 #include "Platform/Gfx/GfxTexture.h"
 
@@ -61,7 +62,6 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
                                   const GfxVertexLayout& layout, const void* vertexData,
                                   std::uint32_t startVertex, std::uint32_t stride) {
   if (lost_) return GfxResult::Ok;  // a lost device draws nothing and says nothing
-  CommitFixedState();
   if (!caching_) {
     dirtyUniforms_ = kGfxAllUniformRanges;
     dirtyKeyParts_ = kGfxAllKeyParts;
@@ -98,6 +98,8 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
     if (key.Stage(stage).texture != GfxStageTextureKind::None) BindStageTexture(stage);
   }
+  // After the binding, which uploads changed texels: their alpha is known from then on.
+  CommitFixedState(GfxFragmentAlphaIsOne(key, textures_[0] != nullptr && textures_[0]->Opaque()));
 
   std::uint32_t first = startVertex;
   if (vertexData != nullptr) {

@@ -123,6 +123,18 @@ GfxGlFixedState GfxFixedStateFromRenderStates(const GfxRenderStateTable& states,
   return fixed;
 }
 
+void GfxDropCopyingBlend(GfxGlFixedState& fixed) {
+  const auto copies = [](GLenum source, GLenum destination, GLenum equation) {
+    return (source == GL_ONE || source == GL_SRC_ALPHA) &&
+           (destination == GL_ZERO || destination == GL_ONE_MINUS_SRC_ALPHA) &&
+           equation == GL_FUNC_ADD;
+  };
+  if (copies(fixed.blendSourceColor, fixed.blendDestColor, fixed.blendEquationColor) &&
+      copies(fixed.blendSourceAlpha, fixed.blendDestAlpha, fixed.blendEquationAlpha)) {
+    fixed.blend = false;
+  }
+}
+
 GfxRect GfxRowsFromBottom(const GfxRect& rect, std::uint32_t targetHeight) {
   const int height = static_cast<int>(targetHeight);
   return {rect.left, height - rect.bottom, rect.right, height - rect.top};

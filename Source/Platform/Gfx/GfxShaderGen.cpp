@@ -407,4 +407,27 @@ GfxShaderSource GfxGenerateShader(const GfxShaderKey& key) {
   return {VertexShader(key), FragmentShader(key)};
 }
 
+// Follows WriteStage: stage 0 must write "current" with its texel's alpha, each later stage keep
+// current's alpha or write its result elsewhere. A missing texture samples vec4(1.0).
+bool GfxFragmentAlphaIsOne(const GfxShaderKey& key, bool stage0TextureOpaque) {
+  if (key.StageCount() == 0) return false;
+  const auto selects = [](const GfxStageKey& s, std::uint32_t source) {
+    return (s.alphaOp == GfxTextureOp::SelectArg1 && s.alphaArgs[1] == source) ||
+           (s.alphaOp == GfxTextureOp::SelectArg2 && s.alphaArgs[2] == source);
+  };
+  const GfxStageKey first = key.Stage(0);
+  if (first.resultToTemp || first.colorOp == GfxTextureOp::DotProduct3 ||
+      !selects(first, kGfxArgTexture)) {
+    return false;
+  }
+  if (first.texture != GfxStageTextureKind::None && !stage0TextureOpaque) return false;
+  for (std::uint32_t stage = 1; stage < key.StageCount(); ++stage) {
+    const GfxStageKey s = key.Stage(stage);
+    if (s.resultToTemp) continue;
+    if (s.colorOp == GfxTextureOp::DotProduct3) return false;
+    if (s.alphaOp != GfxTextureOp::Disable && !selects(s, kGfxArgCurrent)) return false;
+  }
+  return true;
+}
+
 }  // namespace Platform

@@ -19,4 +19,9 @@ struct GfxShaderSource {
 
 GfxShaderSource GfxGenerateShader(const GfxShaderKey& key);
 
+// Whether every fragment of the key's program leaves with alpha one, given whether stage 0's
+// texture samples alpha one: true where stage 0 selects its texel's alpha and no later stage
+// or test changes it.
+bool GfxFragmentAlphaIsOne(const GfxShaderKey& key, bool stage0TextureOpaque);
+
 }  // namespace Platform

@@ -48,6 +48,13 @@ void UploadDirtyLevels(GLenum target, GfxFormat format, std::vector<GfxTexelLeve
   }
 }
 
+bool AllUploadedOpaque(const std::vector<GfxTexelLevel>& levels) {
+  for (const GfxTexelLevel& level : levels) {
+    if (!level.UploadedOpaque()) return false;
+  }
+  return true;
+}
+
 bool AnyDirty(const std::vector<GfxTexelLevel>& levels) {
   for (const GfxTexelLevel& level : levels) {
     if (level.Dirty() && !level.Locked()) return true;
@@ -106,6 +113,17 @@ GfxResult GfxTexelLevel::Lock(const GfxRect* rect, std::uint32_t flags, GfxLocke
   return GfxResult::Ok;
 }
 
+// Formats without alpha sample alpha as one (see GfxTextureGl.h); the others look at every texel.
+void GfxTexelLevel::MarkUploaded() {
+  dirty_ = false;
+  uploadedOpaque_ = true;
+  if (!GfxFormatHasAlpha(format_)) return;
+  const std::uint32_t texelBytes = GfxTexelBytes(format_);
+  for (std::size_t at = 0; uploadedOpaque_ && at + texelBytes <= bytes_.size(); at += texelBytes) {
+    uploadedOpaque_ = GfxAlphaOf(GfxReadTexel(format_, bytes_.data() + at)) == 0xFF;
+  }
+}
+
 GfxResult GfxTexelLevel::Unlock() {
   if (!locked_) return GfxResult::InvalidCall;
   locked_ = false;
@@ -157,6 +175,8 @@ GfxTexture::~GfxTexture() = default;
 
 std::uint32_t GfxTexture::GlTarget() const { return GL_TEXTURE_2D; }
 
+bool GfxTexture::Opaque() const { return AllUploadedOpaque(levels_); }
+
 std::uint32_t GfxTexture::GlName() {
   if (AnyDirty(levels_)) {
     GfxGlTextureBindingGuard guard(GL_TEXTURE_2D);
@@ -202,6 +222,13 @@ GfxCubeTexture::GfxCubeTexture(GfxDevice& device, std::uint32_t edge, std::uint3
 GfxCubeTexture::~GfxCubeTexture() = default;
 
 std::uint32_t GfxCubeTexture::GlTarget() const { return GL_TEXTURE_CUBE_MAP; }
+
+bool GfxCubeTexture::Opaque() const {
+  for (const auto& face : faces_) {
+    if (!AllUploadedOpaque(face)) return false;
+  }
+  return true;
+}
 
 std::uint32_t GfxCubeTexture::GlName() {
   bool dirty = false;
@@ -278,6 +305,8 @@ GfxRenderTargetTexture::~GfxRenderTargetTexture() {
 }
 
 std::uint32_t GfxRenderTargetTexture::GlTarget() const { return GL_TEXTURE_2D; }
+
+bool GfxRenderTargetTexture::Opaque() const { return !GfxFormatHasAlpha(Format()); }
 
 void GfxRenderTargetTexture::AttachDepthStencil(bool wanted, std::uint32_t sharedRenderbuffer) {
   std::uint32_t renderbuffer = 0;

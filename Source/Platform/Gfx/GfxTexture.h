@@ -59,6 +59,9 @@ class GfxBaseTexture {
   // The GL texture, after any changed CPU copy has been uploaded, so that it samples current
   // texels.
   virtual std::uint32_t GlName() = 0;
+  // Whether every texel GL samples has alpha one: a format without alpha, or texels uploaded
+  // with full alpha in every level.
+  virtual bool Opaque() const = 0;
 
   std::uint32_t LevelCount() const { return levelCount_; }
   GfxFormat Format() const { return format_; }
@@ -92,7 +95,9 @@ class GfxTexelLevel {
   GfxResult Unlock();
   bool Locked() const { return locked_; }
   bool Dirty() const { return dirty_; }
-  void MarkUploaded() { dirty_ = false; }
+  // Called once GL holds the texels; notes whether each has full alpha.
+  void MarkUploaded();
+  bool UploadedOpaque() const { return uploadedOpaque_; }
 
   std::uint32_t Width() const { return width_; }
   std::uint32_t Height() const { return height_; }
@@ -111,6 +116,7 @@ class GfxTexelLevel {
   bool locked_ = false;
   bool lockWrites_ = false;
   bool dirty_ = true;  // a new level has never been uploaded
+  bool uploadedOpaque_ = false;
 };
 
 class GfxTexture : public GfxBaseTexture {
@@ -123,6 +129,7 @@ class GfxTexture : public GfxBaseTexture {
   GfxTextureKind Kind() const override { return GfxTextureKind::Texture2D; }
   std::uint32_t GlTarget() const override;
   std::uint32_t GlName() override;
+  bool Opaque() const override;
 
   GfxResult LockRect(std::uint32_t level, GfxLockedRect& locked, const GfxRect* rect,
                      std::uint32_t flags);
@@ -150,6 +157,7 @@ class GfxCubeTexture : public GfxBaseTexture {
   GfxTextureKind Kind() const override { return GfxTextureKind::Cube; }
   std::uint32_t GlTarget() const override;
   std::uint32_t GlName() override;
+  bool Opaque() const override;
 
   GfxResult LockRect(GfxCubeFace face, std::uint32_t level, GfxLockedRect& locked,
                      const GfxRect* rect, std::uint32_t flags);
@@ -178,6 +186,8 @@ class GfxRenderTargetTexture : public GfxBaseTexture {
   GfxTextureKind Kind() const override { return GfxTextureKind::RenderTarget; }
   std::uint32_t GlTarget() const override;
   std::uint32_t GlName() override { return TextureName(); }
+  // What was drawn into it is not known: opaque only by its format.
+  bool Opaque() const override;
 
   std::uint32_t Framebuffer() const { return framebuffer_; }
   // With `wanted`, points the depth-stencil attachment at the shared renderbuffer (the back
