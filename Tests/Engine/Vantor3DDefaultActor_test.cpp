@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Vantor3DUniqueIds.h"
@@ -107,6 +109,31 @@ TEST(ItemLine, ReadsOnlyClosedPairsWithKnownLowerCasedKeys) {
     EXPECT_EQ(lamp.Name, c.name) << c.line;
     ExpectVector(lamp.Position, c.position);
     EXPECT_EQ(lamp.Radius, c.radius) << c.line;
+  }
+}
+
+// The pairs as the walk hands them over: keys of any length lowered, values as written.
+TEST(ItemLine, HandsOverEveryClosedPairWithItsKeyLowered) {
+  const std::string key32(32, 'K');
+  const std::string key33 = key32 + "Q";
+  const std::string key40 = key32 + "LONGERKE";
+  const auto lower = [](std::string text) { return Base::LowerCaseAscii(text); };
+  const struct {
+    std::string line;
+    std::vector<std::pair<std::string, std::string>> pairs;
+  } cases[] = {
+      {"Pos=(1,2,3);Rot=;", {{"pos", "(1,2,3)"}, {"rot", ""}}},
+      {"no equals;=x;A=b=C;tail", {{"", "no equals"}, {"", "x"}, {"a", "b=C"}}},
+      {key32 + "=1;" + key33 + "=2;" + key40 + "=3;",
+       {{lower(key32), "1"}, {lower(key33), "2"}, {lower(key40), "3"}}},
+      {";;", {{"", ""}, {"", ""}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> seen;
+    ForEachItemPair(c.line, [&](std::string_view key, std::string_view value) {
+      seen.emplace_back(key, value);
+    });
+    EXPECT_EQ(seen, c.pairs) << c.line;
   }
 }
 
