@@ -35,6 +35,7 @@
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DObject.h"
 #include "Engine/Vantor3DParticles.h"
+#include "Engine/Vantor3DTerrain.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DTexture.h"
 #include "Engine/Vantor3DTextures.h"
@@ -198,8 +199,9 @@ class OurSide {
       std::fprintf(stderr, "the test map did not load\n");
       std::exit(1);
     }
-    // Irrlicht's side draws the static and mesh passes only: the map's emitters go.
+    // Irrlicht's side draws the static and mesh passes only: the map's emitters and terrains go.
     engine_->Particles->ClearEmitters();
+    engine_->Terrain->ClearTerrains();
     engine_->Camera->Position = {0, 600, -3500};
     engine_->Camera->Rotation = {0, 0.15f, 0};
     engine_->Camera->FarPlane = 100000;
