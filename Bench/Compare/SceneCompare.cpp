@@ -54,7 +54,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kLightSlots = 8;
-// The largest mean difference per channel of two pictures of one scene (rasterisers differ in
+// The largest mean difference per channel of two pictures of one scene (rasterizers differ in
 // filtering and fog by a little).
 constexpr double kMaxMeanDifference = 3.0;
 

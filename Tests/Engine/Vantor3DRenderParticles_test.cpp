@@ -124,8 +124,8 @@ TEST_F(RenderParticlesTest, LinesTrailBehindAlongTheVelocityFromTheColorToTheEnd
 }
 
 // With more than one atlas cell a sprite hangs from its corner at the particle (to the right and
-// below); with a 1 x 1 atlas it is centred on it.
-TEST_F(RenderParticlesTest, AtlasSpritesHangFromTheirCornerAndPlainOnesAreCentred) {
+// below); with a 1 x 1 atlas it is centered on it.
+TEST_F(RenderParticlesTest, AtlasSpritesHangFromTheirCornerAndPlainOnesAreCentered) {
   struct Case {
     const char* atlas;
     bool leftAbove, rightBelow;

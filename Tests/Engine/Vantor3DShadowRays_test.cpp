@@ -1,6 +1,6 @@
 // The lightmapper's shadow rays: the lit triangle never shadows itself, an object's sphere gates
 // its triangles, and the Embree scene answers every ray as the plain search does, including
-// rays along planes, through edges and corners and onto coplanar neighbours.
+// rays along planes, through edges and corners and onto coplanar neighbors.
 #include "Engine/Vantor3DShadowRays.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ const TVantor3D_ShadowStructure kStructures[] = {TVantor3D_ShadowStructure::Plai
 
 class ShadowStructureTest : public ::testing::TestWithParam<TVantor3D_ShadowStructure> {};
 
-TEST_P(ShadowStructureTest, TheLitTriangleNeverShadowsItselfButItsNeighbourDoes) {
+TEST_P(ShadowStructureTest, TheLitTriangleNeverShadowsItselfButItsNeighborDoes) {
   const Corners floor{TVector3{0, 0, 0}, TVector3{10, 0, 0}, TVector3{0, 10, 0}};
   const TVector3 light{2, 2, 5}, behind{2, 2, -1};
 

@@ -87,10 +87,10 @@ class FightTest : public ::testing::Test {
 
 // Pixels of the box around a point that the test accepts.
 template <class Accept>
-int Count(const Platform::GfxPixels& picture, ScreenPoint centre, int half, Accept&& accept) {
+int Count(const Platform::GfxPixels& picture, ScreenPoint center, int half, Accept&& accept) {
   int count = 0;
-  for (int y = std::max(0, centre.y - half); y < std::min(600, centre.y + half); ++y)
-    for (int x = std::max(0, centre.x - half); x < std::min(800, centre.x + half); ++x)
+  for (int y = std::max(0, center.y - half); y < std::min(600, center.y + half); ++y)
+    for (int x = std::max(0, center.x - half); x < std::min(800, center.x + half); ++x)
       count += accept(ZindarTest::PixelAt(picture, x, y)) ? 1 : 0;
   return count;
 }
@@ -121,7 +121,7 @@ TEST_F(FightTest, MidFightThePictureShowsTracersSmokeAndAnExplosion) {
   EXPECT_FALSE(form->Game->Vehicles->Contains(&target)) << "destroyed and removed";
   EXPECT_TRUE(form->Game->Vehicles->Contains(&smoking));
   EXPECT_LT(smoking.Health, 25);
-  // The explosion: fire colours, red well above blue, where the target stood.
+  // The explosion: fire colors, red well above blue, where the target stood.
   const ScreenPoint blast = OnScreen({260, 0, 0});
   const int fire = Count(picture, blast, 60, [](ZindarTest::Rgba p) {
     return p.r > 170 && p.r > p.b + 70 && p.g > p.b;

@@ -200,7 +200,7 @@ TEST(GfxFragmentAlphaTest, AlphaIsOneOnlyWhereStageZeroSelectsAnOpaqueTexel) {
   texel.alphaOp = GfxTextureOp::SelectArg1;
   texel.alphaArgs = {0, kGfxArgTexture, kGfxArgDiffuse};
   texel.texture = GfxStageTextureKind::Flat;
-  GfxStageKey keeps;  // a lightmap stage: colour only
+  GfxStageKey keeps;  // a lightmap stage: color only
   keeps.colorOp = GfxTextureOp::Modulate2x;
   keeps.texture = GfxStageTextureKind::Flat;
   // A second stage after stage 0, with its alpha operation and first argument.

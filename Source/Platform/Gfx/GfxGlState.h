@@ -56,8 +56,8 @@ GfxGlFixedState GfxFixedStateFromRenderStates(const GfxRenderStateTable& states,
                                               const GfxRect& scissorRect);
 
 // Turns blending off where it would only copy fragments of alpha one: source factor one or
-// source alpha, destination factor zero or one minus source alpha, added, for colour and alpha.
-// The targets hold 8-bit channels, so the copy is exact and the rasteriser skips reading them.
+// source alpha, destination factor zero or one minus source alpha, added, for color and alpha.
+// The targets hold 8-bit channels, so the copy is exact and the rasterizer skips reading them.
 void GfxDropCopyingBlend(GfxGlFixedState& fixed);
 
 // A rectangle with rows from the top of a target of `targetHeight` rows, with GL's rows from
