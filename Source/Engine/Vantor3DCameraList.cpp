@@ -1,7 +1,10 @@
 #include "Engine/Vantor3DCameraList.h"
 
+#include <algorithm>
+
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DRenderTarget.h"
 #include "Engine/Vantor3DTexture.h"
 #include "Engine/Vantor3DTextures.h"
 
@@ -17,11 +20,40 @@ void TVantor3D_CameraList::AddRenderTargetCamera(TVantor3D_DummyActor* dummy) {
   SetUpCamera(*cameras_.back(), name, *dummy);
 }
 
-// The target texture itself is made by the render targets when they join; until then the camera
-// keeps the handle of the texture of that name, if any.
+namespace {
+
+// The size a dummy asks its camera's new target to have.
+void TargetSizeOf(const TVantor3D_DummyActor& dummy, std::int32_t& width, std::int32_t& height) {
+  constexpr std::int32_t kDefaultSide = 256;
+  width = height = kDefaultSide;
+  try {
+    dummy.GetIntegerVar(DummyVarNames::Width, width);
+    dummy.GetIntegerVar(DummyVarNames::Height, height);
+  } catch (const EVantor3DConvertError&) {
+    width = height = kDefaultSide;
+  }
+  width = std::max(width, 2);
+  height = std::max(height, 2);
+}
+
+}  // namespace
+
 void TVantor3D_CameraList::SetUpCamera(TVantor3D_CameraRenderTarget& camera,
                                        const std::string& name, TVantor3D_DummyActor& dummy) {
-  camera.Target = textures_ ? textures_->FindTexture(name) : -1;
+  camera.Target = -1;
+  if (textures_) {
+    const bool existing = textures_->FindTexture(name) != -1;
+    camera.Target = textures_->FindOrAddRenderTarget(name);
+    if (TVantor3D_RenderTarget* target = textures_->RenderTargetOf(camera.Target)) {
+      if (!existing) {
+        std::int32_t width = 0, height = 0;
+        TargetSizeOf(dummy, width, height);
+        target->CreateTarget(width, height);
+      }
+      target->Name = name;
+      target->ClearColor = {0, 0, 0, 1};
+    }
+  }
   camera.Dummy = &dummy;
   camera.Active = true;
 }
@@ -29,9 +61,15 @@ void TVantor3D_CameraList::SetUpCamera(TVantor3D_CameraRenderTarget& camera,
 void TVantor3D_CameraList::UpdateCameras(float) {
   for (const auto& camera : cameras_) {
     if (!camera->Active || !camera->Dummy) continue;
+    TVantor3D_RenderTarget* target =
+        textures_ ? textures_->RenderTargetOf(camera->Target) : nullptr;
+    if (!target) continue;
     camera->Position = camera->Dummy->Position;
     camera->Rotation = camera->Dummy->Rotation;
-    if (camera->Target >= 0 && renderer_) renderer_(*camera);
+    if (!target->BeginTarget()) continue;
+    target->ClearTarget();
+    if (renderer_) renderer_(*camera);
+    target->EndTarget();
   }
 }
 

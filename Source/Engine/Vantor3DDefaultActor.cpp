@@ -8,12 +8,19 @@
 #include "Platform/Files/TextLines.h"
 
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) {
-  std::string key, value, lowerKey;
+  std::string lowerKey;
+  ForEachPairAsWritten(line, [&](std::string_view key, std::string_view value) {
+    Base::LowerCaseAsciiInto(key, lowerKey);
+    handle(lowerKey, value);
+  });
+}
+
+void ForEachPairAsWritten(std::string_view line, const TItemPairHandler& handle) {
+  std::string key, value;
   bool inValue = false;
   for (const char c : line) {
     if (c == ';') {
-      Base::LowerCaseAsciiInto(key, lowerKey);
-      handle(lowerKey, value);
+      handle(key, value);
       key.clear();
       value.clear();
       inValue = false;

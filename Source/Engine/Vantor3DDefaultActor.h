@@ -53,6 +53,8 @@ void ForEachItemPair(std::string_view line, Handler&& handle) {
 }
 // Mesh item style: every "=" is dropped, the first one of a pair only ending the key.
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle);
+// The same walk, each key handed over as written (render-target script parameters).
+void ForEachPairAsWritten(std::string_view line, const TItemPairHandler& handle);
 // Appends key=value; to the line.
 void AppendItemPair(std::string& line, std::string_view key, std::string_view value);
 

@@ -19,7 +19,9 @@
 #include "Engine/Vantor3DNetwork.h"
 #include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DPostEffects.h"
 #include "Engine/Vantor3DRender.h"
+#include "Engine/Vantor3DRenderTarget.h"
 #include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DSound.h"
@@ -76,6 +78,11 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Fog = std::make_unique<TVantor3D_Fog>(AmbientColor);
   Effects = std::make_unique<TVantor3D_Effects>();
   MapProperties = std::make_unique<TVantor3D_MapProperties>();
+  PostEffects = std::make_unique<TVantor3D_PostEffects>(*this);
+  Textures->DrawSpriteEx = [this](const TVantor3D_QuadVertices& quad, const TVector3& position,
+                                  const TVector3& rotation, const TVector3& scale) {
+    DrawSpriteEx(quad, position, rotation, scale);
+  };
 
   SetMapSectionReader("{?MAPINFO",
                       [this](std::string_view block) { MapProperties->ReadMapSection(block); });
@@ -152,6 +159,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
 
   Textures->Init(Screen.get(), Shaders.get());
   Cameras->SetTextureManager(Textures.get());
+  Cameras->SetTargetRenderer([this](TVantor3D_CameraRenderTarget& camera) { RenderView(&camera); });
   Geometry->InitGeometry(Screen.get(),
                          [this](const std::string& name) { return Textures->LoadTexture(name); });
   Geometry->MeshList().SetPhysics(Physics.get());
@@ -208,6 +216,7 @@ void TVantor3D_Engine::Frame(float dt) {
   Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
   Camera->UpdateShake(dt);
   Render->RenderScene(Camera.get());
+  PostEffects->ApplyPostEffects();
   Textures->SetTextureLightmap(-1, -1);
   GUI->Update(dt);
   GUI->Render();
@@ -225,6 +234,7 @@ void TVantor3D_Engine::ClearScene() {
   Textures->ClearTextures();
   Physics->ResetPhysics();
   EnableScreenTexture(ScreenTextureOn);
+  PostEffects->RestorePostEffects();
   Attachments->Clear();
   Cameras->ClearCameras();
   Lights->ClearLights();
@@ -272,8 +282,16 @@ void TVantor3D_Engine::ResetDevice() {
 
 void TVantor3D_Engine::ScreenUnInit() { SarvoReleaseDeviceTextures(); }
 
-// Keeps the switch only: no screen copy is made.
-void TVantor3D_Engine::EnableScreenTexture(bool on) { ScreenTextureOn = on; }
+void TVantor3D_Engine::EnableScreenTexture(bool on) {
+  ScreenTextureOn = on;
+  if (!on) return;
+  ScreenTextureIndex = Textures->FindOrAddRenderTarget("@System\\$SCREEN_TEXTURE");
+  if (TVantor3D_RenderTarget* target = Textures->RenderTargetOf(ScreenTextureIndex)) {
+    target->CreateTarget(Screen->Width, Screen->Height);
+  }
+}
+
+void TVantor3D_Engine::RenderView(TVantor3D_Camera* camera) { Render->RenderScene(camera); }
 
 // Closing hands the console to the GUI's retired list: its own key handler may be the caller.
 void TVantor3D_Engine::ShowConsole(bool show) {
@@ -307,9 +325,11 @@ void TVantor3D_Engine::SetOption(int number, int value) {
     case eoMapMusic: mapMusic_ = on; break;
     case eoPhysicsSetup: physicsSetup_ = on; break;
     case eoPhysicsStep: physicsStep_ = on; break;
-    case eoGlowBlurSteps: GlowOptions.BlurSteps = value; break;
-    case eoGlowBrightness: GlowOptions.Brightness = value; break;
-    case eoGlow: GlowOptions.Enabled = on; break;
+    case eoGlowBlurSteps: PostEffects->Glow->BlurPasses = value; break;
+    case eoGlowBrightness: PostEffects->Glow->BrightenPasses = value; break;
+    case eoGlow:
+      PostEffects->SetGlow(on, PostEffects->Glow->BlurPasses, PostEffects->Glow->BrightenPasses);
+      break;
     case eoFullScreen:
       if (on != Screen->FullScreen) Screen->ToggleFullScreen();
       break;
@@ -337,9 +357,9 @@ int TVantor3D_Engine::GetOption(int number) const {
     case eoMapMusic: return mapMusic_;
     case eoPhysicsSetup: return physicsSetup_;
     case eoPhysicsStep: return physicsStep_;
-    case eoGlowBlurSteps: return GlowOptions.BlurSteps;
-    case eoGlowBrightness: return GlowOptions.Brightness;
-    case eoGlow: return GlowOptions.Enabled;
+    case eoGlowBlurSteps: return PostEffects->Glow->BlurPasses;
+    case eoGlowBrightness: return PostEffects->Glow->BrightenPasses;
+    case eoGlow: return PostEffects->Glow->Enabled;
     case eoFullScreen: return Screen->FullScreen;
     case eoConsole: return Console ? 1 : 0;
     default: return 0;

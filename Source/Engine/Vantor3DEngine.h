@@ -49,6 +49,7 @@ class TVantor3D_Network;
 class TVantor3D_GUI;
 class TVantor3D_GUIConsole;
 class TVantor3D_ScriptList;
+class TVantor3D_PostEffects;
 
 // The numbered engine options; for on/off options only the value 1 means on.
 enum TVantor3D_EngineOption {
@@ -76,13 +77,6 @@ enum TVantor3D_EngineOption {
   eoConsole = 21,
 };
 inline constexpr int kVantor3D_OptionCount = 22;
-
-// The glow's settings (options 17 to 19), with their values at creation.
-struct TVantor3D_GlowOptions {
-  int BlurSteps = 2;
-  int Brightness = 2;
-  bool Enabled = false;
-};
 
 // The header lines a map file may start with.
 inline constexpr const char* kVantor3D_MapVersion = "Vantor3D v0.9 (DX9.2006)";
@@ -123,7 +117,11 @@ class TVantor3D_Engine {
   const std::string& GetBasePath() const { return BasePath; }
   bool Initialized() const { return initialized_; }
   bool ScreenTextureEnabled() const { return ScreenTextureOn; }
+  std::int32_t GetScreenTexture() const { return ScreenTextureIndex; }
+  // On: the render target "@System\$SCREEN_TEXTURE" (found or made) at the screen's size.
   void EnableScreenTexture(bool on);
+  // The scene from that camera into whatever drawing goes into (the render-target cameras).
+  void RenderView(TVantor3D_Camera* camera);
   void ShowConsole(bool show);
   // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
   // Immediate drawing through the renderer, for the GUI, fonts and render-target animations.
@@ -141,10 +139,9 @@ class TVantor3D_Engine {
   bool Loading = false;
   bool InFrame = false;
   bool ScreenTextureOn = false;
-  int ScreenTextureIndex = 0;
+  std::int32_t ScreenTextureIndex = 0;
   TVantor3D_Color AmbientColor{0, 0, 0, 0};
   TVantor3D_RenderOptions RenderOptions;
-  TVantor3D_GlowOptions GlowOptions;
 
   // The services, in their creation order.
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;
@@ -173,6 +170,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TVantor3D_Fog> Fog;
   std::unique_ptr<TVantor3D_Effects> Effects;
   std::unique_ptr<TVantor3D_MapProperties> MapProperties;
+  std::unique_ptr<TVantor3D_PostEffects> PostEffects;  // keeps options 17 to 19
   // The in-game console while it is open; none when closed.
   std::unique_ptr<TVantor3D_GUIConsole> Console;
 

@@ -9,6 +9,7 @@
 #include "Engine/Vantor3DCubeTexture.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMultiTexture.h"
+#include "Engine/Vantor3DRenderTarget.h"
 #include "Engine/Vantor3DShader.h"
 #include "Engine/Vantor3DVideoTexture.h"
 #include "Framework/SarvoScreen.h"
@@ -32,9 +33,10 @@ std::string ExtensionOf(const std::string& name) {
 
 // The kind a file extension loads as; none for formats this engine does not read.
 std::optional<int> KindOfExtension(const std::string& extension) {
-  static const std::array<std::pair<const char*, int>, 10> kKinds{{
+  static const std::array<std::pair<const char*, int>, 11> kKinds{{
       {".ntx", tkMulti},
       {".ctx", tkCube},
+      {".rtx", tkRenderTarget},
       {".jpg", tkStatic},
       {".bmp", tkStatic},
       {".dib", tkStatic},
@@ -75,6 +77,7 @@ std::int32_t TVantor3D_Textures::AddTexture(int kind) {
   std::unique_ptr<TVantor3D_Texture> texture;
   if (kind == tkStatic) texture = std::make_unique<TVantor3D_StaticTexture>();
   if (kind == tkMulti) texture = std::make_unique<TVantor3D_MultiTexture>(Shaders);
+  if (kind == tkRenderTarget) texture = std::make_unique<TVantor3D_RenderTarget>(Screen, *this);
   if (kind == tkVideo) texture = std::make_unique<TVantor3D_VideoTexture>(Screen);
   if (kind == tkCube) texture = std::make_unique<TVantor3D_CubeTexture>(*this);
   Textures.push_back(std::move(texture));
@@ -84,6 +87,22 @@ std::int32_t TVantor3D_Textures::AddTexture(int kind) {
 TVantor3D_Texture* TVantor3D_Textures::TextureOf(std::int32_t handle) const {
   if (handle < 0 || handle >= Count()) return nullptr;
   return Textures[handle].get();
+}
+
+TVantor3D_RenderTarget* TVantor3D_Textures::RenderTargetOf(std::int32_t handle) const {
+  TVantor3D_Texture* texture = TextureOf(handle);
+  return texture != nullptr && texture->Kind == tkRenderTarget
+             ? static_cast<TVantor3D_RenderTarget*>(texture)
+             : nullptr;
+}
+
+std::int32_t TVantor3D_Textures::FindOrAddRenderTarget(const std::string& name) {
+  std::int32_t handle = FindTexture(name);
+  if (handle == -1) {
+    handle = AddTexture(tkRenderTarget);
+    Textures[handle]->Name = name;
+  }
+  return RenderTargetOf(handle) != nullptr ? handle : -1;
 }
 
 std::int32_t TVantor3D_Textures::FindTexture(const std::string& name) const {
@@ -188,6 +207,12 @@ void TVantor3D_Textures::UnbindAll() {
 void TVantor3D_Textures::BindSingle(TVantor3D_Texture& texture) {
   ResetStageStates();
   Platform::GfxBaseTexture* deviceTexture = texture.StageTexture();
+  // A render target is never read while drawing goes into it.
+  const Platform::GfxDevice* device = Device();
+  if (deviceTexture != nullptr && device != nullptr &&
+      device->GetRenderTarget() == deviceTexture) {
+    deviceTexture = nullptr;
+  }
   BindStageTexture(0, deviceTexture);
   // A render target without its device texture leaves the rest as it was.
   if (texture.Kind == tkRenderTarget && deviceTexture == nullptr) return;

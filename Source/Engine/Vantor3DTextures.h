@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,9 +17,12 @@
 
 #include "Engine/Vantor3DTexture.h"
 #include "Engine/Vantor3DTextureStage.h"
+#include "Engine/Vantor3DUtils.h"
 
 class TSarvoScreen;
 class TVantor3D_MultiTexture;
+class TVantor3D_RenderTarget;
+struct TVantor3D_QuadVertices;
 class TVantor3D_ShaderList;
 namespace Platform {
 class GfxDevice;
@@ -44,6 +48,11 @@ class TVantor3D_Textures {
   std::int32_t CurrentTexture() const { return BoundTexture; }
   // The texture of a handle; null for -1, a handle outside the list or an empty slot.
   TVantor3D_Texture* TextureOf(std::int32_t handle) const;
+  // The render target of a handle; null for any other kind or no texture.
+  TVantor3D_RenderTarget* RenderTargetOf(std::int32_t handle) const;
+  // The texture of that name, or a new render target (without its device texture yet) given that
+  // name; -1 when the name is taken by another kind.
+  std::int32_t FindOrAddRenderTarget(const std::string& name);
 
   // Binds the texture with its blend and stage states; -1 (or any handle outside the list)
   // unbinds. The handle already bound costs nothing.
@@ -72,6 +81,11 @@ class TVantor3D_Textures {
   bool StageDefaultsSet = true;
   TVantor3D_ShaderList* Shaders = nullptr;
   std::vector<std::unique_ptr<TVantor3D_Texture>> Textures;
+  // Draws a free quad (position, rotation, scale) with the states in force: the "render" event of
+  // render-target scripts. Set by the engine; without it scripts draw nothing.
+  std::function<void(const TVantor3D_QuadVertices& quad, const TVector3& position,
+                     const TVector3& rotation, const TVector3& scale)>
+      DrawSpriteEx;
 
  private:
   Platform::GfxDevice* Device() const;

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Vantor3DDummyActor.h"
+#include "Engine/Vantor3DRenderTarget.h"
 #include "Engine/Vantor3DTexture.h"
 #include "Engine/Vantor3DTextures.h"
-#include "ProgramLogFixture.h"
+#include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Gfx/GfxTexture.h"
+#include "ScreenLogFixture.h"
+#include "Support/PixelProbe.h"
+#include "Support/TestEnvironment.h"
 
 namespace {
 
-class CameraListTest : public ProgramLogFixture {
+class CameraListTest : public ScreenLogFixture {
  protected:
   void SetUp() override {
-    ProgramLogFixture::SetUp();
+    ScreenLogFixture::SetUp();
+    textures.Init(&screen, nullptr);
     cameras.SetTextureManager(&textures);
   }
   TVantor3D_DummyActor Dummy(const std::string& vars) {
@@ -20,7 +26,11 @@ class CameraListTest : public ProgramLogFixture {
     dummy.SetVars(vars);
     return dummy;
   }
+  const TVantor3D_RenderTarget* TargetOf(int camera) const {
+    return textures.RenderTargetOf(cameras.Camera(camera)->Target);
+  }
 
+  ZindarTest::TempFolder base;
   TVantor3D_Textures textures{base.BasePath()};
   TVantor3D_CameraList cameras;
 };
@@ -60,9 +70,76 @@ TEST_F(CameraListTest, CamerasFollowTheirDummiesAndDrawThroughTheRenderer) {
   cameras.UpdateCameras(0.1f);
   EXPECT_EQ(cameras.Camera(0)->Position.z, 3);
   EXPECT_EQ(cameras.Camera(0)->Rotation.x, 0.5f);
-  EXPECT_EQ(drawn, 0) << "no target texture of that name yet";
+  EXPECT_EQ(drawn, 1) << "into the target its setup made";
   cameras.ClearCameras();
   EXPECT_EQ(cameras.CameraCount(), 0);
+  EXPECT_NE(textures.FindTexture("Mirror"), -1) << "the target stays with the texture manager";
+}
+
+TEST_F(CameraListTest, ANewTargetTakesTheDummysSize) {
+  struct Case {
+    const char* vars;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {"Texture=A||", 256, 256},
+      {"Texture=B||Width=300||Height=100||", 300, 100},
+      {"Texture=C||Width=1||Height=0||", 2, 2},
+      {"Texture=D||Width=abc||Height=64||", 256, 256},
+      {"Texture=E||Width=64||Height=1.5||", 256, 256},
+  };
+  for (const Case& c : cases) {
+    TVantor3D_DummyActor dummy = Dummy(c.vars);
+    cameras.AddRenderTargetCamera(&dummy);
+    const TVantor3D_RenderTarget* target = TargetOf(cameras.CameraCount() - 1);
+    ASSERT_NE(target, nullptr) << c.vars;
+    ASSERT_NE(target->D3DTexture, nullptr) << c.vars;
+    EXPECT_EQ(target->D3DTexture->Width(), c.width) << c.vars;
+    EXPECT_EQ(target->D3DTexture->Height(), c.height) << c.vars;
+    EXPECT_EQ(target->ClearColor.a, 1.0f) << "opaque black";
+  }
+}
+
+TEST_F(CameraListTest, AnExistingRenderTargetIsUsedAtItsSize) {
+  TVantor3D_RenderTarget* own = textures.RenderTargetOf(textures.FindOrAddRenderTarget("Screen"));
+  own->CreateTarget(64, 32);
+  TVantor3D_DummyActor dummy = Dummy("Texture=screen||Width=512||");
+  cameras.AddRenderTargetCamera(&dummy);
+  ASSERT_EQ(TargetOf(0), own);
+  EXPECT_EQ(own->D3DTexture->Width(), 64u);
+  EXPECT_EQ(own->Name, "screen");
+}
+
+TEST_F(CameraListTest, ACameraDrawsIntoItsTargetClearedToOpaqueBlack) {
+  TVantor3D_DummyActor dummy = Dummy("Texture=View||Width=16||Height=16||");
+  cameras.AddRenderTargetCamera(&dummy);
+  Platform::GfxDevice& device = *screen.Device();
+  Platform::GfxRenderTargetTexture* drawnInto = nullptr;
+  cameras.SetTargetRenderer([&](TVantor3D_CameraRenderTarget&) {
+    drawnInto = device.GetRenderTarget();
+    const Platform::GfxRect corner{0, 0, 8, 8};
+    device.SetScissorRect(corner);
+    device.SetRenderState(Platform::GfxRenderState::ScissorTestEnable, 1);
+    device.Clear(Platform::kGfxClearTarget, Platform::GfxColor(0xFFFF0000u), 1.0f, 0);
+    device.SetRenderState(Platform::GfxRenderState::ScissorTestEnable, 0);
+  });
+  cameras.UpdateCameras(0.1f);
+  ASSERT_NE(TargetOf(0), nullptr);
+  EXPECT_EQ(drawnInto, TargetOf(0)->D3DTexture.get());
+  EXPECT_EQ(device.GetRenderTarget(), nullptr) << "drawing goes to the back buffer again";
+  const Platform::GfxPixels picture = TargetOf(0)->D3DTexture->ReadBack();
+  ZindarTest::ExpectRgbaNear(picture, 2, 2, {255, 0, 0, 255});
+  ZindarTest::ExpectRgbaNear(picture, 12, 12, {0, 0, 0, 255});
+}
+
+TEST_F(CameraListTest, ACameraWhoseTargetCannotBeMadeDrawsNothing) {
+  TVantor3D_DummyActor dummy = Dummy("Texture=Huge||Width=100000||");
+  cameras.AddRenderTargetCamera(&dummy);
+  EXPECT_TRUE(Logged("ERROR> Failed to create render target texture"));
+  int drawn = 0;
+  cameras.SetTargetRenderer([&](TVantor3D_CameraRenderTarget&) { ++drawn; });
+  cameras.UpdateCameras(0.1f);
+  EXPECT_EQ(drawn, 0);
 }
 
 }  // namespace
