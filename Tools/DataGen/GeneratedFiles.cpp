@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BillboardTextures.h"
 #include "BillboardVideo.h"
 #include "MenuTextures.h"
 #include "MusicSynth.h"
@@ -122,6 +123,8 @@ constexpr GeneratedFile kGeneratedFiles[] = {
     {"Textures\\Terrain\\HillsRockMask.png", HillsRockMask},
     {"Textures\\Terrain\\HillsSnowMask.png", HillsSnowMask},
     {"Textures\\Terrain\\HillsShade.png", HillsShade},
+    {"Textures\\Billboard\\Bands.png", BillboardBandsTexture},
+    {"Textures\\Billboard\\Star.png", BillboardStarTexture},
     {"Vehicles\\F16\\Default\\Paint.jpg", JetPaintTexture},
     {"Vehicles\\F16\\Default\\Afterburner.jpg", AfterburnerTexture},
     {"Vehicles\\F16\\Default\\MuzzleFlash.jpg", MuzzleFlashTexture},

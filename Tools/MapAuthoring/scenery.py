@@ -180,8 +180,10 @@ def strip(name, texture, x0, x1, z0, z1, y, repeat_length):
 # Item lines
 
 def mesh_item(name, mesh, texture, pos, rot=(0, 0, 0), scale=1.0):
+    """scale is one number for all three axes or a triple."""
+    scales = scale if isinstance(scale, tuple) else (scale, scale, scale)
     return (f"Mesh={name};MeshFile={mesh};Texture={texture};Pos={vec(*pos)};Rot={vec(*rot)};"
-            f"Scale={vec(scale, scale, scale)};Mass=0;HasCol=False;FixedPos=True;"
+            f"Scale={vec(*scales)};Mass=0;HasCol=False;FixedPos=True;"
             f"PyXYZ={vec(0, 0, 0)};PyParam={vec(0, 0, 0)};ColType=0;Freeze=False;")
 
 

@@ -10,6 +10,7 @@ import math
 
 from authoring import DATA, SHADE_RAMP, Section, hash01, vec, write
 import lightmap_scenery
+import race_screens
 import scenery
 from billboard import billboard
 from hills_terrain import ground_height, hills_sections
@@ -164,6 +165,7 @@ def test_map():
         lines += section.text()
     lines += mesh_items() + lights() + emitters() + sounds() + dummies()
     lines += hills_sections(hill_height, GROUND_LINES)
+    lines += race_screens.sections()
     lines += fog(3000, 28000, (0.5, 0.5, 0.55))
     return lines
 
