@@ -17,7 +17,7 @@ BILLBOARD = "Textures\\Billboard\\Billboard.rtx"
 STARS = "Textures\\Billboard\\Stars.rtx"
 CAMERA_TEXTURE = "RaceCamera"
 
-# Centre, width and height of each screen; both face -x, towards the start at the origin.
+# Center, width and height of each screen; both face -x, towards the start at the origin.
 BILLBOARD_AT = ((700, 95, 180), 160, 120)
 SCREEN_AT = ((700, 95, 400), 160, 120)
 # The camera stands beside the runway in front of the screens, looking back at the start and the
