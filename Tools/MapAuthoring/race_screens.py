@@ -18,11 +18,11 @@ STARS = "Textures\\Billboard\\Stars.rtx"
 CAMERA_TEXTURE = "RaceCamera"
 
 # Center, width and height of each screen; both face -x, towards the start at the origin.
-BILLBOARD_AT = ((700, 95, 180), 160, 120)
-SCREEN_AT = ((700, 95, 400), 160, 120)
+BILLBOARD_AT = ((700, 95, 430), 160, 120)
+SCREEN_AT = ((700, 95, 650), 160, 120)
 # The camera stands beside the runway in front of the screens, looking back at the start and the
 # sky above it, where the computer-flown aircraft come down; the screens stay behind it.
-CAMERA_POSITION = (450, 60, 290)
+CAMERA_POSITION = (450, 60, 540)
 CAMERA_LOOKS_AT = (-150, 140, 0)
 
 
