@@ -25,6 +25,7 @@
 #include "Support/BrokenImageFiles.h"
 #include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
+#include "TextureManagerFixture.h"
 
 namespace {
 
@@ -33,36 +34,14 @@ using Platform::GfxRenderState;
 using Platform::GfxTextureOp;
 using Platform::GfxTextureStageState;
 
-class TexturesTest : public ::testing::Test {
+class TexturesTest : public TextureManagerFixture {
  protected:
-  void SetUp() override {
-    CreateLogForm();
-    Vantor3DLogForm->ClearLog();
-    Vantor3DLogForm->SetDebugMode(true);
-    screen.Width = 64;
-    screen.Height = 48;
-    screen.Initialize();
-    ASSERT_NE(screen.Device(), nullptr);
-    textures.Init(&screen, &shaders);
-    // As every engine frame starts: nothing bound (a new manager counts handle 0 as bound).
-    textures.SetTexture(-1);
-  }
-  void TearDown() override {
-    textures.ClearTextures();
-    Vantor3DLogForm->SetDebugMode(false);
-  }
-
   Platform::GfxDevice& Device() { return *screen.Device(); }
   std::uint32_t Stage(std::uint32_t stage, GfxTextureStageState state) {
     return Device().GetTextureStageState(stage, state);
   }
   std::uint32_t Render(GfxRenderState state) { return Device().GetRenderState(state); }
   static std::uint32_t Op(GfxTextureOp op) { return static_cast<std::uint32_t>(op); }
-  std::vector<std::string> Log() { return Vantor3DLogForm->LastLines(1000); }
-  bool Logged(const std::string& line) {
-    const std::vector<std::string> lines = Log();
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
   // A PNG file of one color (packed ARGB).
   void WriteImage(const std::string& name, int width, int height, Platform::GfxColor color) {
     Platform::GfxPixels pixels = Platform::MakeBlankImage(width, height);
@@ -86,12 +65,6 @@ class TexturesTest : public ::testing::Test {
   TVantor3D_MultiTexture& Multi(std::int32_t handle) {
     return dynamic_cast<TVantor3D_MultiTexture&>(*textures.TextureOf(handle));
   }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"textures", 64, 48};
-  TSarvoScreen screen{&form, Platform::GfxSystem::Create()};
-  TVantor3D_ShaderList shaders{folder.BasePath()};
-  TVantor3D_Textures textures{folder.BasePath()};
 };
 
 TEST_F(TexturesTest, InitSwitchesBlendingOffAndSetsTheDefaultStages) {

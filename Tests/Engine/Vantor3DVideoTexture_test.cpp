@@ -21,6 +21,7 @@
 #include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
 #include "Support/VideoFixture.h"
+#include "TextureManagerFixture.h"
 
 namespace {
 
@@ -28,32 +29,15 @@ using ZindarTest::NearFrameColor;
 using ZindarTest::PixelAt;
 using ZindarTest::SolidColorVideo;
 
-class VideoTextureTest : public ::testing::Test {
+class VideoTextureTest : public TextureManagerFixture {
  protected:
   void SetUp() override {
-    CreateLogForm();
-    Vantor3DLogForm->ClearLog();
-    Vantor3DLogForm->SetDebugMode(true);
-    screen.Width = 64;
-    screen.Height = 48;
-    screen.Initialize();
-    ASSERT_NE(screen.Device(), nullptr);
-    textures.Init(&screen, &shaders);
-    textures.SetTexture(-1);
+    TextureManagerFixture::SetUp();
     folder.WriteFile("Videos/Colors.avi", SolidColorVideo(32, 16, 4, 10));
-  }
-  void TearDown() override {
-    textures.ClearTextures();
-    Vantor3DLogForm->SetDebugMode(false);
   }
 
   TVantor3D_VideoTexture& Video(std::int32_t handle) {
     return dynamic_cast<TVantor3D_VideoTexture&>(*textures.TextureOf(handle));
-  }
-  bool Logged(const std::string& line) {
-    for (const std::string& logged : Vantor3DLogForm->LastLines(1000))
-      if (logged == line) return true;
-    return false;
   }
   // One engine frame's worth of time, then the texture bound as a draw after other textures.
   void NextFrame(std::int32_t handle, float seconds) {
@@ -81,12 +65,6 @@ class VideoTextureTest : public ::testing::Test {
     const ZindarTest::Rgba center = PixelAt(picture, 32, 24);
     return NearFrameColor(center.r, center.g, center.b, frame, 16);
   }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"video textures", 64, 48};
-  TSarvoScreen screen{&form, Platform::GfxSystem::Create()};
-  TVantor3D_ShaderList shaders{folder.BasePath()};
-  TVantor3D_Textures textures{folder.BasePath()};
 };
 
 TEST_F(VideoTextureTest, VideoExtensionsLoadAsVideoTexturesThatPlayLooped) {
