@@ -10,7 +10,10 @@ flags=()
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
   flags=(-DZINDAR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  # The runtime's __tls_get_addr interceptor (GCC 12) takes some dynamic TLS blocks of glibc 2.25+
+  # for an old glibc layout and reads a bogus range from them, which now and then crashes the leak
+  # checker's thread stop at exit. Dynamic TLS belongs to the dlopen'ed GL drivers, not our code.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
   export LSAN_OPTIONS="suppressions=$PWD/Tools/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   # Mesa's shader cache writes on a thread of its own; caught by the leak checker's thread stop
