@@ -182,6 +182,43 @@ TEST_F(GfxTextureTest, ChangesReachGlOnlyWhenTheTextureIsNextUsed) {
             kRed);
 }
 
+// A texture is opaque once every uploaded texel has full alpha, wherever in the level the one
+// short of it lies.
+TEST_F(GfxTextureTest, OpacityLooksAtEveryTexel) {
+  struct Case {
+    GfxFormat format;
+    GfxColor shortTexel;  // as written; opaque when the format has no alpha
+    bool opaque;
+  };
+  const Case cases[] = {
+      {GfxFormat::A8R8G8B8, 0xFEFFFFFF, false}, {GfxFormat::A8B8G8R8, 0xFEFFFFFF, false},
+      {GfxFormat::A4R4G4B4, 0xEFFFFFFF, false}, {GfxFormat::A4R4G4B4, 0xFF000000, true},
+      {GfxFormat::X8R8G8B8, 0x00000000, true},  {GfxFormat::R5G6B5, 0x00000000, true},
+  };
+  // 33 x 33 texels: more than one block of the scan, and not a whole number of them.
+  constexpr std::uint32_t kEdge = 33;
+  for (const Case& c : cases) {
+    for (const std::uint32_t at : {0u, kEdge * kEdge / 2, kEdge * kEdge - 1}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.format)) + " at " + std::to_string(at));
+      auto texture = MakeTexture(kEdge, kEdge, 1, c.format);
+      const std::uint32_t texelBytes = GfxTexelBytes(c.format);
+      const auto write = [&]() {
+        GfxLockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), GfxResult::Ok);
+        for (std::uint32_t i = 0; i < kEdge * kEdge; ++i) {
+          auto* row = static_cast<std::uint8_t*>(locked.bits) + (i / kEdge) * locked.pitch;
+          GfxWriteTexel(c.format, i == at ? c.shortTexel : 0xFF336699,
+                        row + (i % kEdge) * texelBytes);
+        }
+        ASSERT_EQ(texture->UnlockRect(0), GfxResult::Ok);
+        texture->GlName();
+      };
+      write();
+      EXPECT_EQ(texture->Opaque(), c.opaque);
+    }
+  }
+}
+
 TEST_F(GfxTextureTest, LocksRefuseSecondLocksAndRectanglesOutside) {
   auto texture = MakeTexture(8, 4, 2);
   GfxLockedRect locked;

@@ -116,12 +116,7 @@ GfxResult GfxTexelLevel::Lock(const GfxRect* rect, std::uint32_t flags, GfxLocke
 // Formats without alpha sample alpha as one (see GfxTextureGl.h); the others look at every texel.
 void GfxTexelLevel::MarkUploaded() {
   dirty_ = false;
-  uploadedOpaque_ = true;
-  if (!GfxFormatHasAlpha(format_)) return;
-  const std::uint32_t texelBytes = GfxTexelBytes(format_);
-  for (std::size_t at = 0; uploadedOpaque_ && at + texelBytes <= bytes_.size(); at += texelBytes) {
-    uploadedOpaque_ = GfxAlphaOf(GfxReadTexel(format_, bytes_.data() + at)) == 0xFF;
-  }
+  uploadedOpaque_ = GfxAllTexelsOpaque(format_, bytes_);
 }
 
 GfxResult GfxTexelLevel::Unlock() {

@@ -2,6 +2,9 @@
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Gfx/GfxTextureGl.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Platform {
 namespace {
 
@@ -30,6 +33,34 @@ std::uint32_t SwapRedAndBlue(std::uint32_t value) {
   return (value & 0xFF00FF00u) | ((value >> 16) & 0xFF) | ((value & 0xFF) << 16);
 }
 
+// The AND of `count` little-endian words of `Word` from `data`.
+template <typename Word>
+Word AndOfWords(const std::uint8_t* data, std::size_t count) {
+  Word all = static_cast<Word>(~Word{0});
+  for (std::size_t at = 0; at < count; ++at) {
+    Word word;
+    std::memcpy(&word, data + at * sizeof(Word), sizeof(Word));
+    all &= word;
+  }
+  return all;
+}
+
+// Whether every little-endian word of `Word` in `bytes` has all bits of `alphaMask` set. Whole
+// blocks of a fixed size are ANDed in a loop the compiler vectorizes, so a frame-sized level is
+// checked at memory speed, and the first block with a texel short of full alpha ends the look.
+template <typename Word>
+bool AllWordsHaveBits(const std::vector<std::uint8_t>& bytes, Word alphaMask) {
+  constexpr std::size_t kBlockWords = 1024;
+  const std::size_t words = bytes.size() / sizeof(Word);
+  const std::uint8_t* data = bytes.data();
+  std::size_t at = 0;
+  for (; at + kBlockWords <= words; at += kBlockWords) {
+    if ((AndOfWords<Word>(data + at * sizeof(Word), kBlockWords) & alphaMask) != alphaMask)
+      return false;
+  }
+  return (AndOfWords<Word>(data + at * sizeof(Word), words - at) & alphaMask) == alphaMask;
+}
+
 }  // namespace
 
 std::uint32_t GfxTexelBytes(GfxFormat format) {
@@ -49,6 +80,15 @@ bool GfxIsTextureFormat(GfxFormat format) { return GfxTexelBytes(format) != 0; }
 bool GfxFormatHasAlpha(GfxFormat format) {
   return format == GfxFormat::A8R8G8B8 || format == GfxFormat::A4R4G4B4 ||
          format == GfxFormat::A8B8G8R8;
+}
+
+bool GfxAllTexelsOpaque(GfxFormat format, const std::vector<std::uint8_t>& bytes) {
+  switch (format) {
+    case GfxFormat::A8R8G8B8:
+    case GfxFormat::A8B8G8R8: return AllWordsHaveBits<std::uint32_t>(bytes, 0xFF000000u);
+    case GfxFormat::A4R4G4B4: return AllWordsHaveBits<std::uint16_t>(bytes, 0xF000u);
+    default: return true;
+  }
 }
 
 GfxColor GfxReadTexel(GfxFormat format, const std::uint8_t* texel) {

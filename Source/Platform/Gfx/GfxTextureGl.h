@@ -3,6 +3,9 @@
 // back alike; formats without alpha sample alpha as one through the texture's swizzle.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxTypes.h"
 
@@ -16,6 +19,8 @@ struct GfxGlTexelFormat {
 // The upload layout of a texture format's bytes (zeros for formats textures cannot hold).
 GfxGlTexelFormat GfxGlTexelFormatOf(GfxFormat format);
 bool GfxFormatHasAlpha(GfxFormat format);
+// Whether every texel of a level's bytes in the format has full alpha (always, without alpha).
+bool GfxAllTexelsOpaque(GfxFormat format, const std::vector<std::uint8_t>& bytes);
 
 // Sets up the bound texture of `target` for a chain of `levelCount` levels of the format.
 void GfxPrepareGlTexture(GLenum target, std::uint32_t levelCount, GfxFormat format);
