@@ -31,16 +31,20 @@ double SteadySeconds() {
 constexpr Platform::GfxFormat kFrameFormat = Platform::GfxFormat::A8B8G8R8;
 
 // Texels equal to the key (packed ARGB) become transparent black, as a color-keyed image load
-// makes them.
-void ApplyColorKey(std::uint8_t* texels, int pitch, int width, int height, std::uint32_t key) {
+// makes them; true when any did.
+bool ApplyColorKey(std::uint8_t* texels, int pitch, int width, int height, std::uint32_t key) {
   std::uint8_t keyTexel[4];
   Platform::GfxWriteTexel(kFrameFormat, key, keyTexel);
+  bool keyed = false;
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = texels + static_cast<std::ptrdiff_t>(y) * pitch;
     for (int x = 0; x < width; ++x) {
-      if (std::memcmp(row + x * 4, keyTexel, 4) == 0) std::memset(row + x * 4, 0, 4);
+      if (std::memcmp(row + x * 4, keyTexel, 4) != 0) continue;
+      std::memset(row + x * 4, 0, 4);
+      keyed = true;
     }
   }
+  return keyed;
 }
 
 }  // namespace
@@ -224,12 +228,20 @@ void TSarvoVideo::ConvertFrame() {
   Platform::GfxLockedRect locked;
   if (!Platform::GfxSucceeded(frameTexture_->LockRect(0, locked, nullptr, 0))) return;
   auto* texels = static_cast<std::uint8_t*>(locked.bits);
+  // The frame's own alpha and the color key are the only sources of texels short of full alpha;
+  // vouching for the others spares the upload a look at every texel.
+  bool opaque = false;
   if (decoder_->ConvertFrame(texels, locked.pitch)) {
-    if (Transparent) ApplyColorKey(texels, locked.pitch, videoWidth_, videoHeight_, ColorKey());
+    opaque = !decoder_->FrameHasAlpha();
+    if (Transparent &&
+        ApplyColorKey(texels, locked.pitch, videoWidth_, videoHeight_, ColorKey())) {
+      opaque = false;
+    }
     frameConverted_ = true;
     ++uploadedFrames_;
   }
-  frameTexture_->UnlockRect(0);
+  frameTexture_->UnlockRect(
+      0, opaque ? Platform::GfxLevelAlpha::AllOpaque : Platform::GfxLevelAlpha::Unknown);
 }
 
 void TSarvoVideo::InitResources() {

@@ -225,10 +225,17 @@ TEST_F(SarvoVideoTest, TheColorKeyMakesTexelsOfTheTransparentColorTransparentBla
   video->UpdateFrame();
   Platform::GfxPixels pixels = video->FrameTexture()->ReadLevel(0);
   EXPECT_EQ(Platform::ImageTexel(pixels, 5, 5), 0x00000000u);
+  video->FrameTexture()->GlName();
+  EXPECT_FALSE(video->FrameTexture()->Opaque()) << "keyed texels are drawn blended";
   now = 100.1;
   video->UpdateFrame();
   pixels = video->FrameTexture()->ReadLevel(0);
   EXPECT_EQ(Platform::ImageTexel(pixels, 5, 5) >> 24, 0xFFu) << "other colors stay opaque";
+  video->FrameTexture()->GlName();
+  EXPECT_TRUE(video->FrameTexture()->Opaque());
+  for (std::size_t at = 3; at < pixels.rgba.size(); at += 4) {
+    ASSERT_EQ(pixels.rgba[at], 255) << "texel " << at / 4 << " of a texture drawn as opaque";
+  }
 }
 
 TEST_F(SarvoVideoTest, ADeviceResetMakesTheFrameTextureAgainWithTheFrameShown) {

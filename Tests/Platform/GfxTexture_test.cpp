@@ -183,8 +183,8 @@ TEST_F(GfxTextureTest, ChangesReachGlOnlyWhenTheTextureIsNextUsed) {
 }
 
 // A texture is opaque once every uploaded texel has full alpha, wherever in the level the one
-// short of it lies.
-TEST_F(GfxTextureTest, OpacityLooksAtEveryTexel) {
+// short of it lies; a writer that vouches for full alpha is believed for that write only.
+TEST_F(GfxTextureTest, OpacityLooksAtEveryTexelUnlessTheWriterVouchesForIt) {
   struct Case {
     GfxFormat format;
     GfxColor shortTexel;  // as written; opaque when the format has no alpha
@@ -202,7 +202,7 @@ TEST_F(GfxTextureTest, OpacityLooksAtEveryTexel) {
       SCOPED_TRACE(std::to_string(static_cast<int>(c.format)) + " at " + std::to_string(at));
       auto texture = MakeTexture(kEdge, kEdge, 1, c.format);
       const std::uint32_t texelBytes = GfxTexelBytes(c.format);
-      const auto write = [&]() {
+      const auto write = [&](GfxLevelAlpha alpha) {
         GfxLockedRect locked;
         ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), GfxResult::Ok);
         for (std::uint32_t i = 0; i < kEdge * kEdge; ++i) {
@@ -210,11 +210,15 @@ TEST_F(GfxTextureTest, OpacityLooksAtEveryTexel) {
           GfxWriteTexel(c.format, i == at ? c.shortTexel : 0xFF336699,
                         row + (i % kEdge) * texelBytes);
         }
-        ASSERT_EQ(texture->UnlockRect(0), GfxResult::Ok);
+        ASSERT_EQ(texture->UnlockRect(0, alpha), GfxResult::Ok);
         texture->GlName();
       };
-      write();
+      write(GfxLevelAlpha::Unknown);
       EXPECT_EQ(texture->Opaque(), c.opaque);
+      write(GfxLevelAlpha::AllOpaque);
+      EXPECT_TRUE(texture->Opaque()) << "the writer's word";
+      write(GfxLevelAlpha::Unknown);
+      EXPECT_EQ(texture->Opaque(), c.opaque) << "the word held for one write only";
     }
   }
 }

@@ -113,16 +113,18 @@ GfxResult GfxTexelLevel::Lock(const GfxRect* rect, std::uint32_t flags, GfxLocke
   return GfxResult::Ok;
 }
 
-// Formats without alpha sample alpha as one (see GfxTextureGl.h); the others look at every texel.
+// Formats without alpha sample alpha as one (see GfxTextureGl.h); for the others the last writer's
+// word holds, or else every texel is looked at.
 void GfxTexelLevel::MarkUploaded() {
   dirty_ = false;
-  uploadedOpaque_ = GfxAllTexelsOpaque(format_, bytes_);
+  uploadedOpaque_ = vouchedOpaque_ || GfxAllTexelsOpaque(format_, bytes_);
 }
 
-GfxResult GfxTexelLevel::Unlock() {
+GfxResult GfxTexelLevel::Unlock(GfxLevelAlpha alpha) {
   if (!locked_) return GfxResult::InvalidCall;
   locked_ = false;
   dirty_ = dirty_ || lockWrites_;
+  if (lockWrites_) vouchedOpaque_ = alpha == GfxLevelAlpha::AllOpaque;
   return GfxResult::Ok;
 }
 
@@ -152,6 +154,7 @@ GfxResult GfxTexelLevel::FromPixels(const GfxPixels& pixels) {
     }
   }
   dirty_ = true;
+  vouchedOpaque_ = false;
   return GfxResult::Ok;
 }
 
@@ -188,9 +191,9 @@ GfxResult GfxTexture::LockRect(std::uint32_t level, GfxLockedRect& locked, const
   return levels_[level].Lock(rect, flags, locked);
 }
 
-GfxResult GfxTexture::UnlockRect(std::uint32_t level) {
+GfxResult GfxTexture::UnlockRect(std::uint32_t level, GfxLevelAlpha alpha) {
   if (level >= levels_.size()) return GfxResult::InvalidCall;
-  return levels_[level].Unlock();
+  return levels_[level].Unlock(alpha);
 }
 
 GfxPixels GfxTexture::ReadLevel(std::uint32_t level) const {

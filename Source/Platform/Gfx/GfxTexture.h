@@ -32,6 +32,11 @@ struct GfxLockedRect {
   void* bits = nullptr;
 };
 
+// What a writer knows, when it unlocks, of the alpha of a whole level: with AllOpaque it vouches
+// that every texel of the level now has full alpha, and the upload takes its word instead of
+// looking at every texel.
+enum class GfxLevelAlpha { Unknown, AllOpaque };
+
 // Bytes per texel of the formats textures can hold; 0 for formats they cannot.
 std::uint32_t GfxTexelBytes(GfxFormat format);
 bool GfxIsTextureFormat(GfxFormat format);
@@ -92,7 +97,7 @@ class GfxTexelLevel {
 
   // Null `rect`: the whole level. Fails on a second lock or a rectangle outside the level.
   GfxResult Lock(const GfxRect* rect, std::uint32_t flags, GfxLockedRect& locked);
-  GfxResult Unlock();
+  GfxResult Unlock(GfxLevelAlpha alpha = GfxLevelAlpha::Unknown);
   bool Locked() const { return locked_; }
   bool Dirty() const { return dirty_; }
   // Called once GL holds the texels; notes whether each has full alpha.
@@ -116,6 +121,7 @@ class GfxTexelLevel {
   bool locked_ = false;
   bool lockWrites_ = false;
   bool dirty_ = true;  // a new level has never been uploaded
+  bool vouchedOpaque_ = false;  // the last writer vouched for full alpha in every texel
   bool uploadedOpaque_ = false;
 };
 
@@ -133,7 +139,7 @@ class GfxTexture : public GfxBaseTexture {
 
   GfxResult LockRect(std::uint32_t level, GfxLockedRect& locked, const GfxRect* rect,
                      std::uint32_t flags);
-  GfxResult UnlockRect(std::uint32_t level);
+  GfxResult UnlockRect(std::uint32_t level, GfxLevelAlpha alpha = GfxLevelAlpha::Unknown);
   // A level's texels as RGBA, rows top-down (empty for a level that does not exist).
   GfxPixels ReadLevel(std::uint32_t level) const;
   GfxResult WriteLevel(std::uint32_t level, const GfxPixels& pixels);

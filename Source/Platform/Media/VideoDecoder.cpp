@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -160,6 +161,14 @@ bool VideoDecoder::ConvertFrame(std::uint8_t* texels, int pitch) {
   const int pitches[4] = {pitch, 0, 0, 0};
   sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);
   return true;
+}
+
+bool VideoDecoder::FrameHasAlpha() const {
+  const State& s = *state_;
+  if (!s.hasShown) return false;
+  const AVPixFmtDescriptor* layout =
+      av_pix_fmt_desc_get(static_cast<AVPixelFormat>(s.shown->format));
+  return layout == nullptr || (layout->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
 }
 
 }  // namespace Platform

@@ -43,6 +43,9 @@ class VideoDecoder {
   // Writes the frame shown into rows of Width() texels, `pitch` bytes apart; false (nothing
   // written) before the first Advance.
   bool ConvertFrame(std::uint8_t* texels, int pitch);
+  // Whether the frame shown carries alpha of its own; a frame without gets full alpha in every
+  // texel ConvertFrame writes.
+  bool FrameHasAlpha() const;
 
   // Frames decoded since opening, for the performance rule of one decode per video frame.
   std::int64_t DecodedFrames() const;
