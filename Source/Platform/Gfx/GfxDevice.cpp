@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
@@ -19,6 +20,20 @@
 
 namespace Platform {
 namespace {
+
+// A buffer whose GL storage could be made; null with OutOfVideoMemory where it could not.
+template <class Buffer, class... Arguments>
+std::unique_ptr<Buffer> MakeBuffer(GfxResult& result, Arguments&&... arguments) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  auto buffer = std::make_unique<Buffer>(std::forward<Arguments>(arguments)...);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    result = GfxResult::OutOfVideoMemory;
+    return nullptr;
+  }
+  result = GfxResult::Ok;
+  return buffer;
+}
 
 constexpr std::uint32_t kMaxLightIndex = 1024;  // far beyond any caller; bounds the light table
 
@@ -397,6 +412,7 @@ void GfxDevice::ResetStatesToDefaults() {
   vertexFormat_ = 0;
   streamBuffer_ = nullptr;
   streamOffset_ = streamStride_ = 0;
+  indexBuffer_ = nullptr;
   gl_->Invalidate();
   fixedStateDirty_ = true;
   dirtyUniforms_ = kGfxAllUniformRanges;
@@ -717,15 +733,7 @@ std::unique_ptr<GfxVertexBuffer> GfxDevice::CreateVertexBuffer(std::uint32_t len
     result = GfxResult::InvalidCall;
     return nullptr;
   }
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  auto buffer = std::make_unique<GfxVertexBuffer>(*this, length, usage, vertexFormat, pool);
-  if (glGetError() == GL_OUT_OF_MEMORY) {
-    result = GfxResult::OutOfVideoMemory;
-    return nullptr;
-  }
-  result = GfxResult::Ok;
-  return buffer;
+  return MakeBuffer<GfxVertexBuffer>(result, *this, length, usage, vertexFormat, pool);
 }
 
 GfxResult GfxDevice::SetFVF(std::uint32_t vertexFormat) {
@@ -745,6 +753,28 @@ GfxResult GfxDevice::SetStreamSource(std::uint32_t stream, GfxVertexBuffer* buff
 
 void GfxDevice::ForgetVertexBuffer(const GfxVertexBuffer* buffer) {
   if (streamBuffer_ == buffer) SetStreamSource(0, nullptr, 0, 0);
+  if (pipeline_ != nullptr) pipeline_->ForgetBuffer(buffer->GlName());
+}
+
+std::unique_ptr<GfxIndexBuffer> GfxDevice::CreateIndexBuffer(std::uint32_t length,
+                                                             std::uint32_t usage,
+                                                             GfxFormat format, GfxPool pool,
+                                                             GfxResult& result) {
+  const bool known = format == GfxFormat::Index16 || format == GfxFormat::Index32;
+  if (length == 0 || !known) {
+    result = GfxResult::InvalidCall;
+    return nullptr;
+  }
+  return MakeBuffer<GfxIndexBuffer>(result, *this, length, usage, format, pool);
+}
+
+GfxResult GfxDevice::SetIndices(GfxIndexBuffer* buffer) {
+  indexBuffer_ = buffer;
+  return GfxResult::Ok;
+}
+
+void GfxDevice::ForgetIndexBuffer(const GfxIndexBuffer* buffer) {
+  if (indexBuffer_ == buffer) indexBuffer_ = nullptr;
   if (pipeline_ != nullptr) pipeline_->ForgetBuffer(buffer->GlName());
 }
 

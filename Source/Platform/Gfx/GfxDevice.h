@@ -32,7 +32,9 @@
 // - Programs and uniforms: each Set* call marks the parts of the program key and the ranges of
 //   the uniform array it changes (GfxShaderKey.h, GfxFixedUniforms.h); a draw makes only those
 //   again and sends a program only the uniforms that differ from what it holds.
-// - Vertices: one vertex array object per vertex buffer and vertex format (GfxPipeline.h).
+// - Vertices: one vertex array object per vertex buffer and vertex format (GfxPipeline.h); an
+//   indexed draw binds its index buffer into that object, and checks its indices against the
+//   vertex range it names first, since GL would read past a buffer wherever an index points.
 // - ZINDAR_NO_STATE_CACHE=1 in the environment makes a device without any of these caches: every
 //   state, texture, sampler, uniform and attribute is sent on every draw. ZINDAR_GLSL_DUMP=<folder>
 //   writes every program the device generates into the folder, named by its key.
@@ -51,6 +53,7 @@
 
 #include "Platform/Gfx/GfxCounters.h"
 #include "Platform/Gfx/GfxStates.h"
+#include "Platform/Gfx/GfxIndexBuffer.h"
 #include "Platform/Gfx/GfxTypes.h"
 #include "Platform/Gfx/GfxVertexBuffer.h"
 #include "Platform/Gfx/GfxVertexFormat.h"
@@ -191,6 +194,14 @@ class GfxDevice {
   std::uint32_t StreamStride() const { return streamStride_; }
   // Called by a vertex buffer being freed, so that no binding outlives it.
   void ForgetVertexBuffer(const GfxVertexBuffer* buffer);
+  // The format is Index16 or Index32.
+  std::unique_ptr<GfxIndexBuffer> CreateIndexBuffer(std::uint32_t length, std::uint32_t usage,
+                                                    GfxFormat format, GfxPool pool,
+                                                    GfxResult& result);
+  GfxResult SetIndices(GfxIndexBuffer* buffer);
+  GfxIndexBuffer* Indices() const { return indexBuffer_; }
+  // Called by an index buffer being freed, so that no binding outlives it.
+  void ForgetIndexBuffer(const GfxIndexBuffer* buffer);
 
   // Textures and render targets (GfxDeviceTextures.cpp).
   // Levels 0 asks for the full chain. The render-target usage is made by
@@ -297,6 +308,7 @@ class GfxDevice {
   GfxVertexBuffer* streamBuffer_ = nullptr;
   std::uint32_t streamOffset_ = 0;
   std::uint32_t streamStride_ = 0;
+  GfxIndexBuffer* indexBuffer_ = nullptr;
 
   bool fixedStateDirty_ = true;
   bool committedOpaque_ = false;  // the opaqueFragments of the last committed state
@@ -321,6 +333,12 @@ class GfxDevice {
   // format set by SetFVF.
   GfxResult DrawPrimitive(GfxPrimitiveType type, std::uint32_t startVertex,
                           std::uint32_t primitiveCount);
+  // Draws `primitiveCount` primitives of the indices from `startIndex` on; index i names vertex
+  // `baseVertex` + i of stream 0. Every index must lie in [minIndex, minIndex + vertexCount),
+  // a range that must lie in the stream; a draw that breaks this draws nothing and fails.
+  GfxResult DrawIndexedPrimitive(GfxPrimitiveType type, std::uint32_t baseVertex,
+                                 std::uint32_t minIndex, std::uint32_t vertexCount,
+                                 std::uint32_t startIndex, std::uint32_t primitiveCount);
   // Draws vertices from the caller's memory; stream 0 is unset afterwards, as Direct3D does.
   GfxResult DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
                             const void* vertexData, std::uint32_t vertexStride);
@@ -328,9 +346,12 @@ class GfxDevice {
   const std::string& LastProgramError() const;
 
  private:
+  // Draws `vertexCount` vertices from `startVertex` on, or with `indexed` that many indices
+  // from `startIndex` on, numbering vertices from `startVertex`.
   GfxResult DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
                          const GfxVertexLayout& layout, const void* vertexData,
-                         std::uint32_t startVertex, std::uint32_t stride);
+                         std::uint32_t startVertex, std::uint32_t stride, bool indexed = false,
+                         std::uint32_t startIndex = 0);
   std::unique_ptr<GfxPipeline> pipeline_;
 };
 

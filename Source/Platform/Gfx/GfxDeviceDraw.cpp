@@ -44,6 +44,31 @@ GfxResult GfxDevice::DrawPrimitive(GfxPrimitiveType type, std::uint32_t startVer
                       stride);
 }
 
+GfxResult GfxDevice::DrawIndexedPrimitive(GfxPrimitiveType type, std::uint32_t baseVertex,
+                                          std::uint32_t minIndex, std::uint32_t vertexCount,
+                                          std::uint32_t startIndex,
+                                          std::uint32_t primitiveCount) {
+  const GfxVertexLayout layout = GfxDecodeVertexFormat(vertexFormat_);
+  if (streamBuffer_ == nullptr || indexBuffer_ == nullptr || !layout.valid) {
+    return GfxResult::InvalidCall;
+  }
+  const std::uint32_t stride = streamStride_ != 0 ? streamStride_ : layout.stride;
+  const std::uint64_t indices = GfxPrimitiveVertexCount(type, primitiveCount);
+  const std::uint64_t vertexEnd = std::uint64_t{baseVertex} + minIndex + vertexCount;
+  if (stride < layout.stride || streamOffset_ + vertexEnd * stride > streamBuffer_->Length() ||
+      std::uint64_t{startIndex} + indices > indexBuffer_->IndexCount()) {
+    return GfxResult::InvalidCall;
+  }
+  if (indices == 0) return GfxResult::Ok;
+  // GL reads whatever an index names, so one past the promised range is refused here.
+  if (std::uint64_t{indexBuffer_->LargestIndex(startIndex, static_cast<std::uint32_t>(indices))} >=
+      std::uint64_t{minIndex} + vertexCount) {
+    return GfxResult::InvalidCall;
+  }
+  return DrawVertices(type, static_cast<std::uint32_t>(indices), layout, nullptr, baseVertex,
+                      stride, true, startIndex);
+}
+
 GfxResult GfxDevice::DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
                                      const void* vertexData, std::uint32_t vertexStride) {
   const GfxVertexLayout layout = GfxDecodeVertexFormat(vertexFormat_);
@@ -60,7 +85,8 @@ const std::string& GfxDevice::LastProgramError() const { return pipeline_->LastP
 
 GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
                                   const GfxVertexLayout& layout, const void* vertexData,
-                                  std::uint32_t startVertex, std::uint32_t stride) {
+                                  std::uint32_t startVertex, std::uint32_t stride,
+                                  bool indexed, std::uint32_t startIndex) {
   if (lost_) return GfxResult::Ok;  // a lost device draws nothing and says nothing
   if (!caching_) {
     dirtyUniforms_ = kGfxAllUniformRanges;
@@ -111,7 +137,16 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
     first += pipeline_->BindVertices(streamBuffer_->GlName(), streamOffset_, stride, layout,
                                      vertexFormat_);
   }
-  glDrawArrays(GlMode(type), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
+  if (indexed) {
+    pipeline_->BindIndices(indexBuffer_->GlName());
+    const std::uintptr_t startByte = std::uintptr_t{startIndex} * indexBuffer_->IndexSize();
+    glDrawElementsBaseVertex(
+        GlMode(type), static_cast<GLsizei>(vertexCount),
+        indexBuffer_->Format() == GfxFormat::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(startByte), static_cast<GLint>(first));
+  } else {
+    glDrawArrays(GlMode(type), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
+  }
   ++counters_.draws;
   return GfxResult::Ok;
 }

@@ -175,7 +175,19 @@ std::uint32_t GfxPipeline::BindVertices(std::uint32_t buffer, std::uint32_t offs
   return offset / stride;
 }
 
+void GfxPipeline::BindIndices(std::uint32_t buffer) {
+  if (caching_) {
+    const auto [held, added] = indicesOfArray_.try_emplace(boundArray_, buffer);
+    if (!added && held->second == buffer) return;
+    held->second = buffer;
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+}
+
 void GfxPipeline::ForgetBuffer(std::uint32_t buffer) {
+  // GL detaches a deleted index buffer only from the bound array object; the others would
+  // name it until their next binding, which the shadow must then not skip.
+  std::erase_if(indicesOfArray_, [buffer](const auto& entry) { return entry.second == buffer; });
   for (auto entry = vertexArrays_.begin(); entry != vertexArrays_.end();) {
     if (entry->first.buffer != buffer) {
       ++entry;
@@ -188,6 +200,7 @@ void GfxPipeline::ForgetBuffer(std::uint32_t buffer) {
       boundArray_ = 0;
     }
     glDeleteVertexArrays(1, &name);
+    indicesOfArray_.erase(name);
     entry = vertexArrays_.erase(entry);
   }
 }

@@ -35,11 +35,14 @@ class GfxPipeline {
   // vertex at `offset` as the attributes see it.
   std::uint32_t BindVertices(std::uint32_t buffer, std::uint32_t offset, std::uint32_t stride,
                              const GfxVertexLayout& layout, std::uint32_t vertexFormat);
+  // Makes `buffer` the index buffer of the vertex array object bound by BindVertices.
+  void BindIndices(std::uint32_t buffer);
   // Copies `bytes` of vertices into the stream buffer and binds them; answers the number of
   // the first vertex there.
   std::uint32_t StreamVertices(const void* data, std::uint32_t bytes, std::uint32_t stride,
                                const GfxVertexLayout& layout, std::uint32_t vertexFormat);
-  // Drops the vertex array objects of a buffer that is going away.
+  // Drops the vertex array objects of a vertex buffer that is going away, and what is known of
+  // an index buffer that is.
   void ForgetBuffer(std::uint32_t buffer);
 
   void SetDumpFolder(std::string folder) { programs_.SetDumpFolder(std::move(folder)); }
@@ -77,6 +80,8 @@ class GfxPipeline {
   std::unordered_map<VertexArrayKey, std::uint32_t, VertexArrayKeyHash> vertexArrays_;
   std::uint32_t scratchArray_ = 0;  // respecified on every draw when caching is off
   std::uint32_t boundArray_ = 0;
+  // The index buffer each vertex array object holds, where one has been bound.
+  std::unordered_map<std::uint32_t, std::uint32_t> indicesOfArray_;
   VertexArrayKey lastArrayKey_;  // the last one looked up, and its object (0: none)
   std::uint32_t lastArray_ = 0;
 };

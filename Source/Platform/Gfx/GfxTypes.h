@@ -83,6 +83,8 @@ enum class GfxFormat : std::uint32_t {
   A4R4G4B4 = 26,
   A8B8G8R8 = 32,  // red, green, blue, alpha in memory: GL's own order, uploaded as it is
   D24S8 = 75,
+  Index16 = 101,  // index buffers
+  Index32 = 102,
 };
 
 // Results of device calls, numbered as Direct3D's result codes so that callers which report

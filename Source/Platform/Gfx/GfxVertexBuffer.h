@@ -1,61 +1,27 @@
-// A vertex buffer of the graphics device: a CPU copy that locks hand out, mirrored into a GL
-// buffer on unlock. The copy makes read locks and no-overwrite locks behave as Direct3D's do and
-// lets the contents survive a device reset in every memory class.
-// Depends on GfxTypes; GL only in its source.
+// A vertex buffer of the graphics device: buffer storage (GfxBuffer.h) that also names the
+// vertex format it was made for. Depends on GfxBuffer.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
-#include "Platform/Gfx/GfxTypes.h"
+#include "Platform/Gfx/GfxBuffer.h"
 
 namespace Platform {
 
 class GfxDevice;
 
-// Memory classes and usage bits, numbered as Direct3D numbers them.
-enum class GfxPool : std::uint32_t { Default = 0, Managed = 1, SystemMemory = 2 };
-enum GfxUsage : std::uint32_t {
-  kGfxUsageRenderTarget = 0x1,
-  kGfxUsageWriteOnly = 0x8,
-  kGfxUsageDynamic = 0x200,
-};
-enum GfxLockFlags : std::uint32_t {
-  kGfxLockReadOnly = 0x10,
-  kGfxLockNoOverwrite = 0x1000,
-  kGfxLockDiscard = 0x2000,
-};
-
-class GfxVertexBuffer {
+class GfxVertexBuffer : public GfxBuffer {
  public:
   // Made by GfxDevice::CreateVertexBuffer; must be freed before its device.
   GfxVertexBuffer(GfxDevice& device, std::uint32_t length, std::uint32_t usage,
                   std::uint32_t vertexFormat, GfxPool pool);
   ~GfxVertexBuffer();
-  GfxVertexBuffer(const GfxVertexBuffer&) = delete;
-  GfxVertexBuffer& operator=(const GfxVertexBuffer&) = delete;
 
-  // Locks `size` bytes from `offset` (size 0: to the end); one lock at a time.
-  GfxResult Lock(std::uint32_t offset, std::uint32_t size, void** data, std::uint32_t flags);
-  GfxResult Unlock();
-
-  std::uint32_t Length() const { return static_cast<std::uint32_t>(bytes_.size()); }
-  std::uint32_t Usage() const { return usage_; }
   std::uint32_t VertexFormat() const { return vertexFormat_; }
-  GfxPool Pool() const { return pool_; }
-  std::uint32_t GlName() const { return glBuffer_; }
 
  private:
   GfxDevice& device_;
-  std::vector<std::uint8_t> bytes_;
-  std::uint32_t usage_;
   std::uint32_t vertexFormat_;
-  GfxPool pool_;
-  std::uint32_t glBuffer_ = 0;
-  bool locked_ = false;
-  std::uint32_t lockOffset_ = 0;
-  std::uint32_t lockSize_ = 0;
-  std::uint32_t lockFlags_ = 0;
 };
 
 }  // namespace Platform

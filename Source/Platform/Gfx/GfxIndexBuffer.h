@@ -1,0 +1,33 @@
+// An index buffer of the graphics device: buffer storage (GfxBuffer.h) of 16- or 32-bit vertex
+// numbers that indexed draws read. Depends on GfxBuffer.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Gfx/GfxBuffer.h"
+
+namespace Platform {
+
+class GfxDevice;
+
+class GfxIndexBuffer : public GfxBuffer {
+ public:
+  // Made by GfxDevice::CreateIndexBuffer with the format Index16 or Index32; must be freed
+  // before its device.
+  GfxIndexBuffer(GfxDevice& device, std::uint32_t length, std::uint32_t usage,
+                 GfxFormat format, GfxPool pool);
+  ~GfxIndexBuffer();
+
+  GfxFormat Format() const { return format_; }
+  std::uint32_t IndexSize() const { return format_ == GfxFormat::Index32 ? 4 : 2; }
+  std::uint32_t IndexCount() const { return Length() / IndexSize(); }
+  // The largest of `count` indices from index `start` (which must lie inside the buffer); 0 for
+  // none.
+  std::uint32_t LargestIndex(std::uint32_t start, std::uint32_t count) const;
+
+ private:
+  GfxDevice& device_;
+  GfxFormat format_;
+};
+
+}  // namespace Platform
