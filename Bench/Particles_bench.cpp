@@ -1,17 +1,23 @@
 // Fifty smoke emitters of 200 sprite particles each, updated and drawn frame after frame through
-// the engine's particle list and renderer at 800x600. Reports the median main-thread CPU time of
-// one frame's update alone and of the update with the scene draw (whose only content is the
-// particle pass: the particle stream's fill, its draws and the GL driver's work on the calling
-// thread), and per frame the draw calls and GL calls.
+// the engine's particle list and renderer at 800x600. Two cases:
+// - BM_ParticleUpdateAndFill: the engine's own work per frame, apart from the GL driver's: the
+//   update and the fill of the sprites' quads (the renderer's sprite writer, into memory of the
+//   particle stream's size), with the median main-thread CPU time of each and of their sum. Each
+//   frame is then drawn, untimed, as the game draws it.
+// - BM_ParticleFrame: the update alone and the update with the scene draw (whose only content is
+//   the particle pass: the fill, its draws and the GL driver's work on the calling thread; with a
+//   software rasteriser that is most of it), and per frame the draw calls and GL calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DParticleQuads.h"
 #include "Engine/Vantor3DParticles.h"
 #include "Engine/Vantor3DRender.h"
 #include "Framework/SarvoScreen.h"
@@ -53,25 +59,73 @@ void AddSmoke(TVantor3D_Engine& engine) {
   }
 }
 
-void BM_ParticleFrame(benchmark::State& state) {
-  CreateLogForm();
-  Platform::Form form("bench", 800, 600);
-  form.Show();
-  TVantor3D_Engine engine(&form, ZINDAR_RUN_DIR);
-  engine.Init(form.Handle(), 800, 600, 32);
-  Platform::GfxDevice& device = *engine.Screen->Device();
-  AddSmoke(engine);
-  engine.Camera->Position = {0, 150, -200};
-  engine.Camera->Rotation = {0, 0, 0};
-  const auto frame = [&] {
-    engine.BeginFrame();
-    engine.Particles->UpdateEmitters(kFrameTime);
-    engine.Render->RenderScene(engine.Camera.get());
-    engine.EndFrame();
-  };
-  for (int warmUp = 0; warmUp < 120; ++warmUp) frame();  // every emitter full
+int AliveParticles(const TVantor3D_Engine& engine) {
   int alive = 0;
   for (int i = 0; i < kEmitters; ++i) alive += engine.Particles->Emitter(i)->AliveCount();
+  return alive;
+}
+
+// The engine with the emitters before its camera, every emitter full after two seconds of
+// frames drawn as the game draws them.
+class TSmokeScene {
+ public:
+  TSmokeScene() : form_((CreateLogForm(), "bench"), 800, 600) {
+    form_.Show();
+    engine_ = std::make_unique<TVantor3D_Engine>(&form_, ZINDAR_RUN_DIR);
+    engine_->Init(form_.Handle(), 800, 600, 32);
+    AddSmoke(*engine_);
+    engine_->Camera->Position = {0, 150, -200};
+    engine_->Camera->Rotation = {0, 0, 0};
+    for (int warmUp = 0; warmUp < 120; ++warmUp) {
+      engine_->BeginFrame();
+      engine_->Particles->UpdateEmitters(kFrameTime);
+      engine_->Render->RenderScene(engine_->Camera.get());
+      engine_->EndFrame();
+    }
+  }
+  TVantor3D_Engine& Engine() { return *engine_; }
+
+ private:
+  Platform::Form form_;
+  std::unique_ptr<TVantor3D_Engine> engine_;
+};
+
+void BM_ParticleUpdateAndFill(benchmark::State& state) {
+  TSmokeScene scene;
+  TVantor3D_Engine& engine = scene.Engine();
+  const int alive = AliveParticles(engine);
+  std::vector<TNormalVertex> stream(kEmitters * kParticlesEach * 4);
+  std::vector<double> updateMs, fillMs, sumMs;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    engine.Particles->UpdateEmitters(kFrameTime);
+    const double updated = ThreadCpuSeconds();
+    TVantor3D_SpriteQuads sprites(*engine.Particles, 0, kEmitters, engine.Camera->Rotation);
+    const std::uint32_t written =
+        sprites.Write(stream.data(), static_cast<std::uint32_t>(stream.size() / 4));
+    const double filled = ThreadCpuSeconds();
+    benchmark::DoNotOptimize(written);
+    benchmark::ClobberMemory();
+    // The frame's draw, untimed, leaves the caches as the next frame's update finds them in the
+    // game.
+    engine.BeginFrame();
+    engine.Render->RenderScene(engine.Camera.get());
+    engine.EndFrame();
+    updateMs.push_back((updated - start) * 1000);
+    fillMs.push_back((filled - updated) * 1000);
+    sumMs.push_back((filled - start) * 1000);
+  }
+  state.counters["alive_particles"] = alive;
+  state.counters["median_cpu_ms_update"] = Median(updateMs);
+  state.counters["median_cpu_ms_fill"] = Median(fillMs);
+  state.counters["median_cpu_ms_update_and_fill"] = Median(sumMs);
+}
+
+void BM_ParticleFrame(benchmark::State& state) {
+  TSmokeScene scene;
+  TVantor3D_Engine& engine = scene.Engine();
+  Platform::GfxDevice& device = *engine.Screen->Device();
+  const int alive = AliveParticles(engine);
   std::vector<double> updateMs, particleMs;
   const Platform::GfxDeviceCounters before = device.Counters();
   for (auto _ : state) {
@@ -96,4 +150,5 @@ void BM_ParticleFrame(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_ParticleUpdateAndFill)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParticleFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -114,11 +114,7 @@ void TVantor3D_ParticleEmitter::ClearParticles() {
     for (int slot = 0; slot < GetMaxParticles(); ++slot) DeleteParticleMesh(slot);
   }
   slots_.clear();
-}
-
-std::int32_t TVantor3D_ParticleEmitter::AliveCount() const {
-  return static_cast<std::int32_t>(
-      std::count_if(slots_.begin(), slots_.end(), [](const auto& p) { return p.Alive; }));
+  aliveCount_ = 0;
 }
 
 void TVantor3D_ParticleEmitter::DeleteParticleMesh(int slot) {
@@ -134,6 +130,7 @@ void TVantor3D_ParticleEmitter::DeleteParticleMesh(int slot) {
 
 void TVantor3D_ParticleEmitter::KillParticle(TVantor3D_Particle& particle, int slot) {
   if (ParticleType == 3) DeleteParticleMesh(slot);
+  aliveCount_ -= particle.Alive ? 1 : 0;
   particle.Alive = false;
 }
 
@@ -183,6 +180,7 @@ void TVantor3D_ParticleEmitter::SpawnParticle(int slot) {
   std::copy(std::begin(BeginColor), std::end(BeginColor), particle.Color);
   std::copy(std::begin(EndColor), std::end(EndColor), particle.EndColor);
   particle.Gravity = Gravity;
+  aliveCount_ += particle.Alive ? 0 : 1;
   particle.Alive = true;
   if (ParticleType == 3 && meshList_) {
     const int index =

@@ -53,7 +53,7 @@ class TVantor3D_ParticleEmitter : public TVantor3D_DefaultActor {
   void SetMaxParticles(std::int32_t n);
   std::int32_t GetMaxParticles() const { return static_cast<std::int32_t>(slots_.size()); }
   void ClearParticles();
-  std::int32_t AliveCount() const;
+  std::int32_t AliveCount() const { return aliveCount_; }
 
   void UpdateEmitter(float dt);
   void SpawnParticle(int slot);
@@ -91,6 +91,7 @@ class TVantor3D_ParticleEmitter : public TVantor3D_DefaultActor {
   const TVantor3D_ParticleTextureLoader* textureLoader_ = nullptr;
   std::int32_t lastSpawned_ = -1;
   std::vector<TVantor3D_Particle> slots_;
+  std::int32_t aliveCount_ = 0;  // the slots whose Alive is set, counted as they change
 };
 
 // The particle's texture cell: k is its own cell in random-frame mode, else the cell its age has

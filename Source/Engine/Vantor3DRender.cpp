@@ -29,8 +29,11 @@ namespace {
 
 constexpr TVantor3D_Color kWhite{1, 1, 1, 0};
 constexpr TVantor3D_Color kBlack{0, 0, 0, 0};
-// 4854 particle quads or 14563 particle lines per draw.
-constexpr std::uint32_t kParticleStreamBytes = 1 << 20;
+// 14563 particle quads or 29127 particle lines per draw; the quads' vertices stay within reach
+// of 16-bit indices.
+constexpr std::uint32_t kParticleStreamBytes = 2 << 20;
+constexpr std::uint32_t kParticleQuads = kParticleStreamBytes / (4 * sizeof(TNormalVertex));
+static_assert(kParticleQuads * 4 <= 65536);
 
 }  // namespace
 
@@ -101,6 +104,28 @@ void TVantor3D_Render::CreateBuffers() {
                          Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly,
                          kNormalVertexFormat, Platform::GfxPool::SystemMemory);
   if (!particleStream_) Vantor3DLogForm->LogError("Failed to create vertex buffer for particles");
+  CreateParticleQuads();
+}
+
+void TVantor3D_Render::CreateParticleQuads() {
+  Platform::GfxResult result;
+  particleQuads_ = Device()->CreateIndexBuffer(kParticleQuads * 6 * sizeof(std::uint16_t),
+                                               Platform::kGfxUsageWriteOnly,
+                                               Platform::GfxFormat::Index16,
+                                               Platform::GfxPool::Managed, result);
+  void* data = nullptr;
+  if (!particleQuads_ || !Platform::GfxSucceeded(particleQuads_->Lock(0, 0, &data, 0))) {
+    particleQuads_.reset();
+    Vantor3DLogForm->LogError("Failed to create index buffer for particles");
+    return;
+  }
+  auto* index = static_cast<std::uint16_t*>(data);
+  for (std::uint32_t quad = 0; quad < kParticleQuads; ++quad) {
+    for (const std::uint32_t corner : {0u, 1u, 2u, 2u, 1u, 3u})
+      *index++ = static_cast<std::uint16_t>(quad * 4 + corner);
+  }
+  particleQuads_->Unlock();
+  particleQuadCount_ = kParticleQuads;
 }
 
 void TVantor3D_Render::SetMaterial(const TVantor3D_Color& diffuse,

@@ -30,6 +30,7 @@ struct TVantor3D_RenderOptions;
 namespace Platform {
 enum class GfxPrimitiveType : std::uint32_t;
 class GfxDevice;
+class GfxIndexBuffer;
 class GfxVertexBuffer;
 }  // namespace Platform
 
@@ -106,16 +107,18 @@ class TVantor3D_Render {
   void RenderSprites(int first, int end);
   void RenderLines(int first, int end);
   void RenderRibbons(int first, int end);
-  // Streams `count` units of `unit` vertices through the particle buffer: fill(out, n) writes the
-  // next n units at out; each full stretch of the buffer is drawn as one draw.
+  // Streams `count` quads (four vertices each, drawn through the quad index buffer) or lines
+  // (two vertices each) through the particle buffer: fill(out, n) writes the next n at out and
+  // answers how many it wrote. A run that fits into the buffer takes one draw; a longer one takes
+  // one per full stretch of the buffer.
   template <class Fill>
-  void StreamParticles(Platform::GfxPrimitiveType type, std::uint32_t unit,
-                       std::uint32_t verticesPerPrimitive, std::uint32_t count, Fill&& fill);
+  void StreamParticles(bool quads, std::uint32_t count, Fill&& fill);
   void RenderOverlays();
   void RenderEditorIcons();
   void DrawIcon(const TVector3& position, const TVector3& scale);
   void ForgetBoundMesh() { boundMesh_ = boundLevel_ = -1; }
   void CreateBuffers();
+  void CreateParticleQuads();
   void Report(TPass pass) const {
     if (OnPass) OnPass(pass);
   }
@@ -147,5 +150,8 @@ class TVantor3D_Render {
   // The particles' own stream, large enough that many emitters share one draw.
   std::unique_ptr<Platform::GfxVertexBuffer> particleStream_;
   std::uint32_t particleOffset_ = 0;
+  // The triangles 0, 1, 2 and 2, 1, 3 of each of particleQuadCount_ four-vertex quads in turn.
+  std::unique_ptr<Platform::GfxIndexBuffer> particleQuads_;
+  std::uint32_t particleQuadCount_ = 0;
   std::unique_ptr<TVantor3D_QuadTree> quadTree_;
 };

@@ -73,6 +73,28 @@ TEST_F(RenderParticlesTest, EmittersSharingTextureAndBlendModeShareOneDraw) {
   EXPECT_EQ(device.Counters().draws - before, 1u) << "1500 quads, one texture, one blend mode";
 }
 
+// 15000 sprites on the left overfill the particle stream, so the 100 on the right come in a
+// second draw, and both show.
+TEST_F(RenderParticlesTest, ARunLongerThanTheStreamTakesADrawPerStretchAndShowsAll) {
+  const std::string sprites = "MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
+                              "br=255;bg=255;bb=255;er=255;eg=255;eb=255;SpawnInterval=1;";
+  AddEmitter(sprites + "MaxParticles=15000;", -20, 0);
+  AddEmitter(sprites + "MaxParticles=100;", 20, 0);
+  ZindarTest::PresentedFrame(*engine_, 0.2f);  // long enough to fill every slot
+  ASSERT_EQ(engine_->Particles->Emitter(0)->AliveCount(), 15000);
+  ASSERT_EQ(engine_->Particles->Emitter(1)->AliveCount(), 100);
+  const Platform::GfxDevice& device = *engine_->Screen->Device();
+  const std::uint64_t before = device.Counters().draws;
+  const Platform::GfxPixels picture = ZindarTest::PresentedFrame(*engine_, 0);
+  EXPECT_EQ(device.Counters().draws - before, 2u);
+  for (const int x : {160 - 24, 160 + 24}) {
+    const ZindarTest::Rgba p = ZindarTest::PixelAt(picture, x, 120);
+    EXPECT_GT(p.r + p.g + p.b, 700) << "a sprite at " << x;
+  }
+  const ZindarTest::Rgba gap = ZindarTest::PixelAt(picture, 160, 120);
+  EXPECT_LT(gap.r + gap.g + gap.b, 20);
+}
+
 TEST_F(RenderParticlesTest, RibbonsJoinEachLiveParticleToTheNextSpawned) {
   TVantor3D_ParticleEmitter& emitter =
       AddEmitter("MinScale=(1000000,1000000,0);MaxScale=(1000000,1000000,0);br=255;bg=255;"
