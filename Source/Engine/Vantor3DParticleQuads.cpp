@@ -1,5 +1,5 @@
 // Sprite quads written straight into the particle stream: each emitter's constants are taken once,
-// and each live particle costs one sine and cosine and four vertex writes.
+// and each live particle costs four vertex writes, and a sine and cosine when it rolls.
 #include "Engine/Vantor3DParticleQuads.h"
 
 #include <cmath>
@@ -60,7 +60,8 @@ std::uint32_t TVantor3D_SpriteQuads::Write(TNormalVertex* out, std::uint32_t cap
         RowsOf(p.Rotation, right, up);
         roll = 0;
       }
-      const float c = std::cos(roll), s = std::sin(roll);
+      // Many sprites never roll; they need no sine.
+      const float c = roll != 0 ? std::cos(roll) : 1, s = roll != 0 ? std::sin(roll) : 0;
       // The corner (x, y) scaled, turned by the roll in its own plane, then along the rows.
       const auto corner = [&](float x, float y) -> TVector3 {
         const float sx = x * p.Scale.x, sy = y * p.Scale.y;
