@@ -8,6 +8,7 @@
 #include "Engine/Vantor3DDefaultActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMapSection.h"
 #include "Platform/App/Application.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/TextLines.h"
@@ -47,8 +48,8 @@ class MapFileBench : public benchmark::Fixture {
     CreateLogForm();
     form_ = std::make_unique<Platform::Form>("bench", 64, 64);
     engine_ = std::make_unique<TVantor3D_Engine>(form_.get(), folder_->Path().string());
-    engine_->SetMapSectionReader("{?DUMMYS", [this](std::string_view block) {
-      ReadItemSection(block, "{?DUMMYS", "$DummyCreateFromFile",
+    engine_->SetMapSectionReader("{?DUMMYS", [this](const TVantor3D_MapSection& section) {
+      ReadItemSection(section.Lines(), "{?DUMMYS", "$DummyCreateFromFile",
                       [this](const std::string& name, std::string_view line) {
                         actors_.push_back(std::make_unique<BenchActor>());
                         actors_.back()->Name = name;

@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "Base/TextRules.h"
-#include "Platform/Files/TextLines.h"
 
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) {
   std::string lowerKey;
@@ -61,13 +60,12 @@ std::string TVantor3D_DefaultActor::CommonPairsText(std::string_view kindName) c
   return line;
 }
 
-bool ReadItemSection(std::string_view sectionText, std::string_view marker,
+bool ReadItemSection(std::span<const std::string_view> lines, std::string_view marker,
                      std::string_view namePrefix, const TSectionItemMaker& makeItem) {
   bool reading = false;
   bool success = false;
-  Platform::TextLineReader lines(sectionText);
   std::string name;  // reused from line to line
-  for (std::string_view line; lines.Next(line);) {
+  for (const std::string_view line : lines) {
     if (reading && !line.empty()) {
       if (line.find('=') != std::string_view::npos) {
         char number[16];

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -90,11 +91,11 @@ class TVantor3D_DefaultActor {
 // and has it read the line. A list that refuses the name skips the line.
 using TSectionItemMaker = std::function<void(const std::string& name, std::string_view line)>;
 
-// Reads a map section of items (the marker line, the item lines and "END}"): after the marker,
-// every non-empty line holding "=" becomes an item named prefix + Random(99999); a non-empty line
-// without "=" stops the reading with failure; "END}" ends it with success. Conversion errors pass
-// through to the map reader.
-bool ReadItemSection(std::string_view sectionText, std::string_view marker,
+// Reads the lines of a map section of items (the marker line, the item lines and "END}"): after
+// the marker, every non-empty line holding "=" becomes an item named prefix + Random(99999); a
+// non-empty line without "=" stops the reading with failure; "END}" ends it with success.
+// Conversion errors pass through to the map reader.
+bool ReadItemSection(std::span<const std::string_view> lines, std::string_view marker,
                      std::string_view namePrefix, const TSectionItemMaker& makeItem);
 
 // The index of the last item with exactly this name or ID, or -1. Items are pointer-like

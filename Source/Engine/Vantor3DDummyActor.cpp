@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Base/TextRules.h"
+#include "Platform/Files/TextLines.h"
 
 TVantor3D_DummyActor::TVantor3D_DummyActor(const std::string& name, std::uint8_t type,
                                            const TVantor3D_TextureLoader* textureLoader)
@@ -120,7 +121,11 @@ void TVantor3D_DummyActorList::ClearDummies() {
 }
 
 bool TVantor3D_DummyActorList::ReadMapSection(std::string_view block) {
-  return ReadItemSection(block, "{?DUMMYS", "$DummyCreateFromFile",
+  return ReadMapSection(Platform::SplitTextLineViews(block));
+}
+
+bool TVantor3D_DummyActorList::ReadMapSection(std::span<const std::string_view> lines) {
+  return ReadItemSection(lines, "{?DUMMYS", "$DummyCreateFromFile",
                          [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_DummyActor* dummy = Dummy(AddDummy(name, 0)))
                              dummy->LoadFromString(line);

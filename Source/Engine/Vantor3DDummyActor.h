@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +83,9 @@ class TVantor3D_DummyActorList {
   TVantor3D_DummyActor* Dummy(int index) const;
   void DeleteDummy(int index);
   void ClearDummies();
+  // The section as text or as the map reader's lines.
   bool ReadMapSection(std::string_view block);
+  bool ReadMapSection(std::span<const std::string_view> lines);
 
  private:
   TVantor3D_TextureLoader textureLoader_;

@@ -14,6 +14,7 @@
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLightmapper.h"
+#include "Engine/Vantor3DMapSection.h"
 #include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DNetwork.h"
@@ -84,32 +85,43 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
     DrawSpriteEx(quad, position, rotation, scale);
   };
 
-  SetMapSectionReader("{?MAPINFO",
-                      [this](std::string_view block) { MapProperties->ReadMapSection(block); });
-  SetMapSectionReader("{?OBJECT",
-                      [this](std::string_view block) { Geometry->ReadMapSection(block); });
-  SetMapSectionReader("{?MESHLIST", [this](std::string_view block) {
-    Geometry->MeshList().ReadMapSection(block);
+  SetMapSectionReader("{?MAPINFO", [this](const TVantor3D_MapSection& section) {
+    MapProperties->ReadMapSection(section.Text());
   });
-  SetMapSectionReader("{?TRIGGERS",
-                      [this](std::string_view block) { Triggers->ReadMapSection(block); });
-  SetMapSectionReader("{?DUMMYS", [this](std::string_view block) {
-    Dummies->ReadMapSection(block);
+  SetMapSectionReader("{?OBJECT", [this](const TVantor3D_MapSection& section) {
+    Geometry->ReadMapSection(section.Text());
+  });
+  SetMapSectionReader("{?MESHLIST", [this](const TVantor3D_MapSection& section) {
+    Geometry->MeshList().ReadMapSection(section.Text());
+  });
+  SetMapSectionReader("{?TRIGGERS", [this](const TVantor3D_MapSection& section) {
+    Triggers->ReadMapSection(section.Lines());
+  });
+  SetMapSectionReader("{?DUMMYS", [this](const TVantor3D_MapSection& section) {
+    Dummies->ReadMapSection(section.Lines());
     AssignDummyRoles();
   });
-  SetMapSectionReader("{?LIGHTS",
-                      [this](std::string_view block) { Lights->ReadMapSection(block); });
-  SetMapSectionReader("{?SOUNDS",
-                      [this](std::string_view block) { Sound->ReadMapSection(block); });
-  SetMapSectionReader("{?EMITTERS",
-                      [this](std::string_view block) { Particles->ReadMapSection(block); });
-  SetMapSectionReader("{?TEXTURE",
-                      [this](std::string_view block) { Textures->ReadTextureSection(block); });
-  SetMapSectionReader("{?SCRIPT",
-                      [this](std::string_view block) { Scripts->ReadMapSection(block); });
-  SetMapSectionReader("{?TERRAIN",
-                      [this](std::string_view block) { Terrain->ReadMapSection(block); });
-  SetMapSectionReader("{?FOG", [this](std::string_view block) { Fog->ReadMapSection(block); });
+  SetMapSectionReader("{?LIGHTS", [this](const TVantor3D_MapSection& section) {
+    Lights->ReadMapSection(section.Lines());
+  });
+  SetMapSectionReader("{?SOUNDS", [this](const TVantor3D_MapSection& section) {
+    Sound->ReadMapSection(section.Lines());
+  });
+  SetMapSectionReader("{?EMITTERS", [this](const TVantor3D_MapSection& section) {
+    Particles->ReadMapSection(section.Lines());
+  });
+  SetMapSectionReader("{?TEXTURE", [this](const TVantor3D_MapSection& section) {
+    Textures->ReadTextureSection(section.Text());
+  });
+  SetMapSectionReader("{?SCRIPT", [this](const TVantor3D_MapSection& section) {
+    Scripts->ReadMapSection(section.Text());
+  });
+  SetMapSectionReader("{?TERRAIN", [this](const TVantor3D_MapSection& section) {
+    Terrain->ReadMapSection(section.Text());
+  });
+  SetMapSectionReader("{?FOG", [this](const TVantor3D_MapSection& section) {
+    Fog->ReadMapSection(section.Text());
+  });
   InstallFrameworkHooks();
   CheckAdapter();
 }

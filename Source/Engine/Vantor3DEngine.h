@@ -28,6 +28,7 @@ class TVantor3D_CameraList;
 class TVantor3D_Effects;
 class TVantor3D_DummyActor;
 class TVantor3D_DummyActorList;
+class TVantor3D_MapSection;
 class TVantor3D_Fog;
 class TVantor3D_Geometry;
 class TVantor3D_Physics;
@@ -84,9 +85,9 @@ inline constexpr const char* kVantor3D_OldMapVersion = "Vantor3D v0.1 Alpha (DX9
 
 class TVantor3D_Engine {
  public:
-  // A map section's reader gets the section's block: the marker line, the lines between and the
-  // "END}" line, each followed by CR LF. The view lasts only for the call.
-  using MapSectionReader = std::function<void(std::string_view block)>;
+  // A map section's reader gets the section: the marker line, the lines between and the "END}"
+  // line, as lines or as one text. The section lasts only for the call.
+  using MapSectionReader = std::function<void(const TVantor3D_MapSection& section)>;
 
   // The engine's creation; form owns the window the device presents into, folder is the
   // executable's folder.

@@ -4,6 +4,7 @@
 
 #include "Framework/SarvoScreen.h"
 #include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Files/TextLines.h"
 
 TVantor3D_Light::TVantor3D_Light(const std::string& name, bool isDynamic, std::int32_t id)
     : IsDynamic(isDynamic), CastShadows(!isDynamic) {
@@ -146,7 +147,11 @@ void TVantor3D_Lights::EnableNearLights(bool on, const TVector3& position, float
 }
 
 bool TVantor3D_Lights::ReadMapSection(std::string_view block) {
-  return ReadItemSection(block, "{?LIGHTS", "$LightCreateFromFile",
+  return ReadMapSection(Platform::SplitTextLineViews(block));
+}
+
+bool TVantor3D_Lights::ReadMapSection(std::span<const std::string_view> lines) {
+  return ReadItemSection(lines, "{?LIGHTS", "$LightCreateFromFile",
                          [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_Light* light = Light(AddLight(name, false)))
                              light->LoadFromString(line);

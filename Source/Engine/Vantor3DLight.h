@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +68,9 @@ class TVantor3D_Lights {
   void DisableLights();
   int EnabledSlots() const { return enabledSlots_; }
 
+  // The section as text or as the map reader's lines.
   bool ReadMapSection(std::string_view block);
+  bool ReadMapSection(std::span<const std::string_view> lines);
 
  private:
   // Hands the light to the next device slot.

@@ -16,6 +16,7 @@
 #include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMapSection.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
@@ -32,50 +33,6 @@ class LoadingScope {
 
  private:
   bool& flag_;
-};
-
-// The text of the section being read as its reader gets it: the section's lines, each followed by
-// CR LF. While the map's own lines end in CR LF, that text is a piece of the map itself and is
-// handed on uncopied; from the first line that ends otherwise it is built line by line.
-class SectionText {
- public:
-  explicit SectionText(std::string_view map) : map_(map) {}
-
-  void Begin(std::string_view line) {
-    start_ = OffsetOf(line);
-    sliceEnd_ = start_;
-    built_ = false;
-    block_.clear();
-  }
-
-  void Add(std::string_view line) {
-    if (!built_) {
-      const std::size_t end = OffsetOf(line) + line.size();
-      if (map_.substr(end, 2) == "\r\n") {
-        sliceEnd_ = end + 2;
-        return;
-      }
-      block_.assign(map_.substr(start_, sliceEnd_ - start_));
-      built_ = true;
-    }
-    block_.append(line);
-    block_ += "\r\n";
-  }
-
-  std::string_view Text() const {
-    return built_ ? std::string_view(block_) : map_.substr(start_, sliceEnd_ - start_);
-  }
-
- private:
-  std::size_t OffsetOf(std::string_view line) const {
-    return static_cast<std::size_t>(line.data() - map_.data());
-  }
-
-  std::string_view map_;
-  std::size_t start_ = 0;
-  std::size_t sliceEnd_ = 0;
-  bool built_ = false;
-  std::string block_;
 };
 
 }  // namespace
@@ -127,7 +84,7 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
   try {
     const MapSectionReader* current = nullptr;
     bool inSection = false;
-    SectionText block(text);
+    TVantor3D_MapSection section(text);
     // Lines outside a section are ignored; the header was one of them. A marker inside a section
     // changes the reader but not the text, which goes on to the next "END}".
     while (lines.Next(line)) {
@@ -136,15 +93,15 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
           if (line != marker) continue;
           const auto found = sectionReaders_.find(marker);
           current = found != sectionReaders_.end() && found->second ? &found->second : nullptr;
-          if (!inSection) block.Begin(line);
+          if (!inSection) section.Clear();
           inSection = true;
           break;
         }
       }
-      if (inSection) block.Add(line);
+      if (inSection) section.Add(line);
       const bool endsSection = line == "END}";
       if (endsSection) {
-        if (current) (*current)(block.Text());
+        if (current) (*current)(section);
         current = nullptr;
         inSection = false;
       }

@@ -8,6 +8,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Engine/Vantor3DMeshList.h"
+#include "Platform/Files/TextLines.h"
 
 namespace {
 
@@ -271,7 +272,11 @@ void TVantor3D_ParticleEngine::UpdateEmitters(float dt) {
 }
 
 bool TVantor3D_ParticleEngine::ReadMapSection(std::string_view block) {
-  return ReadItemSection(block, "{?EMITTERS", "$EmitterCreateFromFile",
+  return ReadMapSection(Platform::SplitTextLineViews(block));
+}
+
+bool TVantor3D_ParticleEngine::ReadMapSection(std::span<const std::string_view> lines) {
+  return ReadItemSection(lines, "{?EMITTERS", "$EmitterCreateFromFile",
                          [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_ParticleEmitter* emitter = Emitter(AddEmitter(name)))
                              emitter->LoadFromString(line);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,9 @@ class TVantor3D_ParticleEngine {
   void DeleteEmitter(int index);
   void ClearEmitters();
   void UpdateEmitters(float dt);
+  // The section as text or as the map reader's lines.
   bool ReadMapSection(std::string_view block);
+  bool ReadMapSection(std::span<const std::string_view> lines);
 
  private:
   TVantor3D_MeshList* meshList_ = nullptr;

@@ -5,6 +5,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
+#include "Platform/Files/TextLines.h"
 
 void TVantor3D_SoundInfo::LoadFromString(std::string_view line) {
   ForEachItemPair(line, [this](std::string_view key, std::string_view value) {
@@ -43,7 +44,11 @@ bool TVantor3D_Sound::FileExists(const std::string& fileName) const {
 }
 
 bool TVantor3D_Sound::ReadMapSection(std::string_view block) {
-  return ReadItemSection(block, "{?SOUNDS", "$SoundCreateFromFile",
+  return ReadMapSection(Platform::SplitTextLineViews(block));
+}
+
+bool TVantor3D_Sound::ReadMapSection(std::span<const std::string_view> lines) {
+  return ReadItemSection(lines, "{?SOUNDS", "$SoundCreateFromFile",
                          [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_SoundInfo* item = Sound(AddSoundItem(name)))
                              item->LoadFromString(line);

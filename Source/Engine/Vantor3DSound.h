@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,9 @@ class TVantor3D_Sound {
   void Init() {}
   void UpdateListener(float /*frameTime*/) {}
 
+  // The section as text or as the map reader's lines.
   bool ReadMapSection(std::string_view block);
+  bool ReadMapSection(std::span<const std::string_view> lines);
   // The new item's index; -1 when every ID is taken.
   int AddSoundItem(const std::string& name);
   std::int32_t AddSoundFile(const std::string& name, const std::string& fileName, int volume,

@@ -1,5 +1,7 @@
 #include "Engine/Vantor3DTrigger.h"
 
+#include "Platform/Files/TextLines.h"
+
 TVantor3D_Trigger::TVantor3D_Trigger(const std::string& name) {
   SetName(name);
   Scale = {1, 1, 1};
@@ -42,7 +44,11 @@ void TVantor3D_TriggerList::DeleteTrigger(int index) {
 }
 
 bool TVantor3D_TriggerList::ReadMapSection(std::string_view block) {
-  return ReadItemSection(block, "{?TRIGGERS", "$TriggerCreateFromFile",
+  return ReadMapSection(Platform::SplitTextLineViews(block));
+}
+
+bool TVantor3D_TriggerList::ReadMapSection(std::span<const std::string_view> lines) {
+  return ReadItemSection(lines, "{?TRIGGERS", "$TriggerCreateFromFile",
                          [this](const std::string& name, std::string_view line) {
                            if (TVantor3D_Trigger* trigger = Trigger(AddTrigger(name)))
                              trigger->LoadFromString(line);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,9 @@ class TVantor3D_TriggerList {
   TVantor3D_Trigger* Trigger(int index) const;
   void DeleteTrigger(int index);
   void ClearTriggers() { triggers_.clear(); }
+  // The section as text or as the map reader's lines.
   bool ReadMapSection(std::string_view block);
+  bool ReadMapSection(std::span<const std::string_view> lines);
 
  private:
   TVantor3D_ScriptList* scripts_ = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Vantor3DUniqueIds.h"
+#include "Platform/Files/TextLines.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ struct TTestLampList {
   TVantor3D_UniqueIds Ids{"Lamp", kVantor3D_IdLimit};
 
   bool ReadMapSection(const std::string& text) {
-    return ReadItemSection(text, "{?LIGHTS", "$LightCreateFromFile",
+    return ReadItemSection(Platform::SplitTextLineViews(text), "{?LIGHTS", "$LightCreateFromFile",
                            [this](const std::string& name, std::string_view line) {
                              auto lamp = std::make_unique<TTestLamp>();
                              lamp->Name = name;

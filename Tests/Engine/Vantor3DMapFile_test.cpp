@@ -8,6 +8,7 @@
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMapSection.h"
 #include "Engine/Vantor3DSound.h"
 #include "Platform/App/Application.h"
 #include "Support/TestEnvironment.h"
@@ -25,8 +26,8 @@ class MapFileTest : public ::testing::Test {
       const std::string name = marker;
       // The information block and the dummies, whose roles the tests follow, keep their readers.
       if (name == "{?MAPINFO" || name == "{?DUMMYS") continue;
-      engine->SetMapSectionReader(name, [this, name](std::string_view block) {
-        calls.push_back({name, std::string(block)});
+      engine->SetMapSectionReader(name, [this, name](const TVantor3D_MapSection& section) {
+        calls.push_back({name, std::string(section.Text())});
       });
     }
   }
@@ -111,7 +112,7 @@ TEST_F(MapFileTest, HeaderChecks) {
 }
 
 TEST_F(MapFileTest, AReaderErrorIsAMapError) {
-  engine->SetMapSectionReader("{?OBJECT", [](std::string_view) {
+  engine->SetMapSectionReader("{?OBJECT", [](const TVantor3D_MapSection&) {
     throw std::runtime_error("bad number");
   });
   EXPECT_FALSE(engine->ParseMap(kHeader + "{?OBJECT\nEND}\n{?LIGHTS\nEND}\n", "broken"));
@@ -209,8 +210,9 @@ TEST(MapPropertiesTest, DescriptionLineBreaks) {
 
 TEST_F(MapFileTest, SoundItemsGetTheirBuffersAfterTheLoadAndTheClearDropsThem) {
   folder.WriteFile("Sounds/Hum.wav", ZindarTest::ToneWave(0.2f));
-  engine->SetMapSectionReader(
-      "{?SOUNDS", [this](std::string_view block) { engine->Sound->ReadMapSection(block); });
+  engine->SetMapSectionReader("{?SOUNDS", [this](const TVantor3D_MapSection& section) {
+    engine->Sound->ReadMapSection(section.Lines());
+  });
   ASSERT_TRUE(engine->ParseMap(
       kHeader + "{?SOUNDS\r\nSound=Hum;Pos=(0,0,0);Vol=100;File=Sounds\\Hum.wav;\r\nEND}\r\n",
       "sounds"));
@@ -223,10 +225,12 @@ TEST_F(MapFileTest, SoundItemsGetTheirBuffersAfterTheLoadAndTheClearDropsThem) {
 
 TEST_F(MapFileTest, OptionTwelveBakesTheLightmapsAfterTheLoad) {
   engine->Init(form.Handle(), 64, 64, 32);
-  engine->SetMapSectionReader(
-      "{?OBJECT", [this](std::string_view block) { engine->Geometry->ReadMapSection(block); });
-  engine->SetMapSectionReader(
-      "{?LIGHTS", [this](std::string_view block) { engine->Lights->ReadMapSection(block); });
+  engine->SetMapSectionReader("{?OBJECT", [this](const TVantor3D_MapSection& section) {
+    engine->Geometry->ReadMapSection(section.Text());
+  });
+  engine->SetMapSectionReader("{?LIGHTS", [this](const TVantor3D_MapSection& section) {
+    engine->Lights->ReadMapSection(section.Lines());
+  });
   const std::string map = kHeader +
                           "{?OBJECT\r\nobject=Floor\r\nlightmap=Textures\\Shade.png\r\n"
                           "vector=(0,0,0);(1000000,0,0);(0,0,1000000);\r\n"

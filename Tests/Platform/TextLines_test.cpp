@@ -27,7 +27,11 @@ TEST(TextLinesTest, SplitsAtEveryKindOfLineBreak) {
       {"\na\rb\r\nc\nd\re", {"", "a", "b", "c", "d", "e"}},     // breaks of every kind mixed
       {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},
   };
-  for (const SplitCase& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(SplitTextLines(c.text), c.lines) << c.text;
+    const std::vector<std::string_view> views = Platform::SplitTextLineViews(c.text);
+    EXPECT_EQ(Lines(views.begin(), views.end()), c.lines) << c.text;
+  }
 }
 
 TEST(TextLinesTest, JoinEndsEveryLineWithCrLf) {

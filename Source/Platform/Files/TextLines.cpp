@@ -38,11 +38,24 @@ bool TextLineReader::Next(std::string_view& line) {
   return true;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-  std::vector<std::string> lines;
+namespace {
+
+template <class Line>
+std::vector<Line> SplitInto(std::string_view text) {
+  std::vector<Line> lines;
   TextLineReader reader(text);
   for (std::string_view line; reader.Next(line);) lines.emplace_back(line);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  return SplitInto<std::string>(text);
+}
+
+std::vector<std::string_view> SplitTextLineViews(std::string_view text) {
+  return SplitInto<std::string_view>(text);
 }
 
 std::string JoinTextLines(const std::vector<std::string>& lines) {

@@ -29,6 +29,8 @@ class TextLineReader {
 };
 
 std::vector<std::string> SplitTextLines(std::string_view text);
+// The same lines as views into the text.
+std::vector<std::string_view> SplitTextLineViews(std::string_view text);
 
 // The lines joined, each followed by CR LF.
 std::string JoinTextLines(const std::vector<std::string>& lines);
