@@ -35,22 +35,6 @@ void AppendItemPair(std::string& line, std::string_view key, std::string_view va
   line.append(key).append("=").append(value).append(";");
 }
 
-bool TVantor3D_DefaultActor::ApplyCommonPair(std::string_view kindKey, std::string_view key,
-                                             std::string_view value) {
-  if (key == kindKey) {
-    Name = value;
-  } else if (key == "pos") {
-    StrToVec3(value, Position);
-  } else if (key == "rot") {
-    StrToVec3(value, Rotation);
-  } else if (key == "scale") {
-    StrToVec3(value, Scale);
-  } else {
-    return false;
-  }
-  return true;
-}
-
 std::string TVantor3D_DefaultActor::CommonPairsText(std::string_view kindName) const {
   std::string line;
   AppendItemPair(line, kindName, Name);

@@ -82,7 +82,21 @@ class TVantor3D_DefaultActor {
  protected:
   // Applies the kind's first key ("light", ...) to Name and "pos", "rot", "scale" to the
   // transform; answers whether the key was one of these. A conversion error passes through.
-  bool ApplyCommonPair(std::string_view kindKey, std::string_view key, std::string_view value);
+  // Inline, so that the kind's key word is a constant where each kind compares with it.
+  bool ApplyCommonPair(std::string_view kindKey, std::string_view key, std::string_view value) {
+    if (key == kindKey) {
+      Name = value;
+    } else if (key == "pos") {
+      StrToVec3(value, Position);
+    } else if (key == "rot") {
+      StrToVec3(value, Rotation);
+    } else if (key == "scale") {
+      StrToVec3(value, Scale);
+    } else {
+      return false;
+    }
+    return true;
+  }
   // The start every kind's line shares: Kind=Name;Pos=...;Rot=...;Scale=...;
   std::string CommonPairsText(std::string_view kindName) const;
 };
