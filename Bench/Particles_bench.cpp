@@ -6,7 +6,7 @@
 //   frame is then drawn, untimed, as the game draws it.
 // - BM_ParticleFrame: the update alone and the update with the scene draw (whose only content is
 //   the particle pass: the fill, its draws and the GL driver's work on the calling thread; with a
-//   software rasteriser that is most of it), and per frame the draw calls and GL calls.
+//   software rasterizer that is most of it), and per frame the draw calls and GL calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
