@@ -12,6 +12,7 @@ extern "C" {
 #include <vector>
 
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/StreamDecoding.h"
 
 namespace Platform {
 
@@ -38,14 +39,7 @@ struct AudioDecoder::State {
 AudioDecoder::AudioDecoder(std::string fileBytes)
     : state_(std::make_unique<State>(std::move(fileBytes))) {
   State& s = *state_;
-  const AVCodec* decoder = nullptr;
-  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-  if (s.stream < 0 || !decoder) throw MediaError("no audio stream");
-  s.codec = avcodec_alloc_context3(decoder);
-  if (!s.codec ||
-      avcodec_parameters_to_context(s.codec, s.format->streams[s.stream]->codecpar) < 0 ||
-      avcodec_open2(s.codec, decoder, nullptr) < 0)
-    throw MediaError("the audio cannot be decoded");
+  s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_AUDIO, "audio", s.stream);
   if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
     av_channel_layout_default(&s.codec->ch_layout, s.codec->ch_layout.nb_channels);
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
@@ -90,16 +84,7 @@ bool AudioDecoder::DecodeMore() {
       break;
     }
     // The decoder wants input: the next packet of the audio stream, or the end.
-    int read;
-    while ((read = av_read_frame(s.format, s.packet)) >= 0 && s.packet->stream_index != s.stream)
-      av_packet_unref(s.packet);
-    if (read < 0) {
-      avcodec_send_packet(s.codec, nullptr);
-    } else {
-      const int sent = avcodec_send_packet(s.codec, s.packet);
-      av_packet_unref(s.packet);
-      if (sent < 0 && sent != AVERROR(EAGAIN)) continue;  // a damaged packet is skipped
-    }
+    SendNextPacket(s.format, s.stream, s.codec, s.packet);
   }
   return false;
 }

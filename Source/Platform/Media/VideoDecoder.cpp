@@ -10,6 +10,7 @@ extern "C" {
 #include <utility>
 
 #include "Platform/Media/MediaInput.h"
+#include "Platform/Media/StreamDecoding.h"
 
 namespace Platform {
 
@@ -63,17 +64,8 @@ struct VideoDecoder::State {
 VideoDecoder::VideoDecoder(std::string fileBytes)
     : state_(std::make_unique<State>(std::move(fileBytes))) {
   State& s = *state_;
-  const AVCodec* decoder = nullptr;
-  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-  if (s.stream < 0 || !decoder) throw MediaError("no video stream");
+  s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_VIDEO, "video", s.stream);
   AVStream* stream = s.format->streams[s.stream];
-  s.codec = avcodec_alloc_context3(decoder);
-  if (!s.codec) throw MediaError("out of memory");
-  // Decoding stays on the calling thread, as everything else in a frame does.
-  s.codec->thread_count = 1;
-  if (avcodec_parameters_to_context(s.codec, stream->codecpar) < 0 ||
-      avcodec_open2(s.codec, decoder, nullptr) < 0)
-    throw MediaError("the video cannot be decoded");
   if (s.codec->width <= 0 || s.codec->height <= 0) throw MediaError("the video has no size");
   if (s.codec->width > kMaxSide || s.codec->height > kMaxSide)
     throw MediaError("the video is too large");
@@ -111,16 +103,7 @@ bool VideoDecoder::DecodeAhead() {
     }
     // The end, or a decoder that has broken down: the stream ends here.
     if (received != AVERROR(EAGAIN) || s.flushed || ++packets > kMaxPacketsPerFrame) return false;
-    int read;
-    while ((read = av_read_frame(s.format, s.packet)) >= 0 && s.packet->stream_index != s.stream)
-      av_packet_unref(s.packet);
-    if (read < 0) {
-      avcodec_send_packet(s.codec, nullptr);
-      s.flushed = true;
-    } else {
-      avcodec_send_packet(s.codec, s.packet);  // a damaged packet is skipped
-      av_packet_unref(s.packet);
-    }
+    if (!SendNextPacket(s.format, s.stream, s.codec, s.packet)) s.flushed = true;
   }
 }
 
