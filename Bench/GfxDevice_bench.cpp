@@ -13,7 +13,6 @@
 #include <cstring>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +24,7 @@
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Support/ThreadCpuTime.h"
 
 namespace {
 
@@ -283,12 +283,6 @@ struct DirectScene {
 
 using Clock = std::chrono::steady_clock;
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Frames of both kinds in turn, so that a busy machine slows both alike; "ratio" is the
 // device's time over the direct time, "programs" the programs the device generated.
 void BM_DeviceOverDirect(benchmark::State& state) {
@@ -305,18 +299,18 @@ void BM_DeviceOverDirect(benchmark::State& state) {
     std::uint64_t directCalls = 0;
     for (int frame = 0; frame < frames; ++frame) {
       std::uint64_t calls = GfxGlCallCount();
-      double cpu = ThreadCpuSeconds();
+      double cpu = ZindarBench::ThreadCpuSeconds();
       auto start = Clock::now();
       scene.Frame();
       deviceTime += Clock::now() - start;
-      deviceCpu += ThreadCpuSeconds() - cpu;
+      deviceCpu += ZindarBench::ThreadCpuSeconds() - cpu;
       deviceCalls += GfxGlCallCount() - calls;
       calls = GfxGlCallCount();
-      cpu = ThreadCpuSeconds();
+      cpu = ZindarBench::ThreadCpuSeconds();
       start = Clock::now();
       direct.Frame();
       directTime += Clock::now() - start;
-      directCpu += ThreadCpuSeconds() - cpu;
+      directCpu += ZindarBench::ThreadCpuSeconds() - cpu;
       directCalls += GfxGlCallCount() - calls;
     }
     state.counters["ratio"] = double(deviceTime.count()) / double(directTime.count());

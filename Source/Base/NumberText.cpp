@@ -181,7 +181,7 @@ float FilteredComponent(std::string_view text) {
 // The leading decimal digits of eight characters, the first one in the lowest byte of chunk:
 // answers how many there are and, in value, what they are worth. The characters after the first
 // non-digit do not matter. Read eight at a time, so that the count costs no branch per digit.
-int LeadingDigits(std::uint64_t chunk, std::uint64_t& value) {
+[[gnu::always_inline]] inline int LeadingDigits(std::uint64_t chunk, std::uint64_t& value) {
   constexpr std::uint64_t kEachByte = 0x0101010101010101u;
   // A digit becomes 0 to 9. The first non-digit gets its top bit set, either by itself (below
   // "0", where the subtraction wraps, or from 0x80 up) or by the addition (above "9"); a borrow
@@ -203,7 +203,8 @@ int LeadingDigits(std::uint64_t chunk, std::uint64_t& value) {
 
 // The eight characters from p as one number, the first in the lowest byte; before the end of the
 // text only the characters up to it, the rest zeros (non-digits).
-std::uint64_t EightCharacters(const char* p, const char* begin, const char* end) {
+[[gnu::always_inline]] inline std::uint64_t EightCharacters(const char* p, const char* begin,
+                                                     const char* end) {
   std::uint64_t chunk = 0;
   if (p >= end) return chunk;
   if (end - p >= 8) {
@@ -221,7 +222,8 @@ std::uint64_t EightCharacters(const char* p, const char* begin, const char* end)
 // Plain integer text of at most 16 digits (an optional "-" and the digits), which no 64-bit value
 // can overflow, read from at within [begin, end). Answers false, leaving at, when there is no
 // digit; stops after 16 digits.
-bool ReadShortInteger(const char*& at, const char* begin, const char* end, std::int64_t& value) {
+[[gnu::always_inline]] inline bool ReadShortInteger(const char*& at, const char* begin,
+                                                  const char* end, std::int64_t& value) {
   static_assert(std::endian::native == std::endian::little, "digits are read from the low byte");
   static constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
                                                    100000, 1000000, 10000000, 100000000};
@@ -229,19 +231,37 @@ bool ReadShortInteger(const char*& at, const char* begin, const char* end, std::
   const bool negative = p < end && *p == '-';
   if (negative) ++p;
   std::uint64_t magnitude = 0;
-  int total = 0;
-  for (int chunk = 0; chunk < 2; ++chunk) {
-    std::uint64_t part = 0;
-    const int count = LeadingDigits(EightCharacters(p, begin, end), part);
-    magnitude = magnitude * kPowersOfTen[count] + part;
-    p += count;
-    total += count;
-    if (count < 8) break;
+  int count = LeadingDigits(EightCharacters(p, begin, end), magnitude);
+  if (count == 0) return false;
+  if (count == 8) {  // a second group of up to eight
+    std::uint64_t low = 0;
+    const int more = LeadingDigits(EightCharacters(p + 8, begin, end), low);
+    magnitude = magnitude * kPowersOfTen[more] + low;
+    count += more;
   }
-  if (total == 0) return false;
   const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
   value = negative ? -signedMagnitude : signedMagnitude;
-  at = p;
+  at = p + count;
+  return true;
+}
+
+// The usual vector text of the item lines, "(" and three components of plain short integer text,
+// the first two closed by "," and the last by "," or ")", read in one straight pass. Answers
+// false, writing nothing, for any other text, which the general walk then reads.
+bool ReadPlainVector(std::string_view text, float& x, float& y, float& z) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  if (begin == end || *begin != '(') return false;
+  const char* at = begin + 1;
+  std::int64_t values[3];
+  for (int component = 0; component < 3; ++component) {
+    if (!ReadShortInteger(at, begin, end, values[component]) || at == end) return false;
+    if (*at != ',' && (component < 2 || *at != ')')) return false;
+    ++at;
+  }
+  x = FixedFromInteger(values[0]);
+  y = FixedFromInteger(values[1]);
+  z = FixedFromInteger(values[2]);
   return true;
 }
 
@@ -251,6 +271,7 @@ bool ReadShortInteger(const char*& at, const char* begin, const char* end, std::
 // within the 64-bit range, the usual case) is read on the way, short ones by ReadShortInteger and
 // longer ones by std::from_chars; any other is read again by FilteredComponent.
 void StrToVec3(std::string_view text, float& x, float& y, float& z) {
+  if (ReadPlainVector(text, x, y, z)) return;
   float* const components[3] = {&x, &y, &z};
   const char* at = text.data();
   const char* const end = at + text.size();

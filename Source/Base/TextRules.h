@@ -5,6 +5,7 @@
 // Depends on nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,17 @@ namespace Base {
 std::string TrimText(std::string_view text);
 constexpr char LowerAsciiChar(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// Eight characters at once, the first in the low byte: as LowerAsciiChar on each.
+constexpr std::uint64_t LowerAsciiEight(std::uint64_t eight) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+  // Below 0x80 a byte plus these sets its top bit from "A" and from past "Z" up, with no carry
+  // into the next byte.
+  const std::uint64_t ascii = eight & (0x7F * kEachByte);
+  const std::uint64_t fromA = ascii + (0x80 - 'A') * kEachByte;
+  const std::uint64_t pastZ = ascii + (0x80 - 'Z' - 1) * kEachByte;
+  const std::uint64_t capitals = fromA & ~pastZ & ~eight & (0x80 * kEachByte);
+  return eight | (capitals >> 2);  // 0x80 >> 2 is the case bit
 }
 std::string LowerCaseAscii(std::string_view text);
 // The lower-case copy into out, whose buffer is reused.

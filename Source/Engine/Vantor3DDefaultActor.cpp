@@ -4,6 +4,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "Base/CharSearch.h"
 #include "Base/TextRules.h"
 
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) {
@@ -51,7 +52,7 @@ bool ReadItemSection(std::span<const std::string_view> lines, std::string_view m
   std::string name;  // reused from line to line
   for (const std::string_view line : lines) {
     if (reading && !line.empty()) {
-      if (line.find('=') != std::string_view::npos) {
+      if (Base::FindChar(line.data(), line.data() + line.size(), '=') != nullptr) {
         char number[16];
         const char* const numberEnd = std::to_chars(number, std::end(number), Random(99999)).ptr;
         name.assign(namePrefix).append(number, static_cast<std::size_t>(numberEnd - number));

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/CharSearch.h"
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DUtils.h"
 
@@ -24,30 +25,37 @@ using TItemPairHandler = std::function<void(std::string_view key, std::string_vi
 
 // Pair style: each pair splits at its first "=", so a value may hold "=". A template, so that the
 // kinds' handlers are inlined into the walk over the line; handle is called as for
-// TItemPairHandler. Each pair's ";" is found by memchr; its key, which is short, is lowered into
-// a buffer on the stack on the way to the "=" (longer keys go through a string).
+// TItemPairHandler. A key, which is short, is lowered eight characters at a time into a buffer on
+// the stack (longer keys go through a string).
 template <class Handler>
 void ForEachItemPair(std::string_view line, Handler&& handle) {
-  char shortKey[32];
+  constexpr std::size_t kShortKey = 32;
+  char shortKey[kShortKey + 8];  // lowered eight characters at a time
   std::string longKey;
   const char* pair = line.data();
   const char* const end = pair + line.size();
-  while (const void* found = std::memchr(pair, ';', static_cast<std::size_t>(end - pair))) {
-    const char* const close = static_cast<const char*>(found);
-    const char* at = pair;
-    std::size_t keySize = 0;
-    for (; at != close && *at != '='; ++at, ++keySize) {
-      if (keySize < sizeof shortKey) shortKey[keySize] = Base::LowerAsciiChar(*at);
-    }
-    if (at == close) {
-      handle(std::string_view(), std::string_view(pair, keySize));
+  while (const char* const close = Base::FindChar(pair, end, ';')) {
+    const char* const equals = Base::FindChar(pair, close, '=');
+    if (equals == nullptr) {
+      handle(std::string_view(), std::string_view(pair, static_cast<std::size_t>(close - pair)));
     } else {
-      std::string_view key(shortKey, keySize);
-      if (keySize > sizeof shortKey) {
+      const auto keySize = static_cast<std::size_t>(equals - pair);
+      std::string_view key;
+      if (keySize <= kShortKey) {
+        std::size_t at = 0;
+        for (; at < keySize && end - (pair + at) >= 8; at += 8) {
+          std::uint64_t eight = 0;
+          std::memcpy(&eight, pair + at, 8);
+          eight = Base::LowerAsciiEight(eight);
+          std::memcpy(shortKey + at, &eight, 8);
+        }
+        for (; at < keySize; ++at) shortKey[at] = Base::LowerAsciiChar(pair[at]);
+        key = std::string_view(shortKey, keySize);
+      } else {
         Base::LowerCaseAsciiInto(std::string_view(pair, keySize), longKey);
         key = longKey;
       }
-      handle(key, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)));
+      handle(key, std::string_view(equals + 1, static_cast<std::size_t>(close - equals - 1)));
     }
     pair = close + 1;
   }

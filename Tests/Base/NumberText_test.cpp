@@ -184,6 +184,37 @@ TEST(VectorText, ReadsComponentsOfEveryLength) {
   }
 }
 
+// Random vector texts, mostly of the usual form and some with a broken character, a missing or
+// extra component, a different separator or something after them. Text before the "(" is skipped,
+// so each text must read exactly as the same text behind a letter: the same values (the vector
+// starting as (7, 8, 9)) and the same error.
+TEST(VectorText, TextBeforeTheParenthesisChangesNothing) {
+  std::mt19937 random(20261219);
+  const auto pick = [&](int below) { return static_cast<int>(random() % below); };
+  const std::string odd = "-+ .x(,)0";
+  const auto component = [&] {
+    std::string text = pick(3) == 0 ? "-" : "";
+    const int digits = pick(10) == 0 ? 17 + pick(4) : pick(17);
+    for (int digit = 0; digit < digits; ++digit) text += static_cast<char>('0' + pick(10));
+    if (pick(8) == 0) text.insert(text.begin() + pick(static_cast<int>(text.size()) + 1), odd[pick(9)]);
+    return text;
+  };
+  const auto outcome = [](const std::string& text) {
+    Vector3 v{7, 8, 9};
+    const std::string message = ConversionMessage([&] { StrToVec3(text, v); });
+    return message + " " + Vec3ToStr(v) + " " + std::to_string(v.x) + std::to_string(v.y) +
+           std::to_string(v.z);
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = "(" + component();
+    const int components = pick(8) == 0 ? pick(5) : 3;
+    for (int more = 1; more < components; ++more) text += (pick(10) == 0 ? ")(" : ",") + component();
+    if (pick(4) != 0) text += pick(3) == 0 ? "," : ")";
+    if (pick(4) == 0) text += ";Rot=(1,2,3)";
+    EXPECT_EQ(outcome(text), outcome("V" + text)) << text;
+  }
+}
+
 TEST(VectorText, AnEmptyComponentRaisesAfterTheOnesBeforeIt) {
   const struct {
     const char* text;
