@@ -49,13 +49,14 @@ bool ReadItemSection(std::span<const std::string_view> lines, std::string_view m
                      std::string_view namePrefix, const TSectionItemMaker& makeItem) {
   bool reading = false;
   bool success = false;
-  std::string name;  // reused from line to line
+  std::string name(namePrefix);  // the prefix stays; each line puts its number after it
   for (const std::string_view line : lines) {
     if (reading && !line.empty()) {
       if (Base::FindChar(line.data(), line.data() + line.size(), '=') != nullptr) {
         char number[16];
         const char* const numberEnd = std::to_chars(number, std::end(number), Random(99999)).ptr;
-        name.assign(namePrefix).append(number, static_cast<std::size_t>(numberEnd - number));
+        name.resize(namePrefix.size());
+        name.append(number, static_cast<std::size_t>(numberEnd - number));
         makeItem(name, line);
       } else {
         reading = false;
