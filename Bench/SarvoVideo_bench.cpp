@@ -1,9 +1,18 @@
 // The race map's 640 x 480 billboard video played into its frame texture by the video component
 // (decode, conversion into the texture's texels, the upload to GL), against FFmpeg decoding the
 // same file alone in the same process with the same decoder settings, both looping over the file.
-// Each iteration runs 100 frames (the whole video) both ways; the counters give milliseconds per
-// frame of each and their ratio, over five repetitions (the median is the figure to read on a
-// shared machine).
+// Each iteration runs 100 frames (the whole video) both ways, over five repetitions (the median
+// is the figure to read on a shared machine). Counters, per frame:
+// - ffmpeg_decode_ms_per_frame: wall time of the plain decode (one thread, so about its CPU time);
+// - into_texture_ms_per_frame: wall time of the component's updates; the video decoder decodes on
+//   a thread of its own, so this overlaps decoding with conversion and upload only when the
+//   process has a second core (pinned to one core it is about the total CPU time below);
+// - ratio: the two wall times, ours over FFmpeg's;
+// - into_texture_thread_cpu_ms_per_frame: CPU time of the thread that runs the updates (the game
+//   thread: waiting for the decoder, conversion, upload), the decode itself not included;
+// - into_texture_total_cpu_ms_per_frame: CPU time of the whole process during the updates: the
+//   game thread, the decoder's thread, and any thread of the GL driver;
+// - uploads_per_frame: frame texture conversions per video frame (1 when none is repeated).
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -21,6 +30,7 @@ extern "C" {
 #include "Platform/Files/FileText.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Media/MediaInput.h"
+#include "Support/ThreadCpuTime.h"
 
 namespace {
 
@@ -102,12 +112,14 @@ void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
   video.Play();
   const double frameTime = 1.0 / 25;
   constexpr int kFramesPerIteration = 100;
-  double decodeSeconds = 0, playSeconds = 0;
+  double decodeSeconds = 0, playSeconds = 0, playThreadCpu = 0, playProcessCpu = 0;
   const std::int64_t uploadedBefore = video.UploadedFrames();
   for (auto _ : state) {
     const double decodeStart = Seconds();
     for (int frame = 0; frame < kFramesPerIteration; ++frame) plain.DecodeFrame();
     const double playStart = Seconds();
+    const double threadCpuStart = ZindarBench::ThreadCpuSeconds();
+    const double processCpuStart = ZindarBench::ProcessCpuSeconds();
     decodeSeconds += playStart - decodeStart;
     for (int frame = 0; frame < kFramesPerIteration; ++frame) {
       video.UpdateFrame();
@@ -115,6 +127,8 @@ void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
       clock += frameTime;
     }
     playSeconds += Seconds() - playStart;
+    playThreadCpu += ZindarBench::ThreadCpuSeconds() - threadCpuStart;
+    playProcessCpu += ZindarBench::ProcessCpuSeconds() - processCpuStart;
   }
   const double frames = static_cast<double>(state.iterations()) * kFramesPerIteration;
   const double decodeMs = decodeSeconds * 1000 / frames;
@@ -122,6 +136,8 @@ void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
   state.counters["ffmpeg_decode_ms_per_frame"] = decodeMs;
   state.counters["into_texture_ms_per_frame"] = playMs;
   state.counters["ratio"] = playMs / decodeMs;
+  state.counters["into_texture_thread_cpu_ms_per_frame"] = playThreadCpu * 1000 / frames;
+  state.counters["into_texture_total_cpu_ms_per_frame"] = playProcessCpu * 1000 / frames;
   state.counters["uploads_per_frame"] =
       static_cast<double>(video.UploadedFrames() - uploadedBefore) / frames;
 }

@@ -102,7 +102,9 @@ TEST_F(VideoTextureTest, BindingShowsTheFrameTheEngineTimeHasReached) {
 }
 
 TEST_F(VideoTextureTest, ADecodePerVideoFrameHoweverOftenTheTextureIsBound) {
-  const std::int32_t handle = textures.LoadTexture("Videos\\Colors.avi");
+  // Long enough that the decoder, two frames ahead of the frame shown, does not reach the end.
+  folder.WriteFile("Videos/Long.avi", SolidColorVideo(32, 16, 12, 10));
+  const std::int32_t handle = textures.LoadTexture("Videos\\Long.avi");
   textures.SetTexture(handle);
   TSarvoVideo& video = *Video(handle).Video;
   const std::int64_t decoded = video.DecodedFrames();

@@ -158,8 +158,8 @@ TEST_F(SarvoVideoTest, FramesFollowTheClockAndDecodeOncePerVideoFrame) {
     for (int bind = 0; bind < 5; ++bind) video->UpdateFrame();
     EXPECT_TRUE(TextureShows(step.frame)) << step.seconds;
     EXPECT_NEAR(video->FrameTime(), step.frame * 0.1, 1e-9) << step.seconds;
-    // Decoding runs one frame ahead of the frame shown.
-    EXPECT_EQ(video->DecodedFrames(), std::min(step.frame + 2, 8)) << step.seconds;
+    // The decoder holds the frame ahead of the frame shown and has decoded the one after it.
+    EXPECT_EQ(video->DecodedFrames(), std::min(step.frame + 3, 8)) << step.seconds;
   }
   EXPECT_EQ(video->UploadedFrames(), 4) << "one conversion per frame change, not per update";
 }

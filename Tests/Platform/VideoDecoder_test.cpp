@@ -1,7 +1,10 @@
-// The video decoder: a video made in the test, decoded frame by frame one frame ahead, converted
-// into A8B8G8R8 texels, rewound; bytes that are no video raise the media error.
+// The video decoder: a video made in the test, decoded frame by frame one frame ahead (the frame
+// after it on the decoder's own thread), converted into A8B8G8R8 texels, rewound; bytes that are
+// no video raise the media error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "Platform/Media/VideoDecoder.h"
@@ -65,6 +68,76 @@ TEST(VideoDecoder, RewindDecodesTheFirstFrameAheadAgain) {
   std::vector<std::uint8_t> texels(32 * 16 * 4);
   decoder.ConvertFrame(texels.data(), 32 * 4);
   EXPECT_TRUE(TexelShowsFrame(texels, 32 * 4, 5, 5, 0));
+}
+
+// A long run of advances and rewinds, in an order no player would keep to, against what a decode
+// on the caller's thread gives: each answer, the frame converted, and the count of decodes, with
+// the frame after the frame ahead already decoded by the decoder's thread.
+TEST(VideoDecoder, AdvancesAndRewindsAnswerAsTheStreamIs) {
+  constexpr int kFrames = 9;
+  VideoDecoder decoder(SolidColorVideo(32, 16, kFrames, 10));
+  std::vector<std::uint8_t> texels(32 * 16 * 4);
+  std::minstd_rand pick(12);
+  int ahead = 0;               // the frame ahead; kFrames once the stream has ended
+  int shown = -1;
+  std::int64_t earlierPasses = 0;  // decodes of the passes before the last rewind
+  for (int step = 0; step < 400; ++step) {
+    if (pick() % 5 == 0) {
+      earlierPasses += std::min(ahead + 2, kFrames);
+      decoder.Rewind();
+      ahead = 0;
+    } else {
+      EXPECT_EQ(decoder.Advance(), ahead < kFrames) << step;
+      if (ahead < kFrames) shown = ahead++;
+    }
+    ASSERT_EQ(decoder.HasNextFrame(), ahead < kFrames) << step;
+    if (ahead < kFrames) EXPECT_NEAR(decoder.NextFrameTime(), ahead * 0.1, 1e-9) << step;
+    EXPECT_NEAR(decoder.FrameTime(), shown < 0 ? -1 : shown * 0.1, 1e-9) << step;
+    if (shown >= 0) {
+      ASSERT_TRUE(decoder.ConvertFrame(texels.data(), 32 * 4)) << step;
+      EXPECT_TRUE(TexelShowsFrame(texels, 32 * 4, 17, 9, shown)) << step;
+    }
+    // Read now and then only, so that the other answers are also read with a decode in flight.
+    if (step % 7 == 0) {
+      EXPECT_EQ(decoder.DecodedFrames(), earlierPasses + std::min(ahead + 2, kFrames)) << step;
+    }
+  }
+}
+
+// Decoders dropped with the frame after the frame ahead still decoding (right after opening or
+// an advance) or with the stream ended end their thread without touching freed frames.
+TEST(VideoDecoder, ADecoderDroppedWhileItDecodesEndsCleanly) {
+  const std::string video = SolidColorVideo(64, 48, 4, 10);
+  for (int advances = 0; advances <= 4; ++advances) {
+    for (int round = 0; round < 10; ++round) {
+      VideoDecoder decoder(video);
+      for (int i = 0; i < advances; ++i) ASSERT_TRUE(decoder.Advance());
+    }
+  }
+}
+
+// A file cut short in the chunk of its seventh frame (and so without its index): the six whole
+// frames are shown in order, then the stream ends when the decoder's thread runs out of packets,
+// as at the end of a whole file.
+TEST(VideoDecoder, AStreamCutShortEndsAfterItsLastWholeFrame) {
+  const std::string video = SolidColorVideo(32, 16, 12, 10);
+  std::size_t cut = video.find("movi");
+  for (int chunk = 0; chunk < 7 && cut != std::string::npos; ++chunk)
+    cut = video.find("00dc", cut + 1);
+  ASSERT_NE(cut, std::string::npos);
+  VideoDecoder decoder(video.substr(0, cut + 12));
+  int shown = 0;
+  while (decoder.Advance()) {
+    EXPECT_NEAR(decoder.FrameTime(), shown * 0.1, 1e-9);
+    ++shown;
+    ASSERT_LE(shown, 12);
+  }
+  EXPECT_EQ(shown, 6);
+  EXPECT_FALSE(decoder.HasNextFrame());
+  EXPECT_EQ(decoder.DecodedFrames(), 6);
+  decoder.Rewind();
+  EXPECT_TRUE(decoder.HasNextFrame()) << "the part before the cut plays again";
+  EXPECT_NEAR(decoder.NextFrameTime(), 0.0, 1e-9);
 }
 
 TEST(VideoDecoder, BytesWithoutAVideoRaiseTheMediaError) {

@@ -7,6 +7,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "Platform/Media/MediaInput.h"
@@ -24,12 +27,20 @@ constexpr int kMaxPacketsPerFrame = 512;
 constexpr int kMaxSide = 4096;
 }  // namespace
 
+// A decoded frame and its time; `decoded` is false when the stream ended before it.
+struct VideoDecoder::Slot {
+  AVFrame* frame = nullptr;
+  bool decoded = false;
+  double time = 0;
+};
+
 struct VideoDecoder::State {
   explicit State(std::string fileBytes) : input(std::move(fileBytes)), format(input.Format()) {}
   ~State() {
     sws_freeContext(scaler);
     av_frame_free(&shown);
-    av_frame_free(&ahead);
+    av_frame_free(&ahead.frame);
+    av_frame_free(&following.frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
   }
@@ -43,22 +54,34 @@ struct VideoDecoder::State {
     return static_cast<double>(stamp) * av_q2d(s->time_base);
   }
 
+  // Held by the decoding thread while a decode is in flight and by the caller's thread
+  // otherwise; the mutex below hands them over.
   MediaInput input;
   AVFormatContext* format;
   AVCodecContext* codec = nullptr;
-  SwsContext* scaler = nullptr;
   AVPacket* packet = nullptr;
-  AVFrame* ahead = nullptr;
-  AVFrame* shown = nullptr;
+  Slot following;  // the frame after the frame ahead
   int stream = -1;
-  double frameDuration = kDefaultFrameDuration;
-  bool hasAhead = false;
-  bool hasShown = false;
   bool flushed = false;  // the decoder has been told the stream ended
-  double aheadTime = 0;
-  double shownTime = -1;
   double lastTime = -kDefaultFrameDuration;  // the time of the last frame decoded
   std::int64_t decoded = 0;
+
+  // The caller's thread alone (the size and frame duration do not change after opening).
+  SwsContext* scaler = nullptr;
+  AVFrame* shown = nullptr;
+  Slot ahead;
+  bool hasShown = false;
+  double shownTime = -1;
+  int width = 0;
+  int height = 0;
+  double frameDuration = kDefaultFrameDuration;
+
+  std::mutex mutex;
+  std::condition_variable decodeGiven;  // to the decoding thread
+  std::condition_variable decodeDone;   // to the caller's thread
+  bool decoding = false;                // a decode has been given and is not done
+  bool quitting = false;
+  std::thread decoder;
 };
 
 VideoDecoder::VideoDecoder(std::string fileBytes)
@@ -69,35 +92,86 @@ VideoDecoder::VideoDecoder(std::string fileBytes)
   if (s.codec->width <= 0 || s.codec->height <= 0) throw MediaError("the video has no size");
   if (s.codec->width > kMaxSide || s.codec->height > kMaxSide)
     throw MediaError("the video is too large");
+  s.width = s.codec->width;
+  s.height = s.codec->height;
   const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) s.frameDuration = av_q2d(av_inv_q(rate));
   s.packet = av_packet_alloc();
-  s.ahead = av_frame_alloc();
   s.shown = av_frame_alloc();
-  if (!s.packet || !s.ahead || !s.shown) throw MediaError("out of memory");
-  if (!DecodeAhead()) throw MediaError("the video cannot be decoded");
+  s.ahead.frame = av_frame_alloc();
+  s.following.frame = av_frame_alloc();
+  if (!s.packet || !s.shown || !s.ahead.frame || !s.following.frame)
+    throw MediaError("out of memory");
+  if (!DecodeInto(s.ahead)) throw MediaError("the video cannot be decoded");
+  s.decoder = std::thread([this] { RunDecodingThread(); });
+  StartDecodingFollowing();
 }
 
-VideoDecoder::~VideoDecoder() = default;
-
-int VideoDecoder::Width() const { return state_->codec->width; }
-int VideoDecoder::Height() const { return state_->codec->height; }
-double VideoDecoder::FrameDuration() const { return state_->frameDuration; }
-bool VideoDecoder::HasNextFrame() const { return state_->hasAhead; }
-double VideoDecoder::NextFrameTime() const { return state_->aheadTime; }
-double VideoDecoder::FrameTime() const { return state_->shownTime; }
-std::int64_t VideoDecoder::DecodedFrames() const { return state_->decoded; }
-
-bool VideoDecoder::DecodeAhead() {
+VideoDecoder::~VideoDecoder() {
   State& s = *state_;
-  s.hasAhead = false;
+  {
+    const std::lock_guard<std::mutex> hold(s.mutex);
+    s.quitting = true;
+  }
+  s.decodeGiven.notify_one();
+  // The thread finishes a decode in flight before it sees the quit.
+  s.decoder.join();
+}
+
+int VideoDecoder::Width() const { return state_->width; }
+int VideoDecoder::Height() const { return state_->height; }
+double VideoDecoder::FrameDuration() const { return state_->frameDuration; }
+bool VideoDecoder::HasNextFrame() const { return state_->ahead.decoded; }
+double VideoDecoder::NextFrameTime() const { return state_->ahead.time; }
+double VideoDecoder::FrameTime() const { return state_->shownTime; }
+
+std::int64_t VideoDecoder::DecodedFrames() const {
+  WaitForDecode();
+  return state_->decoded;
+}
+
+void VideoDecoder::RunDecodingThread() {
+  State& s = *state_;
+  std::unique_lock<std::mutex> hold(s.mutex);
+  for (;;) {
+    s.decodeGiven.wait(hold, [&s] { return s.decoding || s.quitting; });
+    if (!s.decoding) return;
+    hold.unlock();
+    // FFmpeg's calls throw nothing: a decode that fails or meets the end leaves the slot without
+    // a frame, and the stream ends after the frame ahead.
+    DecodeInto(s.following);
+    hold.lock();
+    s.decoding = false;
+    s.decodeDone.notify_one();
+  }
+}
+
+void VideoDecoder::StartDecodingFollowing() {
+  State& s = *state_;
+  {
+    const std::lock_guard<std::mutex> hold(s.mutex);
+    s.decoding = true;
+  }
+  s.decodeGiven.notify_one();
+}
+
+void VideoDecoder::WaitForDecode() const {
+  State& s = *state_;
+  std::unique_lock<std::mutex> hold(s.mutex);
+  s.decodeDone.wait(hold, [&s] { return !s.decoding; });
+}
+
+bool VideoDecoder::DecodeInto(Slot& slot) {
+  State& s = *state_;
+  slot.decoded = false;
+  av_frame_unref(slot.frame);
   int packets = 0;
   for (;;) {
-    const int received = avcodec_receive_frame(s.codec, s.ahead);
+    const int received = avcodec_receive_frame(s.codec, slot.frame);
     if (received == 0) {
-      s.aheadTime = s.TimeOf(s.ahead);
-      s.lastTime = s.aheadTime;
-      s.hasAhead = true;
+      slot.time = s.TimeOf(slot.frame);
+      s.lastTime = slot.time;
+      slot.decoded = true;
       ++s.decoded;
       return true;
     }
@@ -109,16 +183,24 @@ bool VideoDecoder::DecodeAhead() {
 
 bool VideoDecoder::Advance() {
   State& s = *state_;
-  if (!s.hasAhead) return false;
-  std::swap(s.shown, s.ahead);
-  av_frame_unref(s.ahead);
-  s.shownTime = s.aheadTime;
+  if (!s.ahead.decoded) return false;  // nothing is in flight once the stream has ended
+  WaitForDecode();
+  // The frame ahead is shown, the following one comes ahead, and the frame shown before is
+  // decoded into next.
+  AVFrame* free = s.shown;
+  s.shown = s.ahead.frame;
+  s.shownTime = s.ahead.time;
   s.hasShown = true;
-  DecodeAhead();
+  s.ahead = s.following;
+  s.following = Slot{free};
+  if (s.ahead.decoded) StartDecodingFollowing();
   return true;
 }
 
+// The first frame is decoded on the caller's thread: its caller asks about the frame ahead at
+// once (whether the stream can start again), so handing that decode over would only add a wait.
 void VideoDecoder::Rewind() {
+  WaitForDecode();
   State& s = *state_;
   const AVStream* stream = s.format->streams[s.stream];
   const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
@@ -126,8 +208,8 @@ void VideoDecoder::Rewind() {
   avcodec_flush_buffers(s.codec);
   s.flushed = false;
   s.lastTime = -s.frameDuration;
-  av_frame_unref(s.ahead);
-  DecodeAhead();
+  s.following.decoded = false;
+  if (DecodeInto(s.ahead)) StartDecodingFollowing();
 }
 
 bool VideoDecoder::ConvertFrame(std::uint8_t* texels, int pitch) {
