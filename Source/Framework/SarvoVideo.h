@@ -1,9 +1,10 @@
 // The video component: plays a video file and keeps its current frame in one texture on the
 // screen's device. The frame texture has the video's own size and is made once; each new video
 // frame, decoded ahead on the video decoder's own thread, is converted into it (libswscale,
-// through Platform/Media) and reaches GL as one sub-image update. Frames follow a playback clock, so a frame is decoded once however often
-// UpdateFrame runs. The on-screen rectangle, corner colors, scale, center and rotation are kept
-// for the component's users; nothing draws with them.
+// through Platform/Media) and reaches GL as one sub-image update. Frames follow a playback
+// clock, so a frame is decoded once however often UpdateFrame runs. The on-screen rectangle,
+// corner colors, scale, center and rotation are kept for the component's users; nothing draws
+// with them.
 // Depends on the screen component, the 2D quad, the graphics device's textures and
 // Platform/Media's video decoder.
 #pragma once
