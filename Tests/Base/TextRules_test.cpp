@@ -25,13 +25,13 @@ TEST(TextRules, LetterCaseFoldsAsciiLettersOnly) {
   EXPECT_FALSE(EqualsIgnoringCase("\xC4", "\xE4"));
 }
 
-// Every byte value in every place of the eight, beside neighbours that would show a carry.
+// Every byte value in every place of the eight, beside neighbors that would show a carry.
 TEST(TextRules, EightCharactersAtOnceFoldAsOneByOne) {
   for (int place = 0; place < 8; ++place) {
     for (int value = 0; value < 256; ++value) {
-      for (const int neighbour : {0x40, 0x41, 0x5A, 0x5B, 0x7A, 0x00, 0x7F, 0xC1, 0xFF}) {
+      for (const int neighbor : {0x40, 0x41, 0x5A, 0x5B, 0x7A, 0x00, 0x7F, 0xC1, 0xFF}) {
         unsigned char bytes[8];
-        std::memset(bytes, neighbour, 8);
+        std::memset(bytes, neighbor, 8);
         bytes[place] = static_cast<unsigned char>(value);
         std::uint64_t eight = 0;
         std::memcpy(&eight, bytes, 8);
@@ -39,7 +39,7 @@ TEST(TextRules, EightCharactersAtOnceFoldAsOneByOne) {
         for (int at = 0; at < 8; ++at) {
           EXPECT_EQ(static_cast<char>(lowered >> (8 * at)),
                     LowerAsciiChar(static_cast<char>(bytes[at])))
-              << "byte " << value << " at " << place << " beside " << neighbour;
+              << "byte " << value << " at " << place << " beside " << neighbor;
         }
       }
     }

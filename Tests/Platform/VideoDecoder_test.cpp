@@ -91,7 +91,9 @@ TEST(VideoDecoder, AdvancesAndRewindsAnswerAsTheStreamIs) {
       if (ahead < kFrames) shown = ahead++;
     }
     ASSERT_EQ(decoder.HasNextFrame(), ahead < kFrames) << step;
-    if (ahead < kFrames) EXPECT_NEAR(decoder.NextFrameTime(), ahead * 0.1, 1e-9) << step;
+    if (ahead < kFrames) {
+      EXPECT_NEAR(decoder.NextFrameTime(), ahead * 0.1, 1e-9) << step;
+    }
     EXPECT_NEAR(decoder.FrameTime(), shown < 0 ? -1 : shown * 0.1, 1e-9) << step;
     if (shown >= 0) {
       ASSERT_TRUE(decoder.ConvertFrame(texels.data(), 32 * 4)) << step;
