@@ -7,7 +7,10 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Files/FileText.h"
+#include "Platform/Audio/AudioDevice.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Platform/Media/AudioDecoder.h"
+#include "Platform/Media/MusicStream.h"
 #include "Platform/Media/VideoDecoder.h"
 
 std::uint32_t NextPowerOfTwo(std::uint32_t n) {
@@ -21,6 +24,18 @@ namespace {
 // A frame is due this much before its time, so that rounding in clock readings never holds a
 // frame back by a whole frame.
 constexpr double kFrameTimeSlack = 1e-6;
+
+// The file's sound track on the program's sound output; none when the file has no track that
+// decodes or there is no sound device: the video plays on without sound.
+std::unique_ptr<Platform::MusicStream> OpenSoundTrack(std::string fileBytes) {
+  try {
+    return std::make_unique<Platform::MusicStream>(
+        Platform::AudioDevice::Shared(),
+        std::make_unique<Platform::AudioDecoder>(std::move(fileBytes)));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
 
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -122,14 +137,18 @@ std::uint32_t TSarvoVideo::ColorKey() const {
 
 void TSarvoVideo::Open(const std::string& fileName) {
   std::unique_ptr<Platform::VideoDecoder> decoder;
+  std::string soundBytes;
   try {
     std::optional<std::string> bytes = Platform::ReadWholeFile(fileName);
     if (!bytes) throw Platform::MediaError("unreadable");
+    if (PlayAudio) soundBytes = *bytes;
     decoder = std::make_unique<Platform::VideoDecoder>(std::move(*bytes));
   } catch (const std::exception&) {
     throw ESarvoVideoError("Error loading video: " + fileName);
   }
   decoder_ = std::move(decoder);
+  sound_.reset();  // the track of the stream before stops first
+  if (PlayAudio) sound_ = OpenSoundTrack(std::move(soundBytes));
   videoWidth_ = decoder_->Width();
   videoHeight_ = decoder_->Height();
   shareX_ = static_cast<float>(videoWidth_) /
@@ -149,12 +168,14 @@ void TSarvoVideo::Play() {
   if (!opened_ || playing_) return;
   startedAt_ = clock_() - stoppedAt_;
   playing_ = true;
+  if (sound_) sound_->PlayFrom(stoppedAt_);
 }
 
 void TSarvoVideo::Stop() {
   if (!opened_ || !playing_) return;
   stoppedAt_ = Position();
   playing_ = false;
+  if (sound_) sound_->Stop();
 }
 
 double TSarvoVideo::Position() const { return playing_ ? clock_() - startedAt_ : stoppedAt_; }
@@ -170,6 +191,10 @@ double TSarvoVideo::FrameTime() const { return decoder_ ? decoder_->FrameTime() 
 std::int64_t TSarvoVideo::DecodedFrames() const {
   return decoder_ ? decoder_->DecodedFrames() : 0;
 }
+
+bool TSarvoVideo::SoundPlaying() const { return sound_ && sound_->Running(); }
+
+double TSarvoVideo::SoundPosition() const { return sound_ ? sound_->Position() : 0; }
 
 bool TSarvoVideo::CatchUp() {
   bool changed = false;
@@ -197,6 +222,7 @@ bool TSarvoVideo::CatchUp() {
       Stop();
       break;
     }
+    if (sound_) sound_->PlayFrom(Position());
   }
   return changed;
 }

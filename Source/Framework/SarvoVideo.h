@@ -4,9 +4,10 @@
 // through Platform/Media) and reaches GL as one sub-image update. Frames follow a playback
 // clock, so a frame is decoded once however often UpdateFrame runs. The on-screen rectangle,
 // corner colors, scale, center and rotation are kept for the component's users; nothing draws
-// with them.
+// with them. With PlayAudio, the file's sound track plays beside the picture through the
+// program's sound output, fed by a music stream's own thread and kept at the playback position.
 // Depends on the screen component, the 2D quad, the graphics device's textures and
-// Platform/Media's video decoder.
+// Platform/Media's video decoder, audio decoder and music stream.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@
 
 namespace Platform {
 class GfxTexture;
+class MusicStream;
 class VideoDecoder;
 }  // namespace Platform
 
@@ -51,7 +53,8 @@ class TSarvoVideo : public TSarvoComponent {
   float CenterY = 0;
   float Rotation = 0;
   bool Looped = false;
-  // Stored only: the sound track of a video is never played.
+  // Read by Open: the file's sound track plays with the picture, at full volume. A file without
+  // one, a track that does not decode or no sound device leaves the video silent.
   bool PlayAudio = false;
 
   // The on-screen rectangle: corners top left, top right, bottom right, bottom left.
@@ -77,9 +80,11 @@ class TSarvoVideo : public TSarvoComponent {
 
   // Reads and opens the file (a path of this system), replacing any stream opened before.
   // Playback does not start. Raises ESarvoVideoError "Error loading video: " and the name.
+  // With PlayAudio, the sound track is opened too, and replaces the one opened before.
   void Open(const std::string& fileName);
+  // The sound starts at the playback position.
   void Play();
-  // The stream stays open; Play goes on from where it stopped.
+  // The stream stays open; Play goes on from where it stopped. The sound stops.
   void Stop();
   // Shows the frame due at the playback position: decodes up to it and converts the newest
   // frame into the frame texture. Nothing before Open.
@@ -105,6 +110,11 @@ class TSarvoVideo : public TSarvoComponent {
   double FrameTime() const;
   // Frames the decoder has decoded since the last Open.
   std::int64_t DecodedFrames() const;
+  // Whether the last Open opened a sound track that plays with the picture; whether it is
+  // playing; seconds into it of what has been heard (0 without one).
+  bool HasSound() const { return sound_ != nullptr; }
+  bool SoundPlaying() const;
+  double SoundPosition() const;
   // Frames converted into the frame texture since the last Open.
   std::int64_t UploadedFrames() const { return uploadedFrames_; }
 
@@ -123,7 +133,8 @@ class TSarvoVideo : public TSarvoComponent {
 
  private:
   void RepackColors();
-  // Moves the decoder to the frame due at the playback position; true when the frame changed.
+  // Moves the decoder to the frame due at the playback position, and the sound to the start with
+  // the picture when a looped stream starts again; true when the frame changed.
   bool CatchUp();
   // Makes the frame texture when there is none and a device to make it on; false without one.
   bool EnsureFrameTexture();
@@ -139,6 +150,7 @@ class TSarvoVideo : public TSarvoComponent {
   float shareX_ = 1;
   float shareY_ = 1;
   std::unique_ptr<Platform::VideoDecoder> decoder_;
+  std::unique_ptr<Platform::MusicStream> sound_;  // none without PlayAudio or a track that plays
   std::unique_ptr<Platform::GfxTexture> frameTexture_;
   bool frameConverted_ = false;  // the texture holds the frame shown
   bool textureRefused_ = false;  // the device refused the frame texture for this stream

@@ -1,23 +1,38 @@
 // The video component: its published properties and rectangle, the shares and the color key, and
 // playback into its frame texture on a real device, following a clock the test moves: frames in
 // time, one decode per video frame however often the frame is updated, looping, keeping the last
-// frame, a file that cannot be decoded.
+// frame, a file that cannot be decoded; the sound track with PlayAudio, measured in what the
+// sound output wrote, and how it follows the picture.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoVideo.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Platform/Audio/AudioDevice.h"
 #include "Platform/Gfx/Image.h"
 #include "Support/TestEnvironment.h"
 #include "Support/VideoFixture.h"
+#include "Support/WaveOutput.h"
 
 namespace {
 
 using ZindarTest::NearFrameColor;
 using ZindarTest::SolidColorVideo;
+using ZindarTest::SolidColorVideoWithTone;
+using ZindarTest::WaveOutput;
+
+// Every test of this program plays into the wave writer, so what it plays can be measured.
+const bool waveOutputInstalled = WaveOutput::Install();
+
+void Wait(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 TEST(NextPowerOfTwo, IsTheSmallestPowerOfTwoAtLeastTheValue) {
   const std::pair<std::uint32_t, std::uint32_t> cases[] = {
@@ -261,6 +276,136 @@ TEST_F(SarvoVideoTest, AFileThatCannotBeDecodedRaisesTheComponentsError) {
     }
     EXPECT_FALSE(video->Opened());
   }
+}
+
+// The sound track's tone peaks at this on both channels.
+constexpr int kTonePeak = 20000;
+
+class SarvoVideoSoundTest : public SarvoVideoTest {
+ protected:
+  // A video of 32 x 16 at 10 frames per second with the tone as sound track.
+  void OpenTone(int frameCount) {
+    video->Open(WriteVideo("tone.avi", SolidColorVideoWithTone(32, 16, frameCount, 10, kTonePeak)));
+  }
+  // The samples the sound output wrote while `run` ran. The output is open throughout, and closes
+  // (writing out its file) once `run` has destroyed the component.
+  template <typename Run>
+  std::vector<std::int16_t> Played(Run run) {
+    std::filesystem::remove(WaveOutput::File());
+    {
+      const std::shared_ptr<Platform::AudioDevice> output = Platform::AudioDevice::Shared();
+      run();
+      video.reset();
+    }
+    return WaveOutput::Samples();
+  }
+  static int Peak(const std::vector<std::int16_t>& samples, std::size_t from = 0) {
+    int peak = 0;
+    for (std::size_t at = from; at < samples.size(); ++at)
+      peak = std::max(peak, std::abs(int(samples[at])));
+    return peak;
+  }
+  // Waits a bounded time for the sound track to reach its end on its own.
+  void WaitForTheSoundToEnd() {
+    for (int i = 0; i < 300 && video->SoundPlaying(); ++i) Wait(10);
+  }
+};
+
+TEST_F(SarvoVideoSoundTest, TheSoundTrackPlaysOnlyWithPlayAudio) {
+  for (const bool playAudio : {true, false}) {
+    if (!video) video = std::make_unique<TSarvoVideo>(&form);
+    const std::vector<std::int16_t> samples = Played([&] {
+      video->PlayAudio = playAudio;
+      OpenTone(10);
+      EXPECT_EQ(video->HasSound(), playAudio);
+      video->Play();
+      Wait(300);
+    });
+    EXPECT_GT(samples.size(), 44100u / 10) << "the output ran for a tenth of a second at least";
+    if (playAudio) {
+      // A stereo track reaches the stereo output as it is.
+      EXPECT_NEAR(Peak(samples), kTonePeak, kTonePeak * 0.02) << "at full volume";
+    } else {
+      EXPECT_LT(Peak(samples), 50) << "the track is not played";
+    }
+  }
+}
+
+TEST_F(SarvoVideoSoundTest, StopSilencesTheSoundAndPlayGoesOnAtThePlaybackPosition) {
+  video->PlayAudio = true;
+  const std::vector<std::int16_t> samples = Played([&] {
+    OpenTone(10);
+    video->Play();
+    Wait(200);
+    now = 100.3;
+    video->Stop();
+    EXPECT_FALSE(video->SoundPlaying());
+    video->Play();
+    EXPECT_TRUE(video->SoundPlaying());
+    EXPECT_GE(video->SoundPosition(), 0.3 - 0.01) << "the sound starts where the picture is";
+    EXPECT_LT(video->SoundPosition(), 0.45);
+    video->Stop();
+    Wait(300);
+  });
+  EXPECT_GT(Peak(samples), kTonePeak / 2);
+  // The last tenth of a second, long after the stop.
+  ASSERT_GT(samples.size(), 4410u * 2);
+  EXPECT_LT(Peak(samples, samples.size() - 4410 * 2), 50);
+}
+
+TEST_F(SarvoVideoSoundTest, ALoopedVideoStartsItsSoundAgainAndAnUnloopedOneStopsIt) {
+  video->PlayAudio = true;
+  OpenTone(4);  // 0.4 s
+  video->Looped = true;
+  video->Play();
+  WaitForTheSoundToEnd();
+  ASSERT_FALSE(video->SoundPlaying()) << "the track ended before the picture did";
+  now = 100.45;
+  video->UpdateFrame();
+  EXPECT_TRUE(TextureShows(0));
+  EXPECT_TRUE(video->SoundPlaying()) << "the loop started the sound again";
+  EXPECT_LT(video->SoundPosition(), 0.2);
+
+  video->Looped = false;
+  now = 101;
+  video->UpdateFrame();
+  EXPECT_FALSE(video->Playing());
+  EXPECT_FALSE(video->SoundPlaying()) << "the end of the picture stops the sound";
+}
+
+TEST_F(SarvoVideoSoundTest, AVideoWithoutASoundTrackPlaysItsPictureSilently) {
+  video->PlayAudio = true;
+  const std::vector<std::int16_t> samples = Played([&] {
+    OpenColors(4);
+    EXPECT_TRUE(video->Opened());
+    EXPECT_FALSE(video->HasSound());
+    video->Play();
+    video->UpdateFrame();
+    EXPECT_TRUE(TextureShows(0));
+    now = 100.15;
+    video->UpdateFrame();
+    EXPECT_TRUE(TextureShows(1));
+    Wait(100);
+  });
+  EXPECT_LT(Peak(samples), 50);
+}
+
+TEST_F(SarvoVideoSoundTest, ASecondOpenReplacesTheSoundAndDestroyingStopsIt) {
+  video->PlayAudio = true;
+  OpenTone(10);
+  video->Play();
+  Wait(50);
+  OpenTone(4);
+  EXPECT_TRUE(video->HasSound());
+  EXPECT_FALSE(video->SoundPlaying()) << "the new track waits for Play";
+  video->Play();
+  Wait(50);
+  OpenColors(4);
+  EXPECT_FALSE(video->HasSound()) << "a file without a track leaves none of the one before";
+  OpenTone(10);
+  video->Play();
+  Wait(50);
+  video.reset();  // with the sound running
 }
 
 }  // namespace

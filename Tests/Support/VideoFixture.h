@@ -1,14 +1,17 @@
 // Small videos made in the test itself: every frame one solid color from a table, so that a
-// decoded or uploaded frame tells which frame it is. Encoded by Platform/Media's video encoder.
+// decoded or uploaded frame tells which frame it is, with a sine tone as sound track when asked.
+// Encoded by Platform/Media's video encoder.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Platform/Media/VideoEncoder.h"
+#include "Support/WaveFixture.h"
 
 namespace ZindarTest {
 
@@ -25,9 +28,10 @@ inline FrameColor ColorOfFrame(int frame) {
   return kFrameColors[static_cast<std::size_t>(frame) % kFrameColors.size()];
 }
 
-// A video whose frame n is colorOf(n) all over, as a file's bytes.
-inline std::string SolidColorVideo(int width, int height, int frameCount, int framesPerSecond,
-                                   FrameColor (*colorOf)(int) = ColorOfFrame) {
+// The frames of a video whose frame n is colorOf(n) all over.
+inline Platform::VideoFrames SolidColorFrames(int width, int height, int frameCount,
+                                              int framesPerSecond,
+                                              FrameColor (*colorOf)(int) = ColorOfFrame) {
   Platform::VideoFrames frames;
   frames.width = width;
   frames.height = height;
@@ -42,8 +46,31 @@ inline std::string SolidColorVideo(int width, int height, int frameCount, int fr
       rgba[at + 3] = 255;
     }
   };
+  return frames;
+}
+
+inline std::string EncodedVideo(const Platform::VideoFrames& frames) {
   const std::vector<std::uint8_t> bytes = Platform::EncodeVideo(frames);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// A video whose frame n is colorOf(n) all over, as a file's bytes.
+inline std::string SolidColorVideo(int width, int height, int frameCount, int framesPerSecond,
+                                   FrameColor (*colorOf)(int) = ColorOfFrame) {
+  return EncodedVideo(SolidColorFrames(width, height, frameCount, framesPerSecond, colorOf));
+}
+
+// The colored frames with a 440 Hz tone of the given peak on both channels as sound track, as
+// long as the frames last, at 44100 samples per second, which the sound output plays unchanged.
+inline std::string SolidColorVideoWithTone(int width, int height, int frameCount,
+                                           int framesPerSecond, int peak) {
+  Platform::VideoFrames frames = SolidColorFrames(width, height, frameCount, framesPerSecond);
+  const std::string tone = ToneSamples(static_cast<float>(frameCount) / framesPerSecond,
+                                       static_cast<std::uint32_t>(frames.soundRate),
+                                       frames.soundChannels, 440, peak);
+  frames.sound.resize(tone.size() / 2);
+  std::memcpy(frames.sound.data(), tone.data(), tone.size());  // little-endian, as the machine
+  return EncodedVideo(frames);
 }
 
 // Whether a texel's color is within the tolerance of the frame's color.

@@ -43,9 +43,9 @@ MusicStream::~MusicStream() {
   alDeleteBuffers(kBufferCount, buffers_);
 }
 
-void MusicStream::Play() {
+void MusicStream::PlayFrom(double seconds) {
   const std::lock_guard<std::mutex> hold(lock_);
-  Restart(0);
+  Restart(std::max(seconds, 0.0));
   StartRun();
 }
 

@@ -1,6 +1,6 @@
 // Plays a decoded audio stream through one OpenAL source, refilled by a thread of its own, so the
-// music goes on while the main thread is busy (a map load). Play starts from the beginning; Stop
-// halts and rewinds; the position counts what has been heard.
+// music goes on while the main thread is busy (a map load). Play starts from the beginning, or
+// from a given time; Stop halts and rewinds; the position counts what has been heard.
 // Depends on AudioDecoder and Platform/Audio's shared output.
 #pragma once
 
@@ -22,7 +22,9 @@ class MusicStream {
   MusicStream(const MusicStream&) = delete;
   MusicStream& operator=(const MusicStream&) = delete;
 
-  void Play();
+  void Play() { PlayFrom(0); }
+  // Starts playing from a time in seconds.
+  void PlayFrom(double seconds);
   void Stop();
   // Moves to a time in seconds; a running stream goes on from there.
   void SetPosition(double seconds);

@@ -5,7 +5,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <memory>
+#include <span>
 
 #include "Platform/Media/MediaWriter.h"
 
@@ -14,6 +16,21 @@ namespace Platform {
 namespace {
 constexpr int kKeyFrameInterval = 12;
 constexpr int kQuantizer = 3;  // fine enough that edges stay sharp
+// Adds the PCM sound track as stream 1; false when the encoder is missing or refuses it.
+bool AddSoundTrack(MediaWriter& writer, const VideoFrames& frames) {
+  if (frames.soundRate <= 0 || (frames.soundChannels != 1 && frames.soundChannels != 2) ||
+      frames.sound.size() % static_cast<std::size_t>(frames.soundChannels) != 0)
+    return false;
+  const int stream = writer.AddStream(avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE));
+  if (stream < 0) return false;
+  AVCodecContext* codec = writer.Codec(stream);
+  codec->sample_fmt = AV_SAMPLE_FMT_S16;
+  codec->sample_rate = frames.soundRate;
+  av_channel_layout_default(&codec->ch_layout, frames.soundChannels);
+  codec->time_base = AVRational{1, frames.soundRate};
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> EncodeVideo(const VideoFrames& frames) {
@@ -33,7 +50,22 @@ std::vector<std::uint8_t> EncodeVideo(const VideoFrames& frames) {
   codec->thread_count = 1;
   codec->flags |= AV_CODEC_FLAG_QSCALE;
   codec->global_quality = FF_QP2LAMBDA * kQuantizer;
-  if (!writer.Open()) return {};
+  const bool withSound = !frames.sound.empty();
+  if ((withSound && !AddSoundTrack(writer, frames)) || !writer.Open()) return {};
+  // The sound track's samples (per channel) before a frame's start; after the last frame, all.
+  const std::span<const std::int16_t> sound(frames.sound);
+  const auto channels = static_cast<std::size_t>(std::max(frames.soundChannels, 1));
+  const auto soundBefore = [&](int index) {
+    const std::size_t length = sound.size() / channels;
+    if (index >= frames.frameCount) return length;
+    return std::min(length, static_cast<std::size_t>(static_cast<std::int64_t>(index) *
+                                                     frames.soundRate / frames.framesPerSecond));
+  };
+  const auto sendSoundOf = [&](int index) {
+    const std::size_t from = soundBefore(index), to = soundBefore(index + 1);
+    return from == to ||
+           writer.SendSamples(sound.subspan(from * channels, (to - from) * channels), 1);
+  };
 
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(),
                                                      [](AVFrame* f) { av_frame_free(&f); });
@@ -58,7 +90,7 @@ std::vector<std::uint8_t> EncodeVideo(const VideoFrames& frames) {
               frame->linesize);
     frame->pts = index;
     frame->quality = codec->global_quality;
-    if (!writer.Send(frame.get())) return {};
+    if (!writer.Send(frame.get()) || !sendSoundOf(index)) return {};
   }
   return writer.Finish();
 }
