@@ -6,8 +6,8 @@
 
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
-#include "Platform/Files/FileText.h"
 #include "Platform/Audio/AudioDevice.h"
+#include "Platform/Files/FileText.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/MusicStream.h"
