@@ -541,6 +541,20 @@ TEST(PhysicsWorldTest, MaterialGroupsNameSymmetricPairs) {
   EXPECT_EQ(materials.Pair(-1, 0).elasticity, 0.4f);
 }
 
+TEST(PhysicsWorldTest, ManyGroupsKeepOnlyThePairsThatWereSet) {
+  // A group per physics reset: a table of every pair of 200000 groups would need terabytes.
+  PhysicsWorld world;
+  Platform::PhysicsMaterials& materials = world.Materials();
+  int last = 0;
+  for (int group = 0; group < 200000; ++group) last = materials.CreateGroupID();
+  EXPECT_EQ(last, 200000);
+  materials.SetDefaultElasticity(last, last, 0.25f);
+  materials.SetDefaultCollidable(last, 1, false);
+  EXPECT_EQ(materials.Pair(last, last).elasticity, 0.25f);
+  EXPECT_FALSE(materials.Pair(1, last).collidable);
+  EXPECT_EQ(materials.Pair(last - 1, last - 1).elasticity, 0.4f);
+}
+
 TEST(PhysicsWorldTest, ContactCallbacksSeeTheHighestNormalAndTangentSpeeds) {
   PhysicsWorld world;
   const int group = world.Materials().CreateGroupID();

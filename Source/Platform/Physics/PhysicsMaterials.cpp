@@ -5,29 +5,22 @@
 
 namespace Platform {
 
-PhysicsMaterials::PhysicsMaterials() : pairs_(1) {}
+int PhysicsMaterials::CreateGroupID() { return groupCount_++; }
 
-int PhysicsMaterials::CreateGroupID() {
-  const int group = groupCount_++;
-  pairs_.resize(size_t(PairIndex(group, group)) + 1);
-  return group;
-}
-
-int PhysicsMaterials::PairIndex(int groupA, int groupB) {
-  const int high = std::max(groupA, groupB), low = std::min(groupA, groupB);
-  return high * (high + 1) / 2 + low;
+std::uint64_t PhysicsMaterials::PairKey(int groupA, int groupB) {
+  const auto high = std::uint32_t(std::max(groupA, groupB));
+  const auto low = std::uint32_t(std::min(groupA, groupB));
+  return std::uint64_t(high) << 32 | low;
 }
 
 PhysicsMaterialPair* PhysicsMaterials::EditPair(int groupA, int groupB) {
   if (groupA < 0 || groupB < 0 || groupA >= groupCount_ || groupB >= groupCount_) return nullptr;
-  return &pairs_[PairIndex(groupA, groupB)];
+  return &pairs_.try_emplace(PairKey(groupA, groupB), defaults_).first->second;
 }
 
 const PhysicsMaterialPair& PhysicsMaterials::Pair(int groupA, int groupB) const {
-  if (groupA < 0 || groupB < 0 || groupA >= groupCount_ || groupB >= groupCount_) {
-    return defaults_;
-  }
-  return pairs_[PairIndex(groupA, groupB)];
+  const auto pair = pairs_.find(PairKey(groupA, groupB));
+  return pair == pairs_.end() ? defaults_ : pair->second;
 }
 
 void PhysicsMaterials::SetDefaultElasticity(int groupA, int groupB, float elasticity) {

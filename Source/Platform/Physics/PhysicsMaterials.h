@@ -14,7 +14,8 @@
 // refused; points on tree faces of different groups go to their own pairs, one round each.
 #pragma once
 
-#include <vector>
+#include <cstdint>
+#include <unordered_map>
 
 #include "Platform/Physics/PhysicsTypes.h"
 
@@ -70,8 +71,6 @@ class PhysicsMaterials {
   static constexpr int kDefaultGroupID = 0;
   static constexpr float kStaticFrictionSpeed = 0.1f;  // units per second
 
-  PhysicsMaterials();
-
   int CreateGroupID();
   int GroupCount() const { return groupCount_; }
 
@@ -89,10 +88,12 @@ class PhysicsMaterials {
 
  private:
   PhysicsMaterialPair* EditPair(int groupA, int groupB);
-  static int PairIndex(int groupA, int groupB);
+  static std::uint64_t PairKey(int groupA, int groupB);
 
   int groupCount_ = 1;
-  std::vector<PhysicsMaterialPair> pairs_;  // the lower triangle of the group table, row by row
+  // Only the pairs that were set: groups are made at every reset of the engine's materials, and
+  // a whole table would grow with the square of their number. Nodes keep their addresses.
+  std::unordered_map<std::uint64_t, PhysicsMaterialPair> pairs_;
   PhysicsMaterialPair defaults_;
 };
 
