@@ -81,9 +81,7 @@ void TVantor3D_PhysicsEffectList::FreePairs() {
 
 void TVantor3D_PhysicsEffectList::ResetMaterials() {
   FreePairs();
-  const std::int32_t existing = GetMaterialID(kDefaultMaterial);
-  const TVantor3D_Material material = existing >= 0 ? TVantor3D_Material{kDefaultMaterial, existing}
-                                                    : AddMaterial(kDefaultMaterial);
+  const TVantor3D_Material material = AddMaterial(kDefaultMaterial);
   AddMaterialPair("Default_Default", material, material, 0.1f, 2.0f, 2.0f, 0.1f, true);
 }
 

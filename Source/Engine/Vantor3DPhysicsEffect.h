@@ -68,9 +68,9 @@ class TVantor3D_PhysicsEffectList {
 
   // Keeps the world and resets the materials on it.
   void SetWorld(Platform::PhysicsWorld* world);
-  // Frees every pair record (their groups lose the callbacks), then sets up "Default" and the pair
-  // "Default_Default". "Default" keeps the group it got the first time, so that bodies and static
-  // faces made before a reset still belong to the group the pair is set on.
+  // Frees every pair record (their groups lose the callbacks), then adds a new group "Default" and
+  // the pair "Default_Default" on it. Earlier "Default" entries stay; the name finds the newest,
+  // which the bodies and static faces made after the reset join.
   void ResetMaterials();
   TVantor3D_Material AddMaterial(const std::string& name);
   void AddMaterialPair(const std::string& name, const TVantor3D_Material& materialA,

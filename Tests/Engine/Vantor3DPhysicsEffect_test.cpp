@@ -57,16 +57,30 @@ TEST_F(PhysicsEffectListTest, NamesMatchInAnyLetterCaseAndTheLastMatchWins) {
   EXPECT_EQ(materials.GetMaterialID("default"), again.GroupID);
 }
 
-TEST_F(PhysicsEffectListTest, ResetsKeepOneDefaultGroupWithTheCurrentPairOnIt) {
-  const int group = materials.GetMaterialID("Default");
-  const int groupCount = world.Materials().GroupCount();
-  for (int reset = 0; reset < 3; ++reset) materials.ResetMaterials();
+TEST_F(PhysicsEffectListTest, EveryResetAddsADefaultGroupAndSetsThePairOnIt) {
+  const int first = materials.GetMaterialID("Default");
+  materials.ResetMaterials();
+  const int second = materials.GetMaterialID("Default");
+  materials.ResetMaterials();
+  const int third = materials.GetMaterialID("Default");
 
-  EXPECT_EQ(materials.Materials().size(), 1u);
-  EXPECT_EQ(materials.GetMaterialID("Default"), group);
-  EXPECT_EQ(world.Materials().GroupCount(), groupCount);
+  EXPECT_NE(second, first);
+  EXPECT_NE(third, second);
+  ASSERT_EQ(materials.Materials().size(), 3u);
+  for (const TVantor3D_Material& material : materials.Materials()) {
+    EXPECT_EQ(material.Name, "Default");
+  }
+  EXPECT_EQ(materials.Materials()[1].GroupID, second);
+  EXPECT_EQ(materials.Materials()[2].GroupID, third);
   ASSERT_EQ(materials.PairCount(), 1);
-  EXPECT_EQ(DefaultPair().userData, &materials.Pair(0));
+  const Platform::PhysicsMaterialPair& current = DefaultPair();
+  EXPECT_EQ(current.userData, &materials.Pair(0));
+  EXPECT_FLOAT_EQ(current.elasticity, 0.1f);
+  EXPECT_FLOAT_EQ(current.staticFriction, 2.0f);
+  EXPECT_EQ(current.begin, &ContactBeginCallback);
+  for (const int earlier : {first, second}) {
+    EXPECT_FALSE(world.Materials().Pair(earlier, earlier).HasCallbacks()) << earlier;
+  }
 }
 
 TEST_F(PhysicsEffectListTest, ResetUnhooksThePairsItFrees) {

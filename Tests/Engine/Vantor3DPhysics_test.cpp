@@ -444,12 +444,16 @@ TEST_F(PhysicsMapTest, EachCollisionTypeComesFromTheItemsOwnRecordNotTheMeshFile
 }
 
 TEST_F(PhysicsMapTest, ReloadingTheMapLeavesNoBodyOfThePreviousOne) {
-  const int group = physics.Materials().GetMaterialID("Default");
-  const int groupCount = physics.World().Materials().GroupCount();
+  const int firstGroup = physics.Materials().GetMaterialID("Default");
   for (int map = 0; map < 3; ++map) {
     LoadFloor();
     for (int crate = 0; crate < 4; ++crate) LoadItem(kCrateLine);
     physics.BuildStaticWorld();
+    // Bodies and faces join the newest "Default" group, the one the pair is set on.
+    const int group = physics.Materials().GetMaterialID("Default");
+    EXPECT_EQ(group, firstGroup + map);
+    EXPECT_EQ(physics.StaticBody()->Collision().FaceAttribute(0), group);
+    EXPECT_EQ(geometry.MeshList().Items.back()->Body->MaterialGroupID(), group);
     RunFrames(20);
     EXPECT_EQ(physics.World().BodyCount(), 1 + 4);
     // The scene clear: geometry first, then the physics reset.
@@ -459,9 +463,8 @@ TEST_F(PhysicsMapTest, ReloadingTheMapLeavesNoBodyOfThePreviousOne) {
     EXPECT_EQ(physics.StaticBody()->Collision().TriangleCount(), 0);
     physics.SetGravity(-98);
   }
-  // One "Default" group throughout, its contacts reported to the current record.
-  EXPECT_EQ(physics.Materials().GetMaterialID("Default"), group);
-  EXPECT_EQ(physics.World().Materials().GroupCount(), groupCount);
+  const int group = physics.Materials().GetMaterialID("Default");
+  EXPECT_EQ(group, firstGroup + 3);
   EXPECT_EQ(physics.Materials().PairCount(), 1);
   const Platform::PhysicsMaterialPair& pair = physics.World().Materials().Pair(group, group);
   EXPECT_EQ(pair.userData, &physics.Materials().Pair(0));
