@@ -124,12 +124,12 @@ class TVantor3D_Engine {
   // The scene from that camera into whatever drawing goes into (the render-target cameras).
   void RenderView(TVantor3D_Camera* camera);
   void ShowConsole(bool show);
-  // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
   // Immediate drawing through the renderer, for the GUI, fonts and render-target animations.
   void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Color& color);
   void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
   void DrawSpriteEx(const TVantor3D_QuadVertices& quad, const TVector3& position,
                     const TVector3& rotation, const TVector3& scale);
+  // The dummy the sky pass is drawn around; none until a map's "SkyboxInfo" dummy names it.
   void SetSkybox(TVantor3D_DummyActor* dummy);
   TVantor3D_DummyActor* Skybox() const;
   // Gives the dummies their engine roles from their var "Engine.Class", after every dummy section.

@@ -1,6 +1,6 @@
-// The three calls the framework makes into the engine, installed by the engine at start-up so that
+// The four calls the framework makes into the engine, installed by the engine at start-up so that
 // the framework library never links the engine: writing a log line, asking whether a display mode
-// is offered, and releasing and restoring device textures around a device reset.
+// is offered, releasing device textures before a device reset and restoring them after it.
 #pragma once
 
 #include <functional>
