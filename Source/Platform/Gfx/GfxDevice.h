@@ -1,46 +1,6 @@
-// The graphics device: Direct3D 9's device semantics on an OpenGL 3.3 core context that SDL2
-// makes for an SDL window (SDL_WINDOW_OPENGL).
-//
-// How it maps:
-// - GL entry points: libGL's own prototypes (GL_GLEXT_PROTOTYPES with <GL/glcorearb.h>, see
-//   GfxGl.h); nothing is loaded through SDL_GL_GetProcAddress.
-// - The back buffer is the window's own framebuffer when the window's drawable has the
-//   back buffer's size and the pixel format of GfxWindow.h (RGBA8, and a 24-bit depth and 8-bit
-//   stencil buffer exactly when an automatic depth-stencil buffer is asked for): Present only
-//   swaps. Otherwise it is a framebuffer object of the requested size with that format, which
-//   Present blits to the window's drawable (scaled, as a windowed swap chain is) before the
-//   swap. 16-bit back-buffer formats are reported as asked but stored with 8 bits per channel.
-// - Orientation: render targets, textures, read-backs and an offscreen back buffer hold row 0
-//   as their top line, as Direct3D's surfaces do, and are drawn turned over (GL counts rows from
-//   the bottom); the window's framebuffer keeps GL's own orientation and is drawn upright, with
-//   the projection's y and the front-face winding changed to match (GfxGlState.h,
-//   GfxFixedUniforms.h). Read-backs and copies of a window back buffer turn its rows over, so
-//   callers see one orientation everywhere.
-// - Device kinds: hardware vertex processing asks for an accelerated context, software vertex
-//   processing takes any context, the reference device asks for an unaccelerated one. A kind
-//   that cannot be made fails creation, and the caller decides on a fallback.
-// - Full screen: a non-windowed device puts its window into full screen on the display mode of
-//   the back-buffer size where the display offers it, and stays windowed where it does not.
-// - Loss: GL keeps its objects, so a device is lost only when its window system takes the
-//   display away: a full-screen window that is minimized, or a call of MarkLost. A lost device
-//   reports DeviceLost while the window is minimized and DeviceNotReset after; Reset recovers.
-// - States: render, texture-stage and sampler states are kept in tables with Direct3D's
-//   defaults (GfxStates.h), restored by every reset; a call that sets the value already held is
-//   filtered, and the fixed GL state derived from them reaches GL through a shadow of GL's state
-//   (GfxGlState.h) that filters again; textures and samplers are bound through the same shadow.
-//   Counters() reports both, and every GL call the device makes.
-// - Programs and uniforms: each Set* call marks the parts of the program key and the ranges of
-//   the uniform array it changes (GfxShaderKey.h, GfxFixedUniforms.h); a draw makes only those
-//   again and sends a program only the uniforms that differ from what it holds.
-// - Vertices: one vertex array object per vertex buffer and vertex format (GfxPipeline.h); an
-//   indexed draw binds its index buffer into that object, and checks its indices against the
-//   vertex range it names first, since GL would read past a buffer wherever an index points.
-// - ZINDAR_NO_STATE_CACHE=1 in the environment makes a device without any of these caches: every
-//   state, texture, sampler, uniform and attribute is sent on every draw. ZINDAR_GLSL_DUMP=<folder>
-//   writes every program the device generates into the folder, named by its key.
-// - GL is seen only by this module's own sources: this header and the other public ones hold no
-//   GL type, and the GL state, the pipeline and the uniforms live behind private headers.
-// - One device per program: its context is made current at creation and reset.
+// The graphics device: Direct3D 9's device semantics on an OpenGL 3.3 core context made for the
+// application's window. How each part maps onto GL is written down in Docs/Design.md under
+// "Graphics device".
 #pragma once
 
 #include <SDL2/SDL.h>
