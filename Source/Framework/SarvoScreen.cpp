@@ -24,17 +24,26 @@ constexpr std::int64_t SystemCode(std::uint32_t result) {
   return static_cast<std::int32_t>(result);
 }
 
+// The codes the screen raises itself also say, after the code's own text, what a user of this
+// build can do about them: what the graphics system and the devices need on Linux.
 struct ErrorText {
   std::int64_t code;
   const char* text;
+  const char* remedy = nullptr;
 };
 
 const ErrorText kErrorTexts[] = {
     {0x82000001,
      "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX "
      "is correctly installed on your\nsystem.  Also make sure that this program\nwas compiled "
-     "with header files that match\nthe installed DirectX DLLs."},
-    {0x8200003, "Could not find any compatible Direct3D\ndevices."},
+     "with header files that match\nthe installed DirectX DLLs.",
+     "On Linux the video system (SDL2) could not\nstart. Check that a display is reachable\n"
+     "(DISPLAY for X11, WAYLAND_DISPLAY for\nWayland), or name SDL's video driver with\n"
+     "SDL_VIDEODRIVER (x11, wayland, offscreen)."},
+    {0x8200003, "Could not find any compatible Direct3D\ndevices.",
+     "On Linux no OpenGL 3.3 core context could\nbe made. Install an OpenGL driver: Mesa\n"
+     "(Debian packages libgl1-mesa-dri, libgl1\nand libegl1) or your graphics card's own;\n"
+     "glxinfo -B (package mesa-utils) shows\nwhich OpenGL version the driver offers."},
     {0x8200004,
      "This application cannot run in a desktop\nwindow with the current display settings.\n"
      "Please change your desktop settings to a\n16- or 32-bit display mode and re-run this\n"
@@ -64,14 +73,15 @@ constexpr const char* kReferenceNote =
     "Switching to the reference rasterizer,\na software device that implements the entire\n"
     "Direct3D feature set, but runs very slowly.";
 
-const char* ErrorTextOf(std::int64_t code) {
+std::string ErrorTextOf(std::int64_t code) {
   for (const ErrorText& entry : kErrorTexts) {
-    if (entry.code == code) return entry.text;
+    if (entry.code != code) continue;
+    return entry.remedy ? std::string(entry.text) + "\n\n" + entry.remedy : entry.text;
   }
   return kGenericError;
 }
 
-void ErrorBox(const char* text) {
+void ErrorBox(const std::string& text) {
   Platform::ShowMessageBox("Error", text, Platform::MessageKind::Error,
                            Platform::MessageButtons::OkCancel);
 }

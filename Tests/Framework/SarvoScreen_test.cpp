@@ -330,7 +330,8 @@ TEST_F(SarvoScreenTest, ReferenceFailureEndsTheProgramWithoutOtherTries) {
   SetTestSize(screen);
   EXPECT_EXIT(screen.Initialize(), testing::ExitedWithCode(1),
               "attempt reference software\nError: Could not find any compatible Direct3D\n"
-              "devices.\nError: This application will now exit.");
+              "devices.\n\nOn Linux no OpenGL 3.3 core context(.|\n)*mesa-utils(.|\n)*\n"
+              "Error: This application will now exit.");
 }
 
 TEST_F(SarvoScreenTest, SoftwareFailureAfterHardwareFailureEndsTheProgram) {
@@ -341,13 +342,14 @@ TEST_F(SarvoScreenTest, SoftwareFailureAfterHardwareFailureEndsTheProgram) {
   EXPECT_EXIT(screen.Initialize(), testing::ExitedWithCode(1),
               "attempt hal hardware\nlog Unable to initialize in hardware mode: trying software "
               "mode!\nattempt hal software\nlog Unable to initialize software mode!\n"
-              "Error: Could not find any compatible Direct3D\ndevices.\n"
+              "Error: Could not find any compatible Direct3D\ndevices.\n\nOn Linux(.|\n)*\n"
               "Error: This application will now exit.");
 }
 
 TEST_F(SarvoScreenTest, NoGraphicsSystemEndsTheProgram) {
   EXPECT_EXIT(TSarvoScreen(form_.get(), nullptr), testing::ExitedWithCode(1),
-              "Error: Could not initialize Direct3D. You may(.|\n)*the installed DirectX DLLs.\n"
+              "Error: Could not initialize Direct3D. You may(.|\n)*the installed DirectX DLLs.\n\n"
+              "On Linux the video system \\(SDL2\\) could not(.|\n)*SDL_VIDEODRIVER(.|\n)*\n"
               "Error: This application will now exit.");
 }
 
@@ -590,9 +592,12 @@ TEST_F(SarvoScreenTest, ErrorBoxShowsTheTextOfTheCode) {
       {0, 0x82000003, "Error: Generic application error.\n"},
       {0, 12345, "Error: Generic application error.\n"},
       {2, 0x8200003,
-       "Error: Could not find any compatible Direct3D\ndevices.\nError: Switching to the "
-       "reference rasterizer,\na software device that implements the entire\nDirect3D feature "
-       "set, but runs very slowly.\n"},
+       "Error: Could not find any compatible Direct3D\ndevices.\n\nOn Linux no OpenGL 3.3 core "
+       "context could\nbe made. Install an OpenGL driver: Mesa\n(Debian packages "
+       "libgl1-mesa-dri, libgl1\nand libegl1) or your graphics card's own;\nglxinfo -B "
+       "(package mesa-utils) shows\nwhich OpenGL version the driver offers.\n"
+       "Error: Switching to the reference rasterizer,\na software device that implements the "
+       "entire\nDirect3D feature set, but runs very slowly.\n"},
   };
   for (const auto& test : cases) {
     testing::internal::CaptureStderr();
