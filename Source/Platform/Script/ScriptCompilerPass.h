@@ -10,6 +10,7 @@
 #include "Platform/Script/ScriptByteCode.h"
 #include "Platform/Script/ScriptCompilerSymbols.h"
 #include "Platform/Script/ScriptLexer.h"
+#include "Platform/Script/ScriptLibrary.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -170,11 +171,11 @@ class ScriptCompilerPass {
   ScriptType VariableReference();
 
   // Calls and the built-in routines (ScriptCompilerRoutines.cpp).
-  static bool LibraryNamed(const std::string& name);
+  static const ScriptLibraryRoutine* LibraryNamed(const std::string& name);
   ScriptType Call(const ScriptToken& name, const Symbol& callee);
   void Argument(const ScriptParameter& parameter);
   ScriptType LibraryCall(const ScriptToken& name);
-  int LibraryIndex(const char* routine) const;
+  static int LibraryIndex(const std::string& routine);
   std::optional<ScriptType> Bound(const std::string& routine);
   ScriptType ChangingCall(const ScriptToken& name);
   void TextArgument();

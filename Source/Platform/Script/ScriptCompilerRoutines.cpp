@@ -9,14 +9,10 @@
 
 namespace Platform::ScriptCompilation {
 
-bool ScriptCompilerPass::LibraryNamed(const std::string& name) {
-  static const char* const inline_[] = {"inc", "dec", "format", "low", "high",
-                                        "chr", "ord", "succ",   "pred"};
-  for (const char* routine : inline_)
-    if (name == routine) return true;
+const ScriptLibraryRoutine* ScriptCompilerPass::LibraryNamed(const std::string& name) {
   for (const auto& routine : ScriptLibraryRoutines())
-    if (routine.name == name) return true;
-  return false;
+    if (routine.name == name) return &routine;
+  return nullptr;
 }
 
 ScriptType ScriptCompilerPass::Call(const ScriptToken& name, const Symbol& callee) {
@@ -63,7 +59,8 @@ void ScriptCompilerPass::Argument(const ScriptParameter& parameter) {
 
 ScriptType ScriptCompilerPass::LibraryCall(const ScriptToken& name) {
   const std::string& routine = name.text;
-  if (routine == "inc" || routine == "dec") {
+  const ScriptRoutineForm form = LibraryNamed(routine)->form;
+  if (form == ScriptRoutineForm::Step) {
     Expect("(");
     const ScriptToken& target = Peek();
     const Symbol* variable = Find(target.text);
@@ -87,9 +84,8 @@ ScriptType ScriptCompilerPass::LibraryCall(const ScriptToken& name) {
     Store(counter);
     return ScriptType::Void;
   }
-  if (routine == "format") return FormatCall();
-  if ((routine == "chr" || routine == "ord" || routine == "succ" || routine == "pred") &&
-      IsWord(Peek(), "(")) {  // no call needed
+  if (form == ScriptRoutineForm::Format) return FormatCall();
+  if (form == ScriptRoutineForm::Ordinal && IsWord(Peek(), "(")) {  // no call needed
     Next();
     const ScriptSourcePlace place = Peek().place;
     const ScriptType type = Expression();
@@ -106,11 +102,10 @@ ScriptType ScriptCompilerPass::LibraryCall(const ScriptToken& name) {
     Emit(type == ScriptType::Int64 ? ScriptOp::AddInt64 : ScriptOp::AddInteger);
     return type;
   }
-  if ((routine == "length" || routine == "low" || routine == "high") && IsWord(Peek(), "(")) {
+  if (form == ScriptRoutineForm::Bound && IsWord(Peek(), "(")) {
     if (const auto bound = Bound(routine)) return *bound;
   }
-  if (routine == "setlength" || routine == "delete" || routine == "insert")
-    return ChangingCall(name);
+  if (form == ScriptRoutineForm::Changing) return ChangingCall(name);
   std::vector<std::pair<ScriptType, ScriptSourcePlace>> arguments;
   if (Accept("(")) {
     if (!Accept(")")) {
@@ -127,7 +122,9 @@ ScriptType ScriptCompilerPass::LibraryCall(const ScriptToken& name) {
   for (const bool exact : {true, false}) {
     for (std::size_t r = 0; r < routines.size(); ++r) {
       const auto& candidate = routines[r];
-      if (candidate.name != routine || candidate.parameters.size() != arguments.size()) continue;
+      if (candidate.name != routine || !candidate.body ||
+          candidate.parameters.size() != arguments.size())
+        continue;
       bool fits = true;
       for (std::size_t i = 0; fits && i < arguments.size(); ++i)
         fits = exact ? arguments[i].first == candidate.parameters[i]
@@ -144,11 +141,8 @@ ScriptType ScriptCompilerPass::LibraryCall(const ScriptToken& name) {
       name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
 }
 
-int ScriptCompilerPass::LibraryIndex(const char* routine) const {
-  const auto routines = ScriptLibraryRoutines();
-  for (std::size_t r = 0; r < routines.size(); ++r)
-    if (routines[r].name == routine) return static_cast<int>(r);
-  return -1;
+int ScriptCompilerPass::LibraryIndex(const std::string& routine) {
+  return static_cast<int>(LibraryNamed(routine) - ScriptLibraryRoutines().data());
 }
 
 // Length, Low and High of a type (an enumeration, an integer type, an array type) or of an
@@ -260,7 +254,7 @@ ScriptType ScriptCompilerPass::ChangingCall(const ScriptToken& name) {
     integer();
   }
   Expect(")");
-  Emit(ScriptOp::CallLibrary, LibraryIndex(name.text.c_str()));
+  Emit(ScriptOp::CallLibrary, LibraryIndex(name.text));
   return ScriptType::Void;
 }
 

@@ -14,6 +14,7 @@ namespace Platform {
 namespace {
 
 using T = ScriptType;
+using F = ScriptRoutineForm;
 
 std::int64_t RealToInteger(double value) {
   if (!(std::fabs(value) < 9.2e18)) throw ScriptRuntimeError("Invalid floating point operation");
@@ -24,12 +25,14 @@ bool ParseInteger(const std::string& text, std::int64_t& value) {
   const char* first = text.data();
   if (!text.empty() && text[0] == '+') ++first;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && first != end && value >= INT32_MIN && value <= INT32_MAX;
+  return error == std::errc() && end == text.data() + text.size() && first != end &&
+         value >= INT32_MIN && value <= INT32_MAX;
 }
 
 ScriptValue StrToInt(ScriptValue* a) {
   std::int64_t value = 0;
-  if (!ParseInteger(a[0].text, value)) throw ScriptRuntimeError("\"" + a[0].text + "\" is an invalid integer");
+  if (!ParseInteger(a[0].text, value))
+    throw ScriptRuntimeError("\"" + a[0].text + "\" is an invalid integer");
   return ScriptValue::OfInteger(value);
 }
 
@@ -43,7 +46,8 @@ ScriptValue Copy(ScriptValue* a) {
   const std::int64_t from = std::max<std::int64_t>(a[1].integer, 1);
   const std::int64_t count = a[2].integer;
   if (from > static_cast<std::int64_t>(text.size()) || count <= 0) return {};
-  return ScriptValue::OfText(text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
+  return ScriptValue::OfText(
+      text.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
 }
 
 ScriptValue Pos(ScriptValue* a) {
@@ -57,7 +61,8 @@ ScriptValue ChangeCase(ScriptValue* a) {
   std::string text = a[0].text;
   // Only the ASCII letters change, whatever the locale.
   for (char& c : text)
-    if (static_cast<unsigned char>(c) < 128) c = static_cast<char>(Change(static_cast<unsigned char>(c)));
+    if (static_cast<unsigned char>(c) < 128)
+      c = static_cast<char>(Change(static_cast<unsigned char>(c)));
   return ScriptValue::OfText(std::move(text));
 }
 
@@ -76,7 +81,8 @@ ScriptValue StrToFloat(ScriptValue* a) {
   if (!text.empty() && text[0] == '+') ++first;
   double value = 0;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || first == end || !std::isfinite(value))
+  if (error != std::errc() || end != text.data() + text.size() || first == end ||
+      !std::isfinite(value))
     throw ScriptRuntimeError("\"" + text + "\" is an invalid float");
   return ScriptValue::OfReal(value);
 }
@@ -87,14 +93,17 @@ ScriptValue Delete(ScriptValue* a) {
   const std::int64_t from = a[1].integer;
   const std::int64_t count = a[2].integer;
   if (from >= 1 && from <= static_cast<std::int64_t>(text.size()) && count > 0)
-    text.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(text.size()))));
+    text.erase(static_cast<std::size_t>(from - 1),
+               static_cast<std::size_t>(
+                   std::min<std::int64_t>(count, static_cast<std::int64_t>(text.size()))));
   return {};
 }
 
 // Insert(piece, s, at): an index before the start inserts at the start, past the end appends.
 ScriptValue Insert(ScriptValue* a) {
   std::string& text = a[1].reference->text;
-  const std::int64_t at = std::clamp<std::int64_t>(a[2].integer, 1, static_cast<std::int64_t>(text.size()) + 1);
+  const std::int64_t at =
+      std::clamp<std::int64_t>(a[2].integer, 1, static_cast<std::int64_t>(text.size()) + 1);
   text.insert(static_cast<std::size_t>(at - 1), a[0].text);
   return {};
 }
@@ -112,10 +121,13 @@ std::mt19937& RandomSource() {
 
 ScriptValue RandomBelow(ScriptValue* a) {
   if (a[0].integer <= 0) return ScriptValue::OfInteger(0);
-  return ScriptValue::OfInteger(std::uniform_int_distribution<std::int64_t>(0, a[0].integer - 1)(RandomSource()));
+  return ScriptValue::OfInteger(
+      std::uniform_int_distribution<std::int64_t>(0, a[0].integer - 1)(RandomSource()));
 }
 
-ScriptValue RandomReal(ScriptValue*) { return ScriptValue::OfReal(std::uniform_real_distribution<double>(0, 1)(RandomSource())); }
+ScriptValue RandomReal(ScriptValue*) {
+  return ScriptValue::OfReal(std::uniform_real_distribution<double>(0, 1)(RandomSource()));
+}
 
 ScriptValue Randomize(ScriptValue*) {
   RandomSource().seed(std::random_device{}());
@@ -124,17 +136,22 @@ ScriptValue Randomize(ScriptValue*) {
 
 ScriptValue IntToHex(ScriptValue* a) {
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(a[0].integer), 16).ptr;
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(a[0].integer), 16)
+          .ptr;
   std::string text(digits, end);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::int64_t width = std::min<std::int64_t>(a[1].integer, 64);
-  if (width > static_cast<std::int64_t>(text.size())) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+  if (width > static_cast<std::int64_t>(text.size()))
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
   return ScriptValue::OfText(std::move(text));
 }
 
 ScriptValue StringOfChar(ScriptValue* a) {
   if (a[1].integer > (1 << 26)) throw ScriptRuntimeError("Range check error");
-  return ScriptValue::OfText(std::string(static_cast<std::size_t>(std::max<std::int64_t>(a[1].integer, 0)), static_cast<char>(a[0].integer)));
+  return ScriptValue::OfText(
+      std::string(static_cast<std::size_t>(std::max<std::int64_t>(a[1].integer, 0)),
+                  static_cast<char>(a[0].integer)));
 }
 
 ScriptValue Logarithm(ScriptValue* a) {
@@ -147,54 +164,114 @@ ScriptValue Sqrt(ScriptValue* a) {
   return ScriptValue::OfReal(std::sqrt(a[0].real));
 }
 
+ScriptValue IntToStr(ScriptValue* a) { return ScriptValue::OfText(std::to_string(a[0].integer)); }
+ScriptValue FloatToStr(ScriptValue* a) { return ScriptValue::OfText(FormatScriptReal(a[0].real)); }
+ScriptValue TextLength(ScriptValue* a) {
+  return ScriptValue::OfInteger(static_cast<std::int64_t>(a[0].text.size()));
+}
+ScriptValue Odd(ScriptValue* a) { return ScriptValue::OfInteger(a[0].integer & 1); }
+
+ScriptValue AbsWide(ScriptValue* a) {
+  const auto magnitude = a[0].integer < 0 ? 0 - static_cast<std::uint64_t>(a[0].integer)
+                                          : static_cast<std::uint64_t>(a[0].integer);
+  return ScriptValue::OfInteger(static_cast<std::int64_t>(magnitude));
+}
+ScriptValue AbsInteger(ScriptValue* a) {
+  return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer < 0 ? -a[0].integer : a[0].integer));
+}
+ScriptValue SqrInteger(ScriptValue* a) {
+  return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer * a[0].integer));
+}
+ScriptValue MinInteger(ScriptValue* a) {
+  return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer));
+}
+ScriptValue MaxInteger(ScriptValue* a) {
+  return ScriptValue::OfInteger(std::max(a[0].integer, a[1].integer));
+}
+
+// A real function of the first argument, or of the first two.
+template <double (*Function)(double)>
+ScriptValue OnReal(ScriptValue* a) {
+  return ScriptValue::OfReal(Function(a[0].real));
+}
+template <double (*Function)(double, double)>
+ScriptValue OnReals(ScriptValue* a) {
+  return ScriptValue::OfReal(Function(a[0].real, a[1].real));
+}
+double Square(double x) { return x * x; }
+double Fraction(double x) { return x - std::trunc(x); }
+double Smaller(double x, double y) { return std::min(x, y); }
+double Larger(double x, double y) { return std::max(x, y); }
+double Absolute(double x) { return std::fabs(x); }
+double Exponential(double x) { return std::exp(x); }
+double Raise(double x, double y) { return std::pow(x, y); }
+double Sine(double x) { return std::sin(x); }
+double Cosine(double x) { return std::cos(x); }
+double ArcTangent(double x) { return std::atan(x); }
+double Truncated(double x) { return std::trunc(x); }
+
+ScriptValue Pi(ScriptValue*) { return ScriptValue::OfReal(3.14159265358979323846); }
+// nearbyint in the default rounding mode takes halves to the even neighbor.
+ScriptValue Round(ScriptValue* a) {
+  return ScriptValue::OfInteger(RealToInteger(std::nearbyint(a[0].real)));
+}
+ScriptValue Trunc(ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(a[0].real)); }
+
+// A String's or a variable's parameter of Delete, Insert and SetLength is passed as a reference.
 const ScriptLibraryRoutine routines[] = {
-    {"inttostr", {T::Int64}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(std::to_string(a[0].integer)); }},
+    {"inttostr", {T::Int64}, T::String, IntToStr},
     {"inttohex", {T::Int64, T::Integer}, T::String, IntToHex},
     {"strtofloat", {T::String}, T::Double, StrToFloat},
-    {"delete", {T::String, T::Integer, T::Integer}, T::Void, Delete},  // the first through a reference
-    {"insert", {T::String, T::String, T::Integer}, T::Void, Insert},   // the second through a reference
-    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength},    // the first through a reference
+    {"delete", {T::String, T::Integer, T::Integer}, T::Void, Delete, F::Changing},
+    {"insert", {T::String, T::String, T::Integer}, T::Void, Insert, F::Changing},
+    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength, F::Changing},
     {"stringofchar", {T::Char, T::Integer}, T::String, StringOfChar},
     {"random", {T::Integer}, T::Integer, RandomBelow},
     {"random", {}, T::Double, RandomReal},
     {"randomize", {}, T::Void, Randomize},
-    {"odd", {T::Int64}, T::Boolean, [](ScriptValue* a) { return ScriptValue::OfInteger(a[0].integer & 1); }},
-    {"exp", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::exp(a[0].real)); }},
+    {"odd", {T::Int64}, T::Boolean, Odd},
+    {"exp", {T::Double}, T::Double, OnReal<Exponential>},
     {"ln", {T::Double}, T::Double, Logarithm},
-    {"power", {T::Double, T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::pow(a[0].real, a[1].real)); }},
-    {"pi", {}, T::Double, [](ScriptValue*) { return ScriptValue::OfReal(3.14159265358979323846); }},
+    {"power", {T::Double, T::Double}, T::Double, OnReals<Raise>},
+    {"pi", {}, T::Double, Pi},
     {"strtoint", {T::String}, T::Integer, StrToInt},
     {"strtointdef", {T::String, T::Integer}, T::Integer, StrToIntDef},
-    {"floattostr", {T::Double}, T::String, [](ScriptValue* a) { return ScriptValue::OfText(FormatScriptReal(a[0].real)); }},
+    {"floattostr", {T::Double}, T::String, FloatToStr},
     {"copy", {T::String, T::Integer, T::Integer}, T::String, Copy},
     {"pos", {T::String, T::String}, T::Integer, Pos},
-    {"length", {T::String}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(static_cast<std::int64_t>(a[0].text.size())); }},
+    {"length", {T::String}, T::Integer, TextLength, F::Bound},
     {"uppercase", {T::String}, T::String, ChangeCase<std::toupper>},
     {"lowercase", {T::String}, T::String, ChangeCase<std::tolower>},
     {"trim", {T::String}, T::String, Trim},
-    {"abs", {T::Int64}, T::Int64, [](ScriptValue* a) {
-       const auto magnitude = a[0].integer < 0 ? 0 - static_cast<std::uint64_t>(a[0].integer) : static_cast<std::uint64_t>(a[0].integer);
-       return ScriptValue::OfInteger(static_cast<std::int64_t>(magnitude));
-     }},
-    {"abs", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer < 0 ? -a[0].integer : a[0].integer)); }},
-    {"abs", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::fabs(a[0].real)); }},
-    {"sqr", {T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer * a[0].integer)); }},
-    {"sqr", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(a[0].real * a[0].real); }},
+    {"abs", {T::Int64}, T::Int64, AbsWide},
+    {"abs", {T::Integer}, T::Integer, AbsInteger},
+    {"abs", {T::Double}, T::Double, OnReal<Absolute>},
+    {"sqr", {T::Integer}, T::Integer, SqrInteger},
+    {"sqr", {T::Double}, T::Double, OnReal<Square>},
     {"sqrt", {T::Double}, T::Double, Sqrt},
-    {"sin", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::sin(a[0].real)); }},
-    {"cos", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::cos(a[0].real)); }},
-    {"arctan", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::atan(a[0].real)); }},
-    {"int", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::trunc(a[0].real)); }},
-    {"frac", {T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(a[0].real - std::trunc(a[0].real)); }},
-    // nearbyint in the default rounding mode takes halves to the even neighbor.
-    {"round", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(std::nearbyint(a[0].real))); }},
-    {"trunc", {T::Double}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(a[0].real)); }},
-    {"min", {T::Int64, T::Int64}, T::Int64, [](ScriptValue* a) { return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer)); }},
-    {"max", {T::Int64, T::Int64}, T::Int64, [](ScriptValue* a) { return ScriptValue::OfInteger(std::max(a[0].integer, a[1].integer)); }},
-    {"min", {T::Integer, T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer)); }},
-    {"min", {T::Double, T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::min(a[0].real, a[1].real)); }},
-    {"max", {T::Integer, T::Integer}, T::Integer, [](ScriptValue* a) { return ScriptValue::OfInteger(std::max(a[0].integer, a[1].integer)); }},
-    {"max", {T::Double, T::Double}, T::Double, [](ScriptValue* a) { return ScriptValue::OfReal(std::max(a[0].real, a[1].real)); }},
+    {"sin", {T::Double}, T::Double, OnReal<Sine>},
+    {"cos", {T::Double}, T::Double, OnReal<Cosine>},
+    {"arctan", {T::Double}, T::Double, OnReal<ArcTangent>},
+    {"int", {T::Double}, T::Double, OnReal<Truncated>},
+    {"frac", {T::Double}, T::Double, OnReal<Fraction>},
+    {"round", {T::Double}, T::Integer, Round},
+    {"trunc", {T::Double}, T::Integer, Trunc},
+    {"min", {T::Int64, T::Int64}, T::Int64, MinInteger},
+    {"max", {T::Int64, T::Int64}, T::Int64, MaxInteger},
+    {"min", {T::Integer, T::Integer}, T::Integer, MinInteger},
+    {"min", {T::Double, T::Double}, T::Double, OnReals<Smaller>},
+    {"max", {T::Integer, T::Integer}, T::Integer, MaxInteger},
+    {"max", {T::Double, T::Double}, T::Double, OnReals<Larger>},
+    // Written in place by the compiler.
+    {"inc", {}, T::Void, nullptr, F::Step},
+    {"dec", {}, T::Void, nullptr, F::Step},
+    {"chr", {}, T::Char, nullptr, F::Ordinal},
+    {"ord", {}, T::Integer, nullptr, F::Ordinal},
+    {"succ", {}, T::Void, nullptr, F::Ordinal},
+    {"pred", {}, T::Void, nullptr, F::Ordinal},
+    {"low", {}, T::Void, nullptr, F::Bound},
+    {"high", {}, T::Void, nullptr, F::Bound},
+    {"format", {}, T::String, nullptr, F::Format},
 };
 
 }  // namespace
@@ -207,7 +284,8 @@ std::string FormatScriptReal(double value) {
   if (value == 0) return "0";
   // 15 significant digits; fixed notation for decimal exponents from -5 to 14, else "1.5E-7".
   char buffer[64];
-  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
   const std::string text(buffer, static_cast<std::size_t>(end - buffer));
   const bool negative = text[0] == '-';
   const std::size_t e = text.find('e');
@@ -216,14 +294,16 @@ std::string FormatScriptReal(double value) {
     if (text[i] != '.') digits += text[i];
   digits.erase(digits.find_last_not_of('0') + 1);
   int exponent = 0;
-  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  exponent);
   std::string result = negative ? "-" : "";
   if (exponent < -5 || exponent > 14) {
     result += digits.substr(0, 1);
     if (digits.size() > 1) result += "." + digits.substr(1);
     return result + "E" + std::to_string(exponent);
   }
-  if (exponent < 0) return result + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  if (exponent < 0)
+    return result + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   const auto whole = static_cast<std::size_t>(exponent) + 1;
   if (digits.size() <= whole) return result + digits + std::string(whole - digits.size(), '0');
   return result + digits.substr(0, whole) + "." + digits.substr(whole);
@@ -235,7 +315,8 @@ namespace {
 // shortest decimal form, as Format's %f does.
 std::string FixedDecimal(double value, int precision) {
   char buffer[400];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
   if (error != std::errc()) return {};
   std::string text(buffer, end);
   std::size_t point = text.find('.');
@@ -281,7 +362,8 @@ std::string FormatScriptText(const std::string& format, const ScriptValue* argum
     const std::size_t start = at++;
     const auto fail = [&] {
       const std::size_t end = std::min(at + 1, format.size());
-      throw ScriptRuntimeError("Format '" + format.substr(start, end - start) + "' invalid or incompatible with argument");
+      throw ScriptRuntimeError("Format '" + format.substr(start, end - start) +
+                               "' invalid or incompatible with argument");
     };
     if (at < format.size() && format[at] == '%') {
       text += '%';
@@ -290,9 +372,11 @@ std::string FormatScriptText(const std::string& format, const ScriptValue* argum
     const bool left = at < format.size() && format[at] == '-';
     if (left) ++at;
     const auto number = [&](int fallback) {
-      if (at >= format.size() || !std::isdigit(static_cast<unsigned char>(format[at]))) return fallback;
+      if (at >= format.size() || !std::isdigit(static_cast<unsigned char>(format[at])))
+        return fallback;
       int value = 0;
-      const auto [end, error] = std::from_chars(format.data() + at, format.data() + format.size(), value);
+      const auto [end, error] =
+          std::from_chars(format.data() + at, format.data() + format.size(), value);
       if (error != std::errc() || value > 1000) fail();
       at = static_cast<std::size_t>(end - format.data());
       return value;
@@ -311,26 +395,36 @@ std::string FormatScriptText(const std::string& format, const ScriptValue* argum
     switch (std::tolower(static_cast<unsigned char>(format[at]))) {
       case 'd':
       case 'x': {
-        if (type != ScriptType::Integer && (type < ScriptType::Cardinal || type > ScriptType::SmallInt)) fail();
+        if (type != ScriptType::Integer &&
+            (type < ScriptType::Cardinal || type > ScriptType::SmallInt))
+          fail();
         const bool hex = std::tolower(static_cast<unsigned char>(format[at])) == 'x';
         const bool negative = !hex && value.integer < 0;
         const auto bits = static_cast<std::uint64_t>(value.integer);
-        const std::uint64_t magnitude = hex ? (type == ScriptType::Int64 ? bits : static_cast<std::uint32_t>(bits))
-                                            : negative ? 0 - bits : bits;
+        const std::uint64_t magnitude =
+            hex        ? (type == ScriptType::Int64 ? bits : static_cast<std::uint32_t>(bits))
+            : negative ? 0 - bits
+                       : bits;
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, magnitude, hex ? 16 : 10).ptr;
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, magnitude, hex ? 16 : 10).ptr;
         piece.assign(digits, end);
         if (hex)
           for (char& c : piece) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (precision > static_cast<int>(piece.size())) piece.insert(0, static_cast<std::size_t>(precision) - piece.size(), '0');
+        if (precision > static_cast<int>(piece.size()))
+          piece.insert(0, static_cast<std::size_t>(precision) - piece.size(), '0');
         if (negative) piece.insert(0, 1, '-');
         break;
       }
       case 's':
-        if (type == ScriptType::String) piece = value.text;
-        else if (type == ScriptType::Char) piece.assign(1, static_cast<char>(value.integer));
-        else fail();
-        if (precision >= 0 && precision < static_cast<int>(piece.size())) piece.resize(static_cast<std::size_t>(precision));
+        if (type == ScriptType::String)
+          piece = value.text;
+        else if (type == ScriptType::Char)
+          piece.assign(1, static_cast<char>(value.integer));
+        else
+          fail();
+        if (precision >= 0 && precision < static_cast<int>(piece.size()))
+          piece.resize(static_cast<std::size_t>(precision));
         break;
       case 'f': {
         if (type != ScriptType::Single && type != ScriptType::Double) fail();
@@ -338,10 +432,10 @@ std::string FormatScriptText(const std::string& format, const ScriptValue* argum
         piece = FixedDecimal(value.real, precision < 0 ? 2 : std::min(precision, 18));
         break;
       }
-      default:
-        fail();
+      default: fail();
     }
-    const std::size_t pad = width > static_cast<int>(piece.size()) ? static_cast<std::size_t>(width) - piece.size() : 0;
+    const std::size_t pad =
+        width > static_cast<int>(piece.size()) ? static_cast<std::size_t>(width) - piece.size() : 0;
     text += left ? piece + std::string(pad, ' ') : std::string(pad, ' ') + piece;
   }
   return text;

@@ -1,9 +1,11 @@
-// The library routines every script may call (IntToStr, Copy, Sqrt, ...): their signatures for the
-// compiler and their bodies for the machine. Depends on the byte code's values only.
+// The built-in routines every script may call (IntToStr, Copy, Sqrt, Inc, Format, ...): their
+// signatures and forms for the compiler and their bodies for the machine. Depends on the byte
+// code's values only.
 #pragma once
 
 #include "Platform/Script/ScriptByteCode.h"
 
+#include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -20,14 +22,26 @@ struct ScriptAbort : ScriptRuntimeError {
   using ScriptRuntimeError::ScriptRuntimeError;
 };
 
+// How the compiler reads a call of a built-in routine.
+enum class ScriptRoutineForm : std::uint8_t {
+  Values,    // value arguments, the overload picked by their types; the machine runs the body
+  Step,      // Inc and Dec: an ordinal variable and an optional step, written in place
+  Ordinal,   // Chr, Ord, Succ and Pred of an expression, written in place
+  Bound,     // Low, High and Length of a type, an array or a String
+  Changing,  // SetLength, Delete and Insert: they change their variable
+  Format,    // Format(text, [values])
+};
+
 struct ScriptLibraryRoutine {
   std::string_view name;  // lower case
   std::vector<ScriptType> parameters;
   ScriptType result;
-  ScriptValue (*body)(ScriptValue* arguments);
+  ScriptValue (*body)(ScriptValue* arguments);  // none for a routine written in place
+  ScriptRoutineForm form = ScriptRoutineForm::Values;
 };
 
-// Overloads of one name follow each other, the Integer form before the real one.
+// Every built-in routine, the one list the compiler and the machine read. Overloads of one name
+// follow each other, the Integer form before the real one; a name's first entry gives its form.
 std::span<const ScriptLibraryRoutine> ScriptLibraryRoutines();
 
 std::string FormatScriptReal(double value);  // FloatToStr's text: up to 15 significant digits
