@@ -1,5 +1,5 @@
-// The matrix product (see the header). Each element sums its four terms from left to right, so
-// that every layer gets the same 32-bit result for the same matrices.
+// The matrix product and transforms (see the header). Each element sums its terms from left to
+// right, so that every layer gets the same 32-bit result for the same matrices.
 #include "Base/Matrix.h"
 
 namespace Base {
@@ -13,6 +13,21 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
     }
   }
   return product;
+}
+
+Vector3 TransformPoint(const Vector3& point, const Matrix& m) {
+  const Vector3& v = point;
+  const auto column = [&](int c) {
+    return v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c] + m.m[3][c];
+  };
+  const float w = column(3);
+  return {column(0) / w, column(1) / w, column(2) / w};
+}
+
+Vector3 TransformDirection(const Vector3& direction, const Matrix& m) {
+  const Vector3& v = direction;
+  const auto column = [&](int c) { return v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c]; };
+  return {column(0), column(1), column(2)};
 }
 
 }  // namespace Base

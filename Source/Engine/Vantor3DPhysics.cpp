@@ -25,10 +25,6 @@ TVantor3D_PhysicsItem* ItemOf(const Platform::PhysicsBody& body) {
   return static_cast<TVantor3D_PhysicsItem*>(body.UserData());
 }
 
-Platform::PhysicsVector Scaled(const TVector3& v, const TVector3& scale) {
-  return {v.x * scale.x, v.y * scale.y, v.z * scale.z};
-}
-
 std::shared_ptr<Platform::PhysicsCollision> CreateItemShape(const TVantor3D_PhysicsItem& item) {
   using Platform::PhysicsCollision;
   const TVantor3D_BodySizes& size = item.Collision;

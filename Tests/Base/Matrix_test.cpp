@@ -1,5 +1,6 @@
-// The base matrix: the product's order and values against a hand-computed case, and the row
-// accessors that the physics layer reads a body's axes and position with.
+// The base matrix: the product's order and values against a hand-computed case, the transforms
+// of points and directions, and the row accessors that the physics layer reads a body's axes and
+// position with.
 #include "Base/Matrix.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,41 @@ TEST(MatrixTest, ProductOfFullMatricesMatchesTheHandComputedOne) {
   EXPECT_EQ(product.m[3][1], 13 * 1 + 14 * 2 + 15 * -1 + 16 * -2);
   EXPECT_EQ(Base::Multiply(a, Matrix{}), a);
   EXPECT_EQ(Base::Multiply(Matrix{}, b), b);
+}
+
+TEST(MatrixTest, OperatorIsTheProduct) {
+  const Matrix scaling = ScaleThenMove({2, 3, 4}, {}), moving = ScaleThenMove({1, 1, 1}, {1, 2, 3});
+  EXPECT_EQ(scaling * moving, Base::Multiply(scaling, moving));
+  EXPECT_EQ(moving * scaling, Base::Multiply(moving, scaling));
+  EXPECT_EQ((scaling * moving * scaling).Translation(), (Base::Vector3{2, 6, 12}));
+}
+
+TEST(MatrixTest, PointsAreMovedAndDividedByWDirectionsOnlyTurnedAndScaled) {
+  const Matrix m = ScaleThenMove({2, 3, 4}, {10, 20, 30});
+  Matrix projective = m;
+  projective.m[2][3] = 1;  // w = z + 1
+  projective.m[3][3] = 1;
+  const struct {
+    const char* operation;
+    Base::Vector3 result, expected;
+  } cases[] = {
+      {"point", Base::TransformPoint({1, 1, 1}, m), {12, 23, 34}},
+      {"origin", Base::TransformPoint({}, m), {10, 20, 30}},
+      {"direction", Base::TransformDirection({1, 1, 1}, m), {2, 3, 4}},
+      {"point with w = 2", Base::TransformPoint({1, 1, 1}, projective), {6, 11.5f, 17}},
+      {"direction with w = 2", Base::TransformDirection({1, 1, 1}, projective), {2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.result.x, c.expected.x) << c.operation;
+    EXPECT_EQ(c.result.y, c.expected.y) << c.operation;
+    EXPECT_EQ(c.result.z, c.expected.z) << c.operation;
+  }
+}
+
+TEST(MatrixTest, TranslationIsSetWithoutTouchingTheAxes) {
+  Matrix m = ScaleThenMove({2, 3, 4}, {1, 1, 1});
+  m.SetTranslation(m.Translation() + Base::Vector3{1, 2, 3});
+  EXPECT_EQ(m, ScaleThenMove({2, 3, 4}, {2, 3, 4}));
 }
 
 TEST(MatrixTest, RowsAreAxisImagesAndTheFourthIsThePosition) {

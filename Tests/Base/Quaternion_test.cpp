@@ -1,8 +1,10 @@
 // The base quaternion product: the unit products of the Hamilton rules, its order, and the
-// identity on either side.
+// identity on either side; and the turn of a vector by a quaternion.
 #include "Base/Quaternion.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -31,6 +33,35 @@ TEST(QuaternionTest, IdentityOnEitherSideKeepsTheOther) {
   ExpectQuaternion(Base::Multiply(Quaternion{}, q), q);
   // (1 + i)(1 + j) = 1 + i + j + k
   ExpectQuaternion(Base::Multiply({1, 0, 0, 1}, {0, 1, 0, 1}), {1, 1, 1, 1});
+}
+
+TEST(QuaternionTest, OperatorIsTheProduct) {
+  const Quaternion a{0.5f, -0.25f, 2, 3}, b{1, 0, 0, 1};
+  ExpectQuaternion(a * b, Base::Multiply(a, b));
+  ExpectQuaternion(b * a, Base::Multiply(b, a));
+}
+
+TEST(QuaternionTest, RotateTurnsVectorsAsQVQConjugate) {
+  const float h = std::sqrt(0.5f);
+  const struct {
+    const char* turn;
+    Quaternion q;
+    Base::Vector3 v, expected;
+  } cases[] = {
+      {"none", {}, {1, 2, 3}, {1, 2, 3}},
+      {"half about z", {0, 0, 1, 0}, {1, 2, 3}, {-1, -2, 3}},
+      {"half about x", {1, 0, 0, 0}, {1, 2, 3}, {1, -2, -3}},
+      // A quaternion of length 2 scales by 4 as well: it is used as it is.
+      {"identity times 2", {0, 0, 0, 2}, {1, 2, 3}, {4, 8, 12}},
+      {"quarter about z", {0, 0, h, h}, {1, 0, 0}, {0, 1, 0}},
+      {"quarter about y", {0, h, 0, h}, {0, 0, 1}, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const Base::Vector3 turned = Base::Rotate(c.q, c.v);
+    EXPECT_NEAR(turned.x, c.expected.x, 1e-6f) << c.turn;
+    EXPECT_NEAR(turned.y, c.expected.y, 1e-6f) << c.turn;
+    EXPECT_NEAR(turned.z, c.expected.z, 1e-6f) << c.turn;
+  }
 }
 
 }  // namespace

@@ -38,18 +38,12 @@ PhysicsVector AboutZ(PhysicsVector v, double a) {
           float(v.x * std::sin(a) + v.y * std::cos(a)), v.z};
 }
 
-// q v q* by quaternion products.
-PhysicsVector Rotate(const PhysicsQuaternion& q, const PhysicsVector& v) {
+// q v q* by quaternion products, apart from the expanded form that Base::Rotate uses.
+PhysicsVector RotateByProducts(const PhysicsQuaternion& q, const PhysicsVector& v) {
   const PhysicsQuaternion conjugate{-q.x, -q.y, -q.z, q.w};
   const PhysicsQuaternion result =
       Base::Multiply(Base::Multiply(q, {v.x, v.y, v.z, 0}), conjugate);
   return {result.x, result.y, result.z};
-}
-
-PhysicsVector TimesMatrix(const PhysicsVector& v, const PhysicsMatrix& m) {
-  return {v.x * m.At(0, 0) + v.y * m.At(1, 0) + v.z * m.At(2, 0),
-          v.x * m.At(0, 1) + v.y * m.At(1, 1) + v.z * m.At(2, 1),
-          v.x * m.At(0, 2) + v.y * m.At(1, 2) + v.z * m.At(2, 2)};
 }
 
 void ExpectNear(const PhysicsVector& actual, const PhysicsVector& expected, float tolerance,
@@ -63,7 +57,8 @@ TEST(PhysicsRotationTest, QuaternionTurnsAboutXThenYThenZ) {
   const PhysicsVector probe{0.3f, -1.2f, 2.0f};
   for (const PhysicsVector& a : kAngles) {
     const PhysicsVector expected = AboutZ(AboutY(AboutX(probe, a.x), a.y), a.z);
-    ExpectNear(Rotate(Platform::QuaternionFromEulerAngles(a), probe), expected, 2e-6f, a);
+    const PhysicsQuaternion q = Platform::QuaternionFromEulerAngles(a);
+    ExpectNear(RotateByProducts(q, probe), expected, 2e-6f, a);
   }
 }
 
@@ -73,7 +68,7 @@ TEST(PhysicsRotationTest, MatrixMapsRowVectorsAsTheQuaternionTurnsThem) {
   for (const PhysicsVector& a : kAngles) {
     const PhysicsQuaternion q = Platform::QuaternionFromEulerAngles(a);
     const PhysicsMatrix m = Platform::MatrixFromQuaternion(q, translation);
-    ExpectNear(TimesMatrix(probe, m), Rotate(q, probe), 2e-6f, a);
+    ExpectNear(Base::TransformDirection(probe, m), RotateByProducts(q, probe), 2e-6f, a);
     EXPECT_EQ(m.Translation().x, 4);
     EXPECT_EQ(m.Translation().z, 6);
     EXPECT_EQ(m.At(0, 3), 0);

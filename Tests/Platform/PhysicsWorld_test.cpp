@@ -93,8 +93,6 @@ void Step(PhysicsWorld& world, int steps) {
   for (int i = 0; i < steps; ++i) world.Update(kStep);
 }
 
-float Length(const PhysicsVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
 // A 2 x 2 x 2 box dropped at (x, 10, z): it must stand on the ground, upright, near where it fell,
 // and its transform callback must have reported every step it moved.
 void ExpectRestingUpright(PhysicsBody& box, const Probe& probe, float x, float z) {
@@ -263,18 +261,6 @@ TEST(PhysicsWorldTest, ForcesAndTorquesActForOneStepOnly) {
 
 void NoForce(PhysicsBody&) {}
 
-PhysicsVector Scaled(const PhysicsVector& v, float factor) {
-  return {v.x * factor, v.y * factor, v.z * factor};
-}
-
-PhysicsVector Sum(const PhysicsVector& a, const PhysicsVector& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-float Dot(const PhysicsVector& a, const PhysicsVector& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 TEST(PhysicsWorldTest, DampingIsADragRatePerSecond) {
   for (const float damping : {0.0f, 0.5f, 1.0f, 30.0f}) {
     PhysicsWorld world;
@@ -285,7 +271,7 @@ TEST(PhysicsWorldTest, DampingIsADragRatePerSecond) {
     body->SetForceAndTorqueCallback(NoForce);
     const PhysicsVector bodyX = body->Matrix().Row(0), bodyY = body->Matrix().Row(1);
     body->SetVelocity({10, 0, 0});
-    body->SetOmega(Sum(Scaled(bodyX, 2), Scaled(bodyY, 3)));  // about body x and y at once
+    body->SetOmega(bodyX * 2 + bodyY * 3);  // about body x and y at once
     body->SetLinearDamping(damping);
     body->SetAngularDamping({damping, 0, 0});  // only about the body's x axis
     Step(world, 60);
