@@ -6,7 +6,7 @@
 void QuatIdentity(TQuaternion& out, bool zero) { out = {0, 0, 0, zero ? 0.0f : 1.0f}; }
 
 void QuatMultiply(const TQuaternion& a, const TQuaternion& b, TQuaternion& out) {
-  out = Base::Multiply(a, b);
+  out = a * b;
 }
 
 void QuatRotateAxis(TQuaternion& q, float angle, float x, float y, float z) {
@@ -26,19 +26,9 @@ void QuatFromEuler(TQuaternion& out, float angleX, float angleY, float angleZ) {
 }
 
 void QuatRotateVector(const TVector3& source, TVector3& out, const TQuaternion& q) {
-  const float ww = q.w * q.w, xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  const TVector3& v = source;
-  const TVector3 turned{v.x * (ww + xx - yy - zz) + 2 * v.y * (xy - wz) + 2 * v.z * (xz + wy),
-                        v.y * (ww - xx + yy - zz) + 2 * v.x * (xy + wz) + 2 * v.z * (yz - wx),
-                        v.z * (ww - xx - yy + zz) + 2 * v.x * (xz - wy) + 2 * v.y * (yz + wx)};
-  out = turned;
+  out = Rotate(q, source);
 }
 
 void RotateAboutPivot(TVector3& point, const TQuaternion& q, const TVector3& pivot) {
-  TVector3 offset;
-  VecSub(pivot, point, offset);
-  QuatRotateVector(offset, offset, q);
-  VecAdd(pivot, offset, point);
+  point = pivot + Rotate(q, pivot - point);
 }

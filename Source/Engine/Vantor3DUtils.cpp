@@ -9,12 +9,6 @@
 
 using Base::RoundHalfEvenToInt64;
 
-namespace {
-
-float Square(float value) { return value * value; }
-
-}  // namespace
-
 void MakeVec3(TVector3& out, float x, float y, float z) { out = {x, y, z}; }
 
 void SplitVec3(const TVector3& v, float& x, float& y, float& z) {
@@ -23,33 +17,19 @@ void SplitVec3(const TVector3& v, float& x, float& y, float& z) {
   z = v.z;
 }
 
-void VecAdd(const TVector3& a, const TVector3& b, TVector3& out) {
-  out = {a.x + b.x, a.y + b.y, a.z + b.z};
-}
+void VecAdd(const TVector3& a, const TVector3& b, TVector3& out) { out = a + b; }
 
-void VecSub(const TVector3& a, const TVector3& b, TVector3& out) {
-  out = {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+void VecSub(const TVector3& a, const TVector3& b, TVector3& out) { out = a - b; }
 
-void VecMul(const TVector3& a, const TVector3& b, TVector3& out) {
-  out = {a.x * b.x, a.y * b.y, a.z * b.z};
-}
+void VecMul(const TVector3& a, const TVector3& b, TVector3& out) { out = Scaled(a, b); }
 
-float VecDot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float VecDot(const TVector3& a, const TVector3& b) { return Dot(a, b); }
 
-void VecCross(const TVector3& a, const TVector3& b, TVector3& out) {
-  out = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+void VecCross(const TVector3& a, const TVector3& b, TVector3& out) { out = Cross(a, b); }
 
-float VecDistance(const TVector3& a, const TVector3& b) {
-  TVector3 difference;
-  VecSub(a, b, difference);
-  return Vec3Length(difference);
-}
+float VecDistance(const TVector3& a, const TVector3& b) { return Distance(a, b); }
 
-float PointDistance(const TVector3& a, const TVector3& b) {
-  return std::sqrt(Square(a.x - b.x) + Square(a.y - b.y) + Square(a.z - b.z));
-}
+float PointDistance(const TVector3& a, const TVector3& b) { return Distance(a, b); }
 
 std::uint32_t FloatToDWord(float value) {
   std::uint32_t bits;
@@ -57,35 +37,21 @@ std::uint32_t FloatToDWord(float value) {
   return bits;
 }
 
-float Vec3Length(const TVector3& v) { return std::sqrt(VecDot(v, v)); }
+float Vec3Length(const TVector3& v) { return Length(v); }
 
-void Vec3Normalize(TVector3& out, const TVector3& v) {
-  const float length = Vec3Length(v);
-  if (length == 0) {
-    out = {};
-    return;
-  }
-  out = {v.x / length, v.y / length, v.z / length};
-}
+void Vec3Normalize(TVector3& out, const TVector3& v) { out = Normalized(v); }
 
 void Vec3TransformCoord(TVector3& out, const TVector3& v, const TMatrix& m) {
-  const auto column = [&](int c) {
-    return v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c] + m.m[3][c];
-  };
-  const float w = column(3);
-  out = {column(0) / w, column(1) / w, column(2) / w};
+  out = TransformPoint(v, m);
 }
 
 void Vec3TransformNormal(TVector3& out, const TVector3& v, const TMatrix& m) {
-  const auto column = [&](int c) { return v.x * m.m[0][c] + v.y * m.m[1][c] + v.z * m.m[2][c]; };
-  out = {column(0), column(1), column(2)};
+  out = TransformDirection(v, m);
 }
 
 void MatrixIdentity(TMatrix& out) { out = TMatrix{}; }
 
-void MatrixMultiply(TMatrix& out, const TMatrix& a, const TMatrix& b) {
-  out = Base::Multiply(a, b);
-}
+void MatrixMultiply(TMatrix& out, const TMatrix& a, const TMatrix& b) { out = a * b; }
 
 void MatrixTranslation(TMatrix& out, float x, float y, float z) {
   out = TMatrix{};
@@ -239,8 +205,7 @@ void RandomVec3(const TVector3& min, const TVector3& max, TVector3& out) {
 
 void RotatePointAround(const TVector3& pivot, const TVector3& point, const TVector3& angles,
                        TVector3& out) {
-  TVector3 p;
-  VecSub(point, pivot, p);
+  TVector3 p = point - pivot;
   const auto turn = [](float& first, float& second, float angle) {
     const float s = std::sin(angle), c = std::cos(angle);
     const float turnedFirst = first * c - second * s;
@@ -250,7 +215,7 @@ void RotatePointAround(const TVector3& pivot, const TVector3& point, const TVect
   turn(p.x, p.y, angles.z);
   turn(p.y, p.z, angles.y);
   turn(p.x, p.z, angles.x);
-  VecAdd(pivot, p, out);
+  out = pivot + p;
 }
 
 void MakeWorldMatrix(const TVector3& position, const TVector3& rotation, const TVector3& scale,
@@ -259,8 +224,7 @@ void MakeWorldMatrix(const TVector3& position, const TVector3& rotation, const T
   MatrixScaling(scaling, scale.x, scale.y, scale.z);
   MatrixRotationYawPitchRoll(turning, rotation.x, rotation.y, rotation.z);
   MatrixTranslation(translation, position.x, position.y, position.z);
-  MatrixMultiply(out, scaling, turning);
-  MatrixMultiply(out, out, translation);
+  out = scaling * turning * translation;
 }
 
 bool PointInPolygon(const TVector3* polygon, const TVector3* segment, int cornerCount) {
@@ -269,13 +233,9 @@ bool PointInPolygon(const TVector3* polygon, const TVector3* segment, int corner
 }
 
 TPolygonPlane PolygonPlane(const TVector3* polygon) {
-  TVector3 side1, side2;
   TPolygonPlane plane;
-  VecSub(polygon[2], polygon[0], side1);
-  VecSub(polygon[1], polygon[0], side2);
-  VecCross(side1, side2, plane.Normal);
-  Vec3Normalize(plane.Normal, plane.Normal);
-  plane.Distance = -VecDot(plane.Normal, polygon[0]);
+  plane.Normal = Normalized(Cross(polygon[2] - polygon[0], polygon[1] - polygon[0]));
+  plane.Distance = -Dot(plane.Normal, polygon[0]);
   return plane;
 }
 
@@ -283,28 +243,21 @@ bool SegmentCrossesPolygon(const TVector3* polygon, int cornerCount, const TPoly
                            const TVector3* segment) {
   if (cornerCount < 3) return false;
   const TVector3& normal = plane.Normal;
-  const float s0 = VecDot(normal, segment[0]) + plane.Distance;
-  const float s1 = VecDot(normal, segment[1]) + plane.Distance;
+  const float s0 = Dot(normal, segment[0]) + plane.Distance;
+  const float s1 = Dot(normal, segment[1]) + plane.Distance;
   if (s0 * s1 >= 0) return false;
 
-  TVector3 direction;
-  VecSub(segment[1], segment[0], direction);
-  Vec3Normalize(direction, direction);
-  const float numerator = -(VecDot(normal, segment[0]) + plane.Distance);
-  const float denominator = VecDot(normal, direction);
+  const TVector3 direction = Normalized(segment[1] - segment[0]);
+  const float numerator = -(Dot(normal, segment[0]) + plane.Distance);
+  const float denominator = Dot(normal, direction);
   TVector3 crossing = segment[0];
-  if (denominator != 0) {
-    const float along = numerator / denominator;
-    crossing = {segment[0].x + direction.x * along, segment[0].y + direction.y * along,
-                segment[0].z + direction.z * along};
-  }
+  if (denominator != 0) crossing = segment[0] + direction * (numerator / denominator);
 
   long double angleSum = 0;
   for (int i = 0; i < cornerCount; ++i) {
-    TVector3 a, b;
-    VecSub(polygon[i], crossing, a);
-    VecSub(polygon[(i + 1) % cornerCount], crossing, b);
-    const float cosine = VecDot(a, b) / (Vec3Length(a) * Vec3Length(b));
+    const TVector3 a = polygon[i] - crossing;
+    const TVector3 b = polygon[(i + 1) % cornerCount] - crossing;
+    const float cosine = Dot(a, b) / (Length(a) * Length(b));
     const long double angle = std::acos(static_cast<long double>(cosine));
     if (!std::isnan(angle)) angleSum += angle;
   }
@@ -342,11 +295,9 @@ bool InvertAffineMatrix(TMatrix& out, const TMatrix& matrix) {
 }
 
 bool RayHitsSphere(const TVector3& a, const TVector3& direction, const TVector3& b, float radius) {
-  TVector3 unit, toCenter;
-  Vec3Normalize(unit, direction);
-  VecSub(b, a, toCenter);
-  const float along = VecDot(toCenter, unit);
-  const float c = VecDot(toCenter, toCenter) - radius * radius;
+  const TVector3 toCenter = b - a;
+  const float along = Dot(toCenter, Normalized(direction));
+  const float c = LengthSquared(toCenter) - radius * radius;
   return along * along - c > 0;
 }
 

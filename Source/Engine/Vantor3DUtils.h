@@ -37,7 +37,9 @@ using Base::StrToInt64;
 using Base::StrToVec3;
 using Base::Vec3ToStr;
 
-// Vector arithmetic; every out vector may be one of the inputs.
+// Vector arithmetic as out-parameter routines, each one a call onto the base operations (Base's
+// operators, Dot, Cross, Length, Normalized, TransformPoint, ...), which new code uses directly.
+// Every out vector may be one of the inputs.
 void MakeVec3(TVector3& out, float x, float y, float z);
 void SplitVec3(const TVector3& v, float& x, float& y, float& z);
 void VecAdd(const TVector3& a, const TVector3& b, TVector3& out);
@@ -45,6 +47,7 @@ void VecSub(const TVector3& a, const TVector3& b, TVector3& out);
 void VecMul(const TVector3& a, const TVector3& b, TVector3& out);  // per component
 float VecDot(const TVector3& a, const TVector3& b);
 void VecCross(const TVector3& a, const TVector3& b, TVector3& out);
+// The length of a - b; PointDistance is the same routine under its second name.
 float VecDistance(const TVector3& a, const TVector3& b);
 float PointDistance(const TVector3& a, const TVector3& b);
 // The bits of a float as the device states that carry floats in a 32-bit word want them.

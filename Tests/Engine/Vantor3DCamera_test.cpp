@@ -12,11 +12,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-TVector3 Transform(const TVector3& p, const TMatrix& m) {
-  TVector3 out;
-  Vec3TransformCoord(out, p, m);
-  return out;
-}
+using Base::TransformPoint;
 
 // A camera applied to a screen whose device exists.
 class CameraTest : public ::testing::Test {
@@ -50,13 +46,13 @@ TEST_F(CameraTest, AFreshCameraIsFourByThreeWithAQuarterTurnOfView) {
 
 TEST_F(CameraTest, AtTheOriginItLooksAlongZWithYUp) {
   camera.ApplyCamera(screen);
-  const TVector3 ahead = Transform({0, 0, 10}, View());
+  const TVector3 ahead = TransformPoint({0, 0, 10}, View());
   EXPECT_NEAR(ahead.z, 10, 1e-5f);
-  const TVector3 above = Transform({0, 1, 0}, View());
+  const TVector3 above = TransformPoint({0, 1, 0}, View());
   EXPECT_NEAR(above.y, 1, 1e-5f);
   camera.Position = {0, 0, -100};
   camera.ApplyCamera(screen);
-  EXPECT_NEAR(Transform({0, 0, 0}, View()).z, 100, 1e-4f);
+  EXPECT_NEAR(TransformPoint({0, 0, 0}, View()).z, 100, 1e-4f);
 }
 
 TEST_F(CameraTest, LookAtModeDerivesTheAngles) {
@@ -81,7 +77,7 @@ TEST_F(CameraTest, LookAtModeDerivesTheAngles) {
   }
   camera.LookAtPoint = {10, 0, 0};
   camera.ApplyCamera(screen);
-  EXPECT_NEAR(Transform({10, 0, 0}, View()).z, 10, 1e-4f) << "the look-at point is ahead";
+  EXPECT_NEAR(TransformPoint({10, 0, 0}, View()).z, 10, 1e-4f) << "the look-at point is ahead";
 }
 
 TEST(CameraShakeTest, NoAmountMeansNoShake) {
