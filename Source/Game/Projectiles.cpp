@@ -22,20 +22,12 @@ constexpr const char* kRocketTrail =
     "TextureName=Textures\\Effects\\WingTipTrial.jpg;TextureColums=0;TextureRows=0;Sequence=-1;"
     "BlendMode=1;MeshName=;SpawnInterval=3000;PT=2;";
 
-void MoveTranslation(TMatrix& matrix, const TVector3& by) {
-  matrix.m[3][0] += by.x;
-  matrix.m[3][1] += by.y;
-  matrix.m[3][2] += by.z;
-}
-
 // The point of the segment from a to b nearest to p.
 TVector3 NearestOnSegment(const TVector3& a, const TVector3& b, const TVector3& p) {
-  TVector3 ab, ap;
-  VecSub(b, a, ab);
-  VecSub(p, a, ap);
-  const float lengthSquared = VecDot(ab, ab);
-  const float t = lengthSquared > 0 ? std::clamp(VecDot(ap, ab) / lengthSquared, 0.0f, 1.0f) : 0;
-  return {a.x + ab.x * t, a.y + ab.y * t, a.z + ab.z * t};
+  const TVector3 ab = b - a;
+  const float lengthSquared = LengthSquared(ab);
+  const float t = lengthSquared > 0 ? std::clamp(Dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0;
+  return a + ab * t;
 }
 
 }  // namespace
@@ -70,7 +62,7 @@ void TProjectileGun::Start() {
 
 bool TProjectileGun::Update(float dt) {
   const TVector3 from = Position();
-  MoveTranslation(Matrix, {Velocity.x * dt, Velocity.y * dt, Velocity.z * dt});
+  Matrix.SetTranslation(Matrix.Translation() + Velocity * dt);
   const TVector3 to = Position();
   PlaceMesh();
   Life -= dt;
@@ -104,11 +96,8 @@ void TProjectileRocket::Start() {
 bool TProjectileRocket::Update(float dt) {
   if (target_ != nullptr && !vehicles_.Contains(target_)) target_ = nullptr;
   const TVector3 aim = target_ ? target_->BodyPosition() : TVector3{};
-  TVector3 away;
-  VecSub(Position(), aim, away);
-  Vec3Normalize(away, away);
-  const float step = -kRocketSpeed * dt;
-  MoveTranslation(Matrix, {away.x * step, away.y * step, away.z * step});
+  const TVector3 away = Normalized(Position() - aim);
+  Matrix.SetTranslation(Matrix.Translation() + away * (-kRocketSpeed * dt));
   PlaceMesh();
   Life -= dt;
   if (TVantor3D_ParticleEmitter* trail = EmitterById(trailId_)) trail->Position = Position();
