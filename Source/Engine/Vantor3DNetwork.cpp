@@ -9,6 +9,7 @@
 
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DPeerLog.h"
 #include "Platform/Net/NetAddress.h"
 
 namespace {
@@ -71,11 +72,22 @@ std::string LoginField(const std::string& key, const std::string& value) {
   return key + "=" + std::to_string(value.size()) + "=" + value;
 }
 
+// Peer text for the log; a payload loses what is left of its line end first.
+std::string Shown(std::string_view text) {
+  return PeerLogText(text, TVantor3D_Network::kPeerTextLimit);
+}
+std::string ShownPayload(std::string_view payload) {
+  if (!payload.empty() && payload.back() == '\r') payload.remove_suffix(1);
+  return Shown(payload);
+}
+
 }  // namespace
 
 TVantor3D_NetClient::TVantor3D_NetClient(TVantor3D_Network& network,
                                          Platform::SocketPoller& poller)
-    : Platform::LineConnection(poller), network_(network) {}
+    : Platform::LineConnection(poller),
+      network_(network),
+      log_(kLogLinesPerSecond, "Client", &network.hostLog_) {}
 
 void TVantor3D_NetClient::StartSession(const std::string& gameId, const std::string& password) {
   LoggedIn = false;
@@ -86,6 +98,8 @@ void TVantor3D_NetClient::StartSession(const std::string& gameId, const std::str
   UserName.clear();
   DisplayName.clear();
   sessionStartedAt_ = network_.TickCount();
+  refusedLogins_ = 0;
+  log_.SetLead("Client " + PeerAddress());
 }
 
 // A PING counts as unanswered only when one was sent before: the first finds nothing missing.
@@ -128,12 +142,27 @@ int TVantor3D_NetClient::CheckLogin(std::string_view payload) {
 
 // A login payload carries a password, so such a line ends after the command; any other text
 // has the passwords blotted out.
-void TVantor3D_NetClient::LogLine(const std::string& command, const std::string& payload) const {
-  std::string line = "Client " + UserName + " - " + command + " - ";
+void TVantor3D_NetClient::LogLine(const std::string& command, const std::string& payload) {
+  std::string line = "Client " + Shown(UserName) + " - " + Shown(command) + " - ";
   if (command != "GAME" && payload.find("PASS=") == std::string::npos) {
-    line += WithoutSecret(WithoutSecret(payload, Password), ExpectedPassword);
+    line += ShownPayload(WithoutSecret(WithoutSecret(payload, Password), ExpectedPassword));
   }
-  WriteLog(line);
+  Log(line);
+}
+
+void TVantor3D_NetClient::Log(const std::string& line) { log_.Write(network_.TickCount(), line); }
+
+void TVantor3D_NetClient::SettleLog(std::uint32_t now) { log_.Settle(now); }
+
+void TVantor3D_NetClient::CloseLog() { log_.Close(network_.TickCount()); }
+
+void TVantor3D_NetClient::RefuseLogin(const std::string& logged, const std::string& reason) {
+  Log(logged);
+  SendCommand("KICK", reason);
+  if (++refusedLogins_ < kLoginAttemptLimit) return;
+  network_.LogFromClients("Client " + Identification() + " closed - " +
+                          std::to_string(refusedLogins_) + " refused logins");
+  Close();
 }
 
 void TVantor3D_NetClient::DataAvailable(const std::string& text) {
@@ -143,7 +172,7 @@ void TVantor3D_NetClient::DataAvailable(const std::string& text) {
   if (command == "PONG" && !PongSeen) {
     PongSeen = true;
     Ping = std::min(network_.TickCount() - PingSentAt, kMaximumPing);
-    WriteLog("Ping = " + std::to_string(Ping));
+    Log("Ping = " + std::to_string(Ping));
   }
   if (LoggedIn) {
     LogLine(command, payload);
@@ -152,35 +181,32 @@ void TVantor3D_NetClient::DataAvailable(const std::string& text) {
   if (command != "GAME") return;
   switch (CheckLogin(payload)) {
     case 0:
-      WriteLog("Successfull login");
+      Log("Successfull login");
       SendCommand("CHAT", "Login success");
       break;
-    case 3:
-      WriteLog("Login failed - Wrong password!");
-      SendCommand("KICK", "Login failed - Wrong password");
-      break;
-    default:
-      WriteLog("Login failed");
-      SendCommand("KICK", "Login failed - Unknown reason");
-      break;
+    case 3: RefuseLogin("Login failed - Wrong password!", "Login failed - Wrong password"); break;
+    default: RefuseLogin("Login failed", "Login failed - Unknown reason"); break;
   }
 }
 
 std::string TVantor3D_NetClient::Identification() const {
-  return LoggedIn ? PeerAddress() + " (" + UserName + ")" : PeerAddress();
+  return LoggedIn ? PeerAddress() + " (" + Shown(UserName) + ")" : PeerAddress();
 }
 
 TVantor3D_Network::TVantor3D_Network(Platform::SocketPoller& poller)
     : PingClock(kPingInterval, [this] { PingTimer(); }, false),
       Socket(poller),
       Server(poller),
-      TickCount(SteadyTickCount) {
+      TickCount(SteadyTickCount),
+      hostLog_(kHostLogLinesPerSecond, "Network host"),
+      serverLog_(kServerLogLinesPerSecond, "Server") {
   Socket.OnDnsLookupDone = [this](int error) { SocketDnsLookupDone(error); };
   Socket.OnSessionConnected = [this](int error) { SocketSessionConnected(error); };
   Socket.OnDataAvailable = [this](const std::string& text) { SocketDataAvailable(text); };
-  Socket.OnSessionClosed = [](Platform::CloseReason reason, int) {
+  Socket.OnSessionClosed = [this](Platform::CloseReason reason, int) {
     const std::string fault = CloseFault(reason);
-    if (!fault.empty()) WriteLog("Connection closed - " + fault);
+    if (!fault.empty()) LogFromServer("Connection closed - " + fault);
+    serverLog_.Close(TickCount());
   };
   Server.MakeClient = [this](Platform::SocketPoller& clientPoller) {
     return std::make_unique<TVantor3D_NetClient>(*this, clientPoller);
@@ -245,6 +271,7 @@ void TVantor3D_Network::Disconnect() {
   } else if (Socket.State() != Platform::SocketState::Closed) {
     Socket.Close();
   }
+  hostLog_.Close(TickCount());
 }
 
 void TVantor3D_Network::SendCommand(const std::string& command, const std::string& payload) {
@@ -266,6 +293,7 @@ void TVantor3D_Network::ConsoleCommand(const std::string& name, const std::strin
 
 void TVantor3D_Network::SocketDnsLookupDone(int error) {
   if (error != 0) {
+    WriteLog("DNS lookup of \"" + Socket.Addr + "\" failed - " + Platform::LookupErrorText(error));
     WriteLog("DNS lookup error!");
     Disconnect();
     return;
@@ -298,11 +326,11 @@ void TVantor3D_Network::SocketDataAvailable(const std::string& text) {
   } else if (command == "KICK") {
     Disconnect();
   }
-  WriteLog(command + " - " + WithoutSecret(payload, Password));
+  LogFromServer(Shown(command) + " - " + ShownPayload(WithoutSecret(payload, Password)));
 }
 
 void TVantor3D_Network::ClientConnect(TVantor3D_NetClient& client, int error) {
-  WriteLog("Client connect - " + Platform::SocketErrorText(error));
+  LogFromClients("Client connect - " + Platform::SocketErrorText(error));
   client.OnDataAvailable = [&client](const std::string& text) { client.DataAvailable(text); };
   client.StartSession(GameID, HostPassword);
   client.SendPing();
@@ -310,19 +338,22 @@ void TVantor3D_Network::ClientConnect(TVantor3D_NetClient& client, int error) {
 
 void TVantor3D_Network::ClientDisconnect(TVantor3D_NetClient& client,
                                          Platform::CloseReason reason, int) {
+  client.CloseLog();
   const std::string fault = CloseFault(reason);
-  if (!fault.empty()) WriteLog("Client " + client.Identification() + " closed - " + fault);
-  WriteLog("Client disconnected " + client.Identification());
+  if (!fault.empty()) LogFromClients("Client " + client.Identification() + " closed - " + fault);
+  LogFromClients("Client disconnected " + client.Identification());
 }
 
 void TVantor3D_Network::PingTimer() {
   if (!IsHost) return;
   const std::uint32_t now = TickCount();
+  hostLog_.Settle(now);
   for (TVantor3D_NetClient* client : Clients()) {
     if (client->State() != Platform::SocketState::Connected) continue;
+    client->SettleLog(now);
     if (!client->LoggedIn &&
         now - client->SessionStartedAt() > TVantor3D_NetClient::kLoginTimeLimit) {
-      WriteLog("Client " + client->Identification() + " closed - no login within " +
+      LogFromClients("Client " + client->Identification() + " closed - no login within " +
                std::to_string(TVantor3D_NetClient::kLoginTimeLimit / 1000) + " s");
       client->Close();
       continue;

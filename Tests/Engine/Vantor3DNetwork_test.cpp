@@ -237,6 +237,8 @@ TEST_F(NetworkTest, TheClientLogsInAnswersPingsAndLeavesOnKick) {
 TEST_F(NetworkTest, AFailedLookupIsLoggedAndEndsTheAttempt) {
   client->Connect("", 1, "bob", "", "Bob", "race");
   ASSERT_TRUE(PollUntil([&] { return HasLine("DNS lookup error!"); }));
+  EXPECT_EQ(log.LastLines(2)[0].rfind("LOG> DNS lookup of \"\" failed - ", 0), 0u)
+      << "the cause comes first";
   EXPECT_FALSE(HasLine("DNS lookup done: connecting...."));
   EXPECT_EQ(client->Socket.State(), SocketState::Closed);
 }
@@ -394,6 +396,103 @@ TEST_F(NetworkTest, ThePingClockIsAWindowTimerOfTheLoop) {
   EXPECT_GE(peer->lines.size(), 4u) << "the first PING and three from the clock";
   host->Disconnect();
   EXPECT_FALSE(host->PingClock.Enabled());
+}
+
+TEST_F(NetworkTest, TheThirdRefusedLoginClosesTheConnection) {
+  StartHost("pw");
+  std::unique_ptr<RawPeer> peer = ConnectPeer();
+  const std::string wrongPassword = "GAMEUSER=3=bobPASS=5=guessDNAME=3=BobGAMEID=4=race\r\n";
+  const std::string wrongGame = "GAMEUSER=3=bobPASS=2=pwDNAME=3=BobGAMEID=4=golf\r\n";
+  EXPECT_EQ(Reply(*peer, wrongPassword), "KICKLogin failed - Wrong password\r\n");
+  EXPECT_EQ(Reply(*peer, wrongGame), "KICKLogin failed - Unknown reason\r\n");
+  EXPECT_EQ(OnlyConnection().State(), SocketState::Connected) << "two refusals leave it open";
+  EXPECT_EQ(Reply(*peer, wrongPassword), "KICKLogin failed - Wrong password\r\n")
+      << "the third refusal is still answered";
+  ASSERT_TRUE(PollUntil([&] { return peer->closed; }));
+  EXPECT_TRUE(host->Clients().empty());
+  EXPECT_TRUE(LogHolds("closed - 3 refused logins"));
+  EXPECT_TRUE(LogHolds("Client disconnected 127.0.0.1:"));
+
+  // Another connection counts afresh.
+  std::unique_ptr<RawPeer> next = ConnectPeer();
+  EXPECT_EQ(Reply(*next, wrongPassword), "KICKLogin failed - Wrong password\r\n");
+  EXPECT_EQ(Reply(*next, "GAMEUSER=3=bobPASS=2=pwDNAME=3=BobGAMEID=4=race\r\n"),
+            "CHATLogin success\r\n");
+}
+
+TEST_F(NetworkTest, APeersTextIsLoggedOnOneLineWithItsControlCharactersEscaped) {
+  StartHost();
+  std::unique_ptr<RawPeer> peer = ConnectPeer();
+  ASSERT_EQ(Reply(*peer, "GAMEUSER=4=b\nobPASS=0=DNAME=3=BobGAMEID=4=race\r\n"),
+            "CHATLogin success\r\n");
+  const struct {
+    std::string sent;
+    std::string logged;
+  } cases[] = {
+      {"CHAThi\nLOG> Successfull login\r\n",
+       "LOG> Client b\\x0Aob - CHAT - hi\\x0ALOG> Successfull login"},
+      {"CHATa\rb\r\r\n", "LOG> Client b\\x0Aob - CHAT - a\\x0Db\\x0D"},
+      {std::string("CHATa\0b\r\n", 9), "LOG> Client b\\x0Aob - CHAT - a\\x00b"},
+      {"\nLOGbye\r\n", "LOG> Client b\\x0Aob - \\x0ALOG - bye"},
+  };
+  for (const auto& test : cases) {
+    const std::size_t before = log.LineCount();
+    peer->connection.SendStr(test.sent);
+    ASSERT_TRUE(PollUntil([&] { return log.LineCount() > before; }));
+    EXPECT_EQ(log.LastLines(log.LineCount() - before), std::vector<std::string>{test.logged});
+  }
+  host->Disconnect();
+  EXPECT_TRUE(LogHolds(" (b\\x0Aob)"));
+}
+
+TEST_F(NetworkTest, AFloodOfLongLinesWritesAFewCutLinesAndOneSummary) {
+  StartHost();
+  std::unique_ptr<RawPeer> peer = ConnectPeer();
+  ASSERT_EQ(Reply(*peer, "GAMEUSER=3=bobPASS=0=DNAME=3=BobGAMEID=4=race\r\n"),
+            "CHATLogin success\r\n");
+  // Counts what the host's connection takes in, so that the test knows when all has arrived.
+  TVantor3D_NetClient& connection = OnlyConnection();
+  int received = 0;
+  connection.OnDataAvailable = [&](const std::string& line) {
+    ++received;
+    connection.DataAvailable(line);
+  };
+
+  tick += 1000;  // a second of its own
+  const std::size_t before = log.LineCount();
+  const std::string chat = "CHAT" + std::string(LineConnection::kLineLimit - 6, 'x') + "\r\n";
+  constexpr int kLines = 200;
+  for (int sent = 0; sent < kLines;) {
+    for (int batch = 0; batch < 8; ++batch, ++sent) peer->connection.SendStr(chat);
+    ASSERT_TRUE(PollUntil([&] { return received == sent; }));
+  }
+  const std::vector<std::string> written = log.LastLines(log.LineCount() - before);
+  EXPECT_EQ(written.size(), TVantor3D_NetClient::kLogLinesPerSecond);
+  for (const std::string& line : written) {
+    EXPECT_LE(line.size(), 64 + TVantor3D_Network::kPeerTextLimit);
+    EXPECT_TRUE(line.ends_with("x... (3834 more characters)")) << line;
+  }
+  tick += 1000;
+  host->PingTimer();
+  EXPECT_EQ(log.LastLines(1).front(), "LOG> Client " + connection.PeerAddress() + " - " +
+                                          std::to_string(kLines - written.size()) +
+                                          " log lines left out");
+}
+
+TEST_F(NetworkTest, ConnectionsComingAndGoingShareOneBudget) {
+  StartHost();
+  const std::size_t before = log.LineCount();
+  // Each connection costs a line as it comes and one as it goes.
+  const std::size_t connections = TVantor3D_Network::kHostLogLinesPerSecond / 2 + 10;
+  for (std::size_t made = 0; made < connections; ++made) {
+    std::unique_ptr<RawPeer> peer = ConnectPeer();
+    peer->connection.Close();
+    ASSERT_TRUE(PollUntil([&] { return host->Clients().empty(); }));
+  }
+  EXPECT_EQ(log.LineCount() - before, TVantor3D_Network::kHostLogLinesPerSecond);
+  tick += 1000;
+  host->PingTimer();
+  EXPECT_EQ(log.LastLines(1).front(), "LOG> Network host - 20 log lines left out");
 }
 
 // A short run of the load the benchmark runs for longer.

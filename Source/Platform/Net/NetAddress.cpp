@@ -52,6 +52,8 @@ int LookupHost(const std::string& host, std::string& numericAddress) {
   return 0;
 }
 
+std::string LookupErrorText(int error) { return gai_strerror(error); }
+
 std::string SocketAddressText(const sockaddr* socketAddress, socklen_t length) {
   char host[NI_MAXHOST];
   char service[NI_MAXSERV];

@@ -19,6 +19,8 @@ bool NumericSocketAddress(const std::string& address, const std::string& port,
 // The numeric text of a host name's first address, IPv4 before IPv6; answers 0 or the
 // lookup's error code. Names other than numeric ones may wait for the system's resolver.
 int LookupHost(const std::string& host, std::string& numericAddress);
+// The resolver's words for an error code of LookupHost.
+std::string LookupErrorText(int error);
 
 // "address:port", IPv6 addresses in brackets.
 std::string SocketAddressText(const sockaddr* socketAddress, socklen_t length);
