@@ -65,11 +65,31 @@ void TVantor3D_RenderTarget::CreateTarget(std::int32_t width, std::int32_t heigh
   }
 }
 
+std::uint64_t TVantor3D_RenderTarget::DeviceBytes() const {
+  constexpr std::uint64_t kBytesPerTexel = 4 + 4;  // A8R8G8B8 and a 24-bit depth, 8-bit stencil
+  if (Width <= 0 || Height <= 0) return 0;
+  return static_cast<std::uint64_t>(Width) * static_cast<std::uint64_t>(Height) * kBytesPerTexel;
+}
+
+bool TVantor3D_RenderTarget::WithinBudget() const {
+  const std::uint64_t total = manager_.RenderTargetBytes() + DeviceBytes();
+  if (total <= manager_.RenderTargetBudget) return true;
+  if (Vantor3DLogForm != nullptr) {
+    constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
+    Vantor3DLogForm->LogError(
+        "Render target " + Name + " of " + std::to_string(Width) + " x " +
+        std::to_string(Height) + " refused: render targets would take " +
+        std::to_string((total + kMegabyte - 1) / kMegabyte) + " MB, more than the budget of " +
+        std::to_string(manager_.RenderTargetBudget / kMegabyte) + " MB");
+  }
+  return false;
+}
+
 bool TVantor3D_RenderTarget::CreateTargetTexture() {
   D3DTexture.reset();
   Platform::GfxDevice* device = Device();
   const bool sizeInRange = Platform::TextureSizeInRange(Width, Height);
-  if (device != nullptr && sizeInRange) {
+  if (device != nullptr && sizeInRange && WithinBudget()) {
     Platform::GfxResult result = Platform::GfxResult::Ok;
     D3DTexture = device->CreateRenderTargetTexture(static_cast<std::uint32_t>(Width),
                                                    static_cast<std::uint32_t>(Height),

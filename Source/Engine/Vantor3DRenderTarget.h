@@ -39,8 +39,11 @@ class TVantor3D_RenderTarget : public TVantor3D_Texture {
   // Sets the size and creates the device texture; a failure is logged as an error.
   void CreateTarget(std::int32_t width, std::int32_t height);
   // (Re)creates the device texture at the stored size. A side below 1 or above the largest
-  // texture side is refused without asking the device.
+  // texture side, or a size that would take the render targets past the manager's budget, is
+  // refused without asking the device; the budget's refusal is logged with its cause.
   bool CreateTargetTexture();
+  // Device memory of a target at the stored size: its texels and a depth-stencil of its own.
+  std::uint64_t DeviceBytes() const;
   // Drawing goes into the target until EndTarget; false without a device texture.
   bool BeginTarget();
   void EndTarget();
@@ -63,6 +66,8 @@ class TVantor3D_RenderTarget : public TVantor3D_Texture {
   TVantor3D_Color ClearColor{0, 0, 0, 0};
 
  private:
+  // Whether a device texture of the stored size keeps the render targets within the budget.
+  bool WithinBudget() const;
   // Begun and not yet ended: drawing goes into this target now.
   bool DrawingInto(const Platform::GfxDevice* device) const;
 

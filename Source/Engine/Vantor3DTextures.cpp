@@ -105,6 +105,16 @@ std::int32_t TVantor3D_Textures::FindOrAddRenderTarget(const std::string& name) 
   return RenderTargetOf(handle) != nullptr ? handle : -1;
 }
 
+std::uint64_t TVantor3D_Textures::RenderTargetBytes() const {
+  std::uint64_t bytes = 0;
+  for (const auto& texture : Textures) {
+    if (texture == nullptr || texture->Kind != tkRenderTarget) continue;
+    const auto& target = static_cast<const TVantor3D_RenderTarget&>(*texture);
+    if (target.D3DTexture != nullptr) bytes += target.DeviceBytes();
+  }
+  return bytes;
+}
+
 std::int32_t TVantor3D_Textures::FindTexture(const std::string& name) const {
   for (std::int32_t handle = 0; handle < Count(); ++handle) {
     const TVantor3D_Texture* texture = Textures[handle].get();

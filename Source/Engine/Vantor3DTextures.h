@@ -30,6 +30,10 @@ class GfxDevice;
 
 class TVantor3D_Textures {
  public:
+  // The device memory that all render targets together may take, colour and depth-stencil: a
+  // map's screens take a few megabytes, the screen copy of a 3840 x 2160 screen 66 MB.
+  static constexpr std::uint64_t kRenderTargetBudget = std::uint64_t{256} << 20;
+
   explicit TVantor3D_Textures(std::string basePath);
   ~TVantor3D_Textures();
   TVantor3D_Textures(const TVantor3D_Textures&) = delete;
@@ -53,6 +57,8 @@ class TVantor3D_Textures {
   // The texture of that name, or a new render target (without its device texture yet) given that
   // name; -1 when the name is taken by another kind.
   std::int32_t FindOrAddRenderTarget(const std::string& name);
+  // What the render targets that hold a device texture take now, in bytes.
+  std::uint64_t RenderTargetBytes() const;
 
   // Binds the texture with its blend and stage states; -1 (or any handle outside the list)
   // unbinds. The handle already bound costs nothing.
@@ -79,6 +85,8 @@ class TVantor3D_Textures {
   std::string BasePath;
   std::int32_t CurrentBlendMode = kBlendModeOff;
   bool StageDefaultsSet = true;
+  // A render target that would take the render targets past this is refused.
+  std::uint64_t RenderTargetBudget = kRenderTargetBudget;
   TVantor3D_ShaderList* Shaders = nullptr;
   std::vector<std::unique_ptr<TVantor3D_Texture>> Textures;
   // Draws a free quad (position, rotation, scale) with the states in force: the "render" event of

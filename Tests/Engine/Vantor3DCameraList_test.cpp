@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DRenderTarget.h"
 #include "Engine/Vantor3DTexture.h"
@@ -140,6 +143,28 @@ TEST_F(CameraListTest, ACameraWhoseTargetCannotBeMadeDrawsNothing) {
   cameras.SetTargetRenderer([&](TVantor3D_CameraRenderTarget&) { ++drawn; });
   cameras.UpdateCameras(0.1f);
   EXPECT_EQ(drawn, 0);
+}
+
+TEST_F(CameraListTest, ACameraWhoseTargetIsPastTheBudgetDrawsNothing) {
+  textures.RenderTargetBudget = 2 << 20;  // two targets of 512 x 256, 1 MB each
+  std::vector<TVantor3D_DummyActor> dummies;
+  for (const char* name : {"One", "Two", "Three"}) {
+    dummies.push_back(Dummy(std::string("Texture=") + name + "||Width=512||Height=256||"));
+  }
+  for (TVantor3D_DummyActor& dummy : dummies) cameras.AddRenderTargetCamera(&dummy);
+  ASSERT_EQ(cameras.CameraCount(), 3);
+  EXPECT_NE(TargetOf(0)->D3DTexture, nullptr);
+  EXPECT_NE(TargetOf(1)->D3DTexture, nullptr);
+  EXPECT_EQ(TargetOf(2)->D3DTexture, nullptr);
+  EXPECT_EQ(log.LastLines(2),
+            (std::vector<std::string>{"ERROR> Render target Three of 512 x 256 refused: render "
+                                      "targets would take 3 MB, more than the budget of 2 MB",
+                                      "ERROR> Failed to create render target texture"}));
+  std::vector<const TVantor3D_CameraRenderTarget*> drawn;
+  cameras.SetTargetRenderer([&](TVantor3D_CameraRenderTarget& camera) { drawn.push_back(&camera); });
+  cameras.UpdateCameras(0.1f);
+  EXPECT_EQ(drawn, (std::vector<const TVantor3D_CameraRenderTarget*>{cameras.Camera(0),
+                                                                      cameras.Camera(1)}));
 }
 
 }  // namespace

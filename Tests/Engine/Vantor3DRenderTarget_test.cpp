@@ -219,6 +219,40 @@ TEST_F(RenderTargetTest, SizesOutsideTheTextureRangeAreRefusedWithTheErrorLine) 
   }
 }
 
+TEST_F(RenderTargetTest, TargetsPastTheBudgetAreRefusedUntilMemoryIsGivenBack) {
+  // Room for two 256 x 256 targets besides the engine's own.
+  constexpr std::uint64_t kTarget = 256 * 256 * 8;
+  Textures().RenderTargetBudget = Textures().RenderTargetBytes() + 2 * kTarget;
+  const std::string script = "width=256\r\nheight=256\r\nclear=r=100000;a=100000;\r\n";
+  const std::int32_t first = LoadScript("First.rtx", script);
+  const std::int32_t second = LoadScript("Second.rtx", script);
+  const std::size_t before = Vantor3DLogForm->LineCount();
+  const std::int32_t third = LoadScript("Third.rtx", script);
+  EXPECT_NE(Target(first).D3DTexture, nullptr);
+  EXPECT_NE(Target(second).D3DTexture, nullptr);
+  EXPECT_EQ(Target(third).D3DTexture, nullptr);
+  EXPECT_TRUE(Target(third).Loaded) << "a script target counts as loaded without its texture";
+  const auto lines = Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("ERROR> Render target Textures\\Third.rtx of 256 x 256 refused: ", 0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1], "ERROR> Failed to create render target texture");
+  RunScript(Target(third));  // draws nothing, and nothing fails
+  EXPECT_EQ(Textures().RenderTargetBytes(), Textures().RenderTargetBudget);
+
+  // A reset gives every target that had its texture the texture again, and no more.
+  engine->ResetDevice();
+  EXPECT_NE(Target(first).D3DTexture, nullptr);
+  EXPECT_NE(Target(second).D3DTexture, nullptr);
+  EXPECT_EQ(Target(third).D3DTexture, nullptr);
+
+  Target(first).Unload();
+  ASSERT_TRUE(Target(third).CreateTargetTexture()) << "the memory given back makes room";
+  RunScript(Target(third));
+  ExpectRgbNear(Target(third).D3DTexture->ReadBack(), 8, 8, kRed, 1);
+}
+
 TEST_F(RenderTargetTest, ANumberThatIsNoNumberEndsTheScriptWithALogLine) {
   const std::int32_t handle =
       LoadScript("Broken.rtx", "clear=r=100000;\r\nwidth=12.5\r\nheight=8\r\nrender=True\r\n");

@@ -79,6 +79,12 @@ TEST(TestMapTest, TheScreensShowTheBillboardScriptAndTheRaceCamera) {
       engine.Textures->FindTexture("Textures\\Billboard\\Billboard.rtx"));
   ASSERT_NE(billboard, nullptr);
   ASSERT_NE(billboard->D3DTexture, nullptr);
+  for (std::int32_t handle = 0; handle < engine.Textures->Count(); ++handle) {
+    if (const TVantor3D_RenderTarget* target = engine.Textures->RenderTargetOf(handle))
+      EXPECT_NE(target->D3DTexture, nullptr) << target->Name;
+  }
+  EXPECT_LT(engine.Textures->RenderTargetBytes(), TVantor3D_Textures::kRenderTargetBudget / 10)
+      << "the map's targets and the engine's own fit the budget easily";
   bool screenShowsCamera = false;
   TVantor3D_MeshList& items = engine.Geometry->MeshList();
   for (int i = 0; i < items.MeshItemCount(); ++i)
