@@ -27,4 +27,8 @@ TEST(CharSearch, FindsTheFirstOccurrenceAndReadsOnlyTheRange) {
   }
 }
 
+TEST(CharSearch, AnEmptyRangeWithoutTextFindsNothing) {
+  EXPECT_EQ(Base::FindChar(nullptr, nullptr, ';'), nullptr);
+}
+
 }  // namespace

@@ -119,6 +119,17 @@ TEST(NumberText, RejectsTextThatIsNoInteger) {
   }
 }
 
+// A default view (a null pointer and no characters) is empty text like any other.
+TEST(NumberText, AnEmptyViewWithoutTextIsRejectedLikeEmptyText) {
+  const std::string_view none;
+  EXPECT_EQ(ConversionMessage([&] { StrToFixed(none); }), "'' is not a valid integer value");
+  EXPECT_THROW(StrToInt(none), TextConversionError);
+  EXPECT_THROW(StrToBool(none), TextConversionError);
+  Vector3 v{1, 2, 3};
+  StrToVec3(none, v);  // no parenthesis: the vector keeps its values
+  ExpectVector(v, 1, 2, 3);
+}
+
 TEST(IntegerText, KeepsToThirtyTwoBits) {
   EXPECT_EQ(StrToInt("2147483647"), 2147483647);
   EXPECT_EQ(StrToInt("-2147483648"), std::numeric_limits<std::int32_t>::min());

@@ -34,6 +34,15 @@ TEST(TextLinesTest, SplitsAtEveryKindOfLineBreak) {
   }
 }
 
+// A default view has a null pointer; reading it must not reach the C library's searches with it.
+TEST(TextLinesTest, AnEmptyViewWithoutTextHasNoLines) {
+  Platform::TextLineReader reader{std::string_view()};
+  std::string_view line;
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_TRUE(SplitTextLines(std::string_view()).empty());
+  EXPECT_TRUE(Platform::SplitTextLineViews(std::string_view()).empty());
+}
+
 TEST(TextLinesTest, JoinEndsEveryLineWithCrLf) {
   EXPECT_EQ(Platform::JoinTextLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
   EXPECT_EQ(Platform::JoinTextLines({}), "");

@@ -7,7 +7,10 @@ namespace Platform {
 
 namespace {
 
+// An empty rest is answered without memchr, which must not be given the null pointer of an empty
+// view, even for a length of 0.
 size_t FindFrom(std::string_view text, size_t from, char c) {
+  if (from >= text.size()) return text.size();
   const void* found = std::memchr(text.data() + from, c, text.size() - from);
   return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
 }
