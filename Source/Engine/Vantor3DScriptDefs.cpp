@@ -74,10 +74,40 @@ HostBody IndexOf(std::function<int(const std::string&)> find) {
   return [find = std::move(find)](const ScriptArguments& a) { return ScriptValue::OfInteger(find(a.Text(0))); };
 }
 
+// Loads never nest. While a map is loading (its sections and the level scripts started after
+// it), a script's request to load a map or a script or to clear the scene is refused; so is a
+// script load from the main block of a script file being loaded. The refusal is logged with the
+// request and the script, and the script goes on. A frame's RUN may load and clear freely.
+int scriptFileLoads = 0;
+
+struct ScriptFileLoad {
+  ScriptFileLoad() { ++scriptFileLoads; }
+  ~ScriptFileLoad() { --scriptFileLoads; }
+  ScriptFileLoad(const ScriptFileLoad&) = delete;
+  ScriptFileLoad& operator=(const ScriptFileLoad&) = delete;
+};
+
+bool Refused(const std::string& script, const std::string& request, bool loadsScript) {
+  const char* reason = Engine->Loading ? "a map is loading"
+                       : loadsScript && scriptFileLoads > 0 ? "a script is loading"
+                                                            : nullptr;
+  if (!reason) return false;
+  if (Vantor3DLogForm)
+    Vantor3DLogForm->LogError(request + " in script \"" + script + "\" refused: " + reason);
+  return true;
+}
+
+std::string Request(const char* function, const ScriptArguments& a) {
+  return std::string(function) + "(" + a.Text(0) + ")";
+}
+
 // Adds a script named after the file and loads it, as the main script or a level script.
-HostBody LoadScript(bool main) {
-  return [main](const ScriptArguments& a) {
+HostBody LoadScript(const std::string& caller, bool main) {
+  return [&caller, main](const ScriptArguments& a) {
+    if (Refused(caller, Request(main ? "EngineLoadMainScript" : "EngineLoadScript", a), true))
+      return Boolean(false);
     TVantor3D_Script* script = Engine->Scripts->Script(Engine->Scripts->AddScript(a.Text(0)));
+    const ScriptFileLoad underWay;
     return Boolean(script && script->LoadFromFile(a.Text(0), main));
   };
 }
@@ -145,15 +175,18 @@ void TVantor3D_ScriptDefs::RegisterFunctions(Platform::Script& component, const 
         return None();
       },
       // EngineLoadMap
-      [](const ScriptArguments& a) { return Boolean(Engine->LoadMap(a.Text(0))); },
+      [this](const ScriptArguments& a) {
+        return Boolean(!Refused(name_, Request("EngineLoadMap", a), false) &&
+                       Engine->LoadMap(a.Text(0)));
+      },
       // EngineClear
-      [](const ScriptArguments&) {
-        Engine->ClearScene();
+      [this](const ScriptArguments&) {
+        if (!Refused(name_, "EngineClear", false)) Engine->ClearScene();
         return None();
       },
       // EngineLoadScript, EngineLoadMainScript
-      LoadScript(false),
-      LoadScript(true),
+      LoadScript(name_, false),
+      LoadScript(name_, true),
       // The camera.
       [](const ScriptArguments& a) {
         WriteVector(a, 0, Engine->Camera->Position);

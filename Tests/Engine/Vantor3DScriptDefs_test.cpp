@@ -203,6 +203,51 @@ TEST_F(ScriptFunctionsTest, LoadingMapsAndScripts) {
   EXPECT_EQ(Scripts().Script(1)->GetState(), ssNew) << "a missing script never runs";
 }
 
+// A level script's main block runs while its map is still loading: what it asks to load or
+// clear then is refused with a line, the script goes on, and the map keeps what it read.
+TEST_F(ScriptFunctionsTest, LoadsAndClearsAskedForWhileAMapLoadsAreRefused) {
+  folder.WriteFile("Level.pas", "begin Log('level main') end.");
+  const struct {
+    const char* call;
+    const char* request;
+  } cases[] = {
+      {"EngineLoadMap('Maps\\Loop.map')", "EngineLoadMap(Maps\\Loop.map)"},
+      {"EngineLoadScript('Level.pas')", "EngineLoadScript(Level.pas)"},
+      {"EngineLoadMainScript('Level.pas')", "EngineLoadMainScript(Level.pas)"},
+  };
+  engine->SetOption(11, 1);
+  const auto load = [&](const std::string& main) {
+    folder.WriteFile("Maps/Loop.map",
+                     "Vantor3D v0.9 (DX9.2006)\r\n{?DUMMYS\r\nDummy=Loaded;Pos=(0,0,0);\r\n"
+                     "END}\r\n{?SCRIPT\r\nLoop\r\nLevelScript\r\nbegin\r\n" +
+                         main + "\r\nend.\r\nEND}\r\n");
+    const int scripts = Scripts().ScriptCount();
+    EXPECT_TRUE(engine->LoadMap("Maps\\Loop.map")) << main;
+    EXPECT_EQ(Scripts().ScriptCount(), scripts + 1) << main;
+    EXPECT_GE(engine->Dummies->IndexOfDummy("Loaded"), 0) << main;
+    EXPECT_FALSE(engine->Loading);
+    return LogSinceMark();
+  };
+  const std::string refused = " in script \"Loop\" refused: a map is loading";
+  for (const auto& c : cases) {
+    EXPECT_EQ(load(std::string("Log(IntToStr(Ord(") + c.call + ")));"),
+              (Lines{"LOG> Map file loaded: Maps\\Loop.map",
+                     "ERROR> " + std::string(c.request) + refused, "LOG> (Script Loop): 0"}));
+  }
+  EXPECT_EQ(load("EngineClear; Log('goes on');"),
+            (Lines{"LOG> Map file loaded: Maps\\Loop.map", "ERROR> EngineClear" + refused,
+                   "LOG> (Script Loop): goes on"}));
+}
+
+TEST_F(ScriptFunctionsTest, AScriptFileThatLoadsItselfLoadsOnce) {
+  folder.WriteFile("Self.pas", "begin Log(IntToStr(Ord(EngineLoadScript('Self.pas')))) end.");
+  const std::string refused = " in script \"Self.pas\" refused: a script is loading";
+  EXPECT_EQ(Run("Log(IntToStr(Ord(EngineLoadScript('Self.pas'))));"),
+            (Lines{"LOG> Script loaded: Self.pas", "ERROR> EngineLoadScript(Self.pas)" + refused,
+                   "LOG> (Script Self.pas): 0", Logged("1")}));
+  EXPECT_EQ(Scripts().ScriptCount(), 2);
+}
+
 TEST_F(ScriptFunctionsTest, EngineClearEmptiesTheSceneAndKeepsTheMainScript) {
   StartScript("Level", "begin end.");
   EXPECT_EQ(Run("EngineClear; Log(IntToStr(MeshInfoGetIndex('Crate')) + IntToStr(DummyGetIndex('Marker')) + GUIGetText('Win', ''));"),

@@ -309,14 +309,18 @@ TEST_F(ScriptListTest, EngineClearByTheMainScriptKeepsItRunning) {
   EXPECT_EQ(Scripts().Script(0)->GetState(), ssRunning);
 }
 
+// The map is still loading while its level scripts' main blocks run: the clear is refused, and
+// the scripts and the scene stay.
 TEST_F(ScriptListTest, EngineClearInALevelScriptsMainBlockDuringTheLoad) {
   engine->SetOption(eoRunLevelScripts, 1);
   const std::string map = Map(Block({"{?SCRIPT", "Clearer", "levelscript", "begin Log('clearing'); EngineClear; Log('after') end.", "END}"}) +
                               Block({"{?SCRIPT", "Second", "levelscript", "begin Log('second') end.", "END}"}));
   ASSERT_TRUE(engine->ParseMap(map, "Maps\\Clear.map"));
-  EXPECT_EQ(Scripts().ScriptCount(), 0);
+  EXPECT_EQ(Scripts().ScriptCount(), 2);
   EXPECT_EQ(Scripts().RetiredCount(), 0u);
-  EXPECT_EQ(LogSinceMark(), (Lines{"LOG> Map file loaded: Maps\\Clear.map", "LOG> (Script Clearer): clearing"}));
+  EXPECT_EQ(LogSinceMark(), (Lines{"LOG> Map file loaded: Maps\\Clear.map", "LOG> (Script Clearer): clearing",
+                                   "ERROR> EngineClear in script \"Clearer\" refused: a map is loading",
+                                   "LOG> (Script Clearer): after", "LOG> (Script Second): second"}));
 }
 
 // A RUN that loads another script: the walk reads the count again, so the new one runs this frame.
