@@ -4,7 +4,9 @@
 // Depends on Vector3 and the text rules.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +20,9 @@ namespace Base {
 class TextConversionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The 0-based line of the text being read where the error arose, when a reader that knows its
+  // lines noted it on the way out; a file's reader then names the line.
+  std::optional<std::size_t> Line;
 };
 
 // Rounds to the nearest integer with halves going to the even one. Text formats and the random

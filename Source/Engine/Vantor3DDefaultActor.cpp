@@ -6,6 +6,7 @@
 
 #include "Base/CharSearch.h"
 #include "Base/TextRules.h"
+#include "Engine/Vantor3DMapSection.h"
 
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) {
   std::string lowerKey;
@@ -50,14 +51,15 @@ bool ReadItemSection(std::span<const std::string_view> lines, std::string_view m
   bool reading = false;
   bool success = false;
   std::string name(namePrefix);  // the prefix stays; each line puts its number after it
-  for (const std::string_view line : lines) {
+  for (std::size_t place = 0; place < lines.size(); ++place) {
+    const std::string_view line = lines[place];
     if (reading && !line.empty()) {
       if (Base::FindChar(line.data(), line.data() + line.size(), '=') != nullptr) {
         char number[16];
         const char* const numberEnd = std::to_chars(number, std::end(number), Random(99999)).ptr;
         name.resize(namePrefix.size());
         name.append(number, static_cast<std::size_t>(numberEnd - number));
-        makeItem(name, line);
+        ReadSectionLine(place, [&] { makeItem(name, line); });
       } else {
         reading = false;
         success = false;

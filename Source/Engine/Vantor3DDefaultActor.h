@@ -116,7 +116,7 @@ using TSectionItemMaker = std::function<void(const std::string& name, std::strin
 // Reads the lines of a map section of items (the marker line, the item lines and "END}"): after
 // the marker, every non-empty line holding "=" becomes an item named prefix + Random(99999); a
 // non-empty line without "=" stops the reading with failure; "END}" ends it with success.
-// Conversion errors pass through to the map reader.
+// Conversion errors pass through to the map reader, noted with their line's place in the section.
 bool ReadItemSection(std::span<const std::string_view> lines, std::string_view marker,
                      std::string_view namePrefix, const TSectionItemMaker& makeItem);
 

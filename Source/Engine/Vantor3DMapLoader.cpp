@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Base/NumberText.h"
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DCameraList.h"
 #include "Engine/Vantor3DDummyActor.h"
@@ -34,6 +35,21 @@ class LoadingScope {
  private:
   bool& flag_;
 };
+
+// The line before "Error in map file!" that says where and why: the section, the map's line
+// when the reader noted it (else the section's first line) and the error's own text.
+void LogMapError(const std::string& fileName, const char* marker, std::size_t sectionLine,
+                 const std::exception& error) {
+  std::string where = fileName;
+  if (marker) {
+    const auto* conversion = dynamic_cast<const Base::TextConversionError*>(&error);
+    if (conversion && conversion->Line)
+      where += ", line " + std::to_string(sectionLine + *conversion->Line) + " in " + marker;
+    else
+      where += ", section " + std::string(marker) + " from line " + std::to_string(sectionLine);
+  }
+  Vantor3DLogForm->LogError(where + ": " + error.what());
+}
 
 }  // namespace
 
@@ -81,6 +97,9 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
 
   bool result = true;
   TVantor3D_PendingMessages messages;
+  const char* marker = nullptr;  // of the current section's reader
+  std::size_t lineNumber = 1;    // of the line being read; the header is line 1
+  std::size_t sectionLine = 0;   // the current section's first line
   try {
     const MapSectionReader* current = nullptr;
     bool inSection = false;
@@ -88,12 +107,17 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
     // Lines outside a section are ignored; the header was one of them. A marker inside a section
     // changes the reader but not the text, which goes on to the next "END}".
     while (lines.Next(line)) {
+      ++lineNumber;
       if (line.size() > 2 && line[0] == '{' && line[1] == '?') {
-        for (const char* marker : MapSectionMarkers()) {
-          if (line != marker) continue;
-          const auto found = sectionReaders_.find(marker);
+        for (const char* candidate : MapSectionMarkers()) {
+          if (line != candidate) continue;
+          const auto found = sectionReaders_.find(candidate);
           current = found != sectionReaders_.end() && found->second ? &found->second : nullptr;
-          if (!inSection) section.Clear();
+          marker = candidate;
+          if (!inSection) {
+            section.Clear();
+            sectionLine = lineNumber;
+          }
           inSection = true;
           break;
         }
@@ -103,13 +127,16 @@ bool TVantor3D_Engine::ParseMap(const std::string& text, const std::string& file
       if (endsSection) {
         if (current) (*current)(section);
         current = nullptr;
+        marker = nullptr;
         inSection = false;
       }
       messages.Poll(endsSection);
     }
+    marker = nullptr;  // a section still open is dropped unread
     Geometry->ResolveTextures();
     WriteLog("Map file loaded: " + fileName);
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    LogMapError(fileName, marker, sectionLine, error);
     Vantor3DLogForm->CriticalError("Error in map file!");
     result = false;
   }

@@ -6,6 +6,7 @@
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMapSection.h"
 #include "Engine/Vantor3DVertexDefs.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/TextLines.h"
@@ -191,18 +192,29 @@ float TVantor3D_TerrainEngine::ReadHeightValue(std::string_view value, char sepa
   return StrToFixed(value.substr(start, cursor_ - start));
 }
 
+// A height that is no number text is named by its place among the heights the grid asks for.
 void TVantor3D_TerrainEngine::ReadHeightmap(TVantor3D_Terrain& terrain, std::string_view value) {
   cursor_ = 0;
   terrain.SetSize(terrain.CellsX, terrain.CellsZ, terrain.Length, terrain.Width);
-  for (TVantor3D_TerrainPoint& point : terrain.Grid()) point.Height = ReadHeightValue(value, ',');
+  std::size_t read = 0;
+  try {
+    for (TVantor3D_TerrainPoint& point : terrain.Grid()) {
+      point.Height = ReadHeightValue(value, ',');
+      ++read;
+    }
+  } catch (const EVantor3DConvertError& error) {
+    throw EVantor3DConvertError("heightmap value " + std::to_string(read + 1) + " of " +
+                                std::to_string(terrain.Grid().size()) + ": " + error.what());
+  }
   terrain.BuildTerrain(screen_, lights_);
 }
 
 void TVantor3D_TerrainEngine::ReadMapSection(std::string_view block) {
   Platform::TextLineReader lines(block);
   std::string_view line;
+  std::size_t place = 0;  // of the line in the section
   bool started = false;
-  while (lines.Next(line)) {
+  for (; lines.Next(line); ++place) {
     if (line == "{?TERRAIN") {
       started = true;
       break;
@@ -213,6 +225,7 @@ void TVantor3D_TerrainEngine::ReadMapSection(std::string_view block) {
   int splatKeys = 0;  // counted across every terrain of the section
   std::string key;
   while (lines.Next(line)) {
+    ++place;
     if (line == "END}") break;
     std::string_view keyView, value;
     Base::SplitKeyValue(line, keyView, value);
@@ -229,33 +242,38 @@ void TVantor3D_TerrainEngine::ReadMapSection(std::string_view block) {
       if (key == "heightmap") break;
       continue;
     }
-    if (key == "texture") {
-      current->TextureName = std::string(value);
-      current->TextureIndex = LoadTexture(current->TextureName);
-    } else if (key == "totalx") {
-      current->CellsX = StrToInt(value);
-    } else if (key == "totaly") {
-      current->CellsZ = StrToInt(value);
-    } else if (key == "location") {
-      StrToVec3(value, current->Location);
-    } else if (key == "length") {
-      current->Length = StrToFixed(value);
-    } else if (key == "width") {
-      current->Width = StrToFixed(value);
-    } else if (key == "heightmultiplier") {
-      current->HeightMultiplier = StrToInt(value);
-    } else if (key == "textureu") {
-      current->TextureU = StrToFixed(value);
-    } else if (key == "texturev") {
-      current->TextureV = StrToFixed(value);
-    } else if (key == "usesplat") {
-      current->UseSplat = value == "1";
-    } else if (key == "heightmap") {
-      ReadHeightmap(*current, value);
-    } else if (SplatKeyNumber(key) == splatKeys) {
-      current->AddSplatLayer(std::string(value), load_);
-      ++splatKeys;
-    }
+    ReadSectionLine(place, [&] { ApplyKey(*current, key, value, splatKeys); });
+  }
+}
+
+void TVantor3D_TerrainEngine::ApplyKey(TVantor3D_Terrain& terrain, const std::string& key,
+                                       std::string_view value, int& splatKeys) {
+  if (key == "texture") {
+    terrain.TextureName = std::string(value);
+    terrain.TextureIndex = LoadTexture(terrain.TextureName);
+  } else if (key == "totalx") {
+    terrain.CellsX = StrToInt(value);
+  } else if (key == "totaly") {
+    terrain.CellsZ = StrToInt(value);
+  } else if (key == "location") {
+    StrToVec3(value, terrain.Location);
+  } else if (key == "length") {
+    terrain.Length = StrToFixed(value);
+  } else if (key == "width") {
+    terrain.Width = StrToFixed(value);
+  } else if (key == "heightmultiplier") {
+    terrain.HeightMultiplier = StrToInt(value);
+  } else if (key == "textureu") {
+    terrain.TextureU = StrToFixed(value);
+  } else if (key == "texturev") {
+    terrain.TextureV = StrToFixed(value);
+  } else if (key == "usesplat") {
+    terrain.UseSplat = value == "1";
+  } else if (key == "heightmap") {
+    ReadHeightmap(terrain, value);
+  } else if (SplatKeyNumber(key) == splatKeys) {
+    terrain.AddSplatLayer(std::string(value), load_);
+    ++splatKeys;
   }
 }
 

@@ -129,6 +129,9 @@ class TVantor3D_TerrainEngine : public TVantor3D_PhysicsTerrain {
 
  private:
   std::int32_t LoadTexture(const std::string& name) const;
+  // One key of the current terrain (key lower-cased); name keys are the section reader's own.
+  void ApplyKey(TVantor3D_Terrain& terrain, const std::string& key, std::string_view value,
+                int& splatKeys);
   void ReadHeightmap(TVantor3D_Terrain& terrain, std::string_view value);
 
   TSarvoScreen* screen_ = nullptr;

@@ -121,6 +121,44 @@ TEST_F(MapFileTest, AReaderErrorIsAMapError) {
   EXPECT_FALSE(engine->Loading);
 }
 
+// Before "Error in map file!" the log names the map, the line (or, where the reader cannot tell
+// it, the section's first line), the section and what was wrong, with the engine's own readers.
+TEST(MapErrorsTest, TheLineBeforeTheMapErrorSaysWhereAndWhy) {
+  CreateLogForm();
+  ZindarTest::TempFolder folder;
+  Platform::Form form{"test", 64, 64};
+  TVantor3D_Engine engine(&form, folder.Path().string());
+  const std::string before = "{?DUMMYS\r\nDummy=A;Pos=(0,0,0);\r\nEND}\r\n";  // lines 2 to 4
+  const struct {
+    std::string section;
+    std::string cause;
+  } cases[] = {
+      {"{?TERRAIN\r\nname=Ground\r\ntotalx=3\r\ntotaly=3\r\nheightmap=,1,2,;\r\nEND}\r\n",
+       "line 9 in {?TERRAIN: heightmap value 3 of 16: '' is not a valid integer value"},
+      {"{?TERRAIN\r\nname=Ground\r\nlength=wide\r\nEND}\r\n",
+       "line 7 in {?TERRAIN: 'wide' is not a valid integer value"},
+      {"{?EMITTERS\r\nEmitter=Smoke;Pos=(0,0,0);\r\nEmitter=Fire;MaxlifeTime=NaN;\r\nEND}\r\n",
+       "line 7 in {?EMITTERS: 'NaN' is not a valid integer value"},
+      {"{?SOUNDS\r\n\r\nSound=Horn;Vol=nan;File=Sounds\\Horn.wav;\r\nEND}\r\n",
+       "line 7 in {?SOUNDS: 'nan' is not a valid integer value"},
+      {"{?LIGHTS\r\nLight=Lamp;r=1.5;\r\nEND}\r\n",
+       "line 6 in {?LIGHTS: '1.5' is not a valid integer value"},
+      {"{?OBJECT\r\ncull=wide\r\nEND}\r\n",
+       "section {?OBJECT from line 5: 'wide' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    engine.ClearScene();
+    const std::size_t mark = Vantor3DLogForm->LineCount();
+    EXPECT_FALSE(engine.ParseMap(kHeader + before + c.section, "Maps\\Bad.map")) << c.section;
+    std::vector<std::string> errors;
+    for (const std::string& line : Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - mark))
+      if (line.starts_with("ERROR> ")) errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{"ERROR> Maps\\Bad.map, " + c.cause});
+    EXPECT_EQ(engine.Dummies->DummyCount(), 1) << "the sections before are read";
+    EXPECT_FALSE(engine.Loading);
+  }
+}
+
 TEST_F(MapFileTest, LoadMapReadsWindowsNamesUnderTheBaseFolder) {
   folder.WriteFile("Maps/Small.map", kHeader + "{?MAPINFO\r\nMapName=Small One\r\nEND}\r\n");
   EXPECT_TRUE(engine->LoadMap("maps\\SMALL.map"));
