@@ -145,11 +145,24 @@ bool TVehicle::LoadFromText(const std::string& text, const std::string& fileName
     WriteLog("No parts defined!!!");
     return false;
   }
+  LogMissingMeshes(fileName);
   if (!CreateBody(fileName)) {
     DestroyParts();
     return false;
   }
   return true;
+}
+
+// The aircraft still flies, but a part whose mesh file gives no mesh is not drawn (the body
+// collides through its own collision mesh whatever its visible mesh is).
+void TVehicle::LogMissingMeshes(const std::string& fileName) const {
+  for (std::size_t index = 0; index < Parts.size(); ++index) {
+    const TVantor3D_MeshInfo* mesh = Parts[index]->Mesh;
+    if (mesh == nullptr || mesh->MeshIndex >= 0) continue;
+    WriteLog("Error in vehicle file " + fileName + ": part " + std::to_string(index + 1) +
+             (index == 0 ? " (the body)" : "") + " has no mesh: " + mesh->MeshFileName +
+             " cannot be loaded");
+  }
 }
 
 bool TVehicle::CreateBody(const std::string& fileName) {

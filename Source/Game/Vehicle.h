@@ -108,6 +108,7 @@ class TVehicle {
 
  private:
   bool CreateBody(const std::string& fileName);
+  void LogMissingMeshes(const std::string& fileName) const;
   void CreateSmoke();
   void KeepInBounds();
 };

@@ -120,6 +120,23 @@ TEST_F(BrokenVehicleTest, AFileThatFailsToLoadLeavesNothingInTheEngine) {
   }
 }
 
+// A part whose mesh file is missing is logged with the file; the aircraft still loads.
+TEST_F(BrokenVehicleTest, AMissingMeshIsLoggedAndTheAircraftStillLoads) {
+  const auto part = [](const std::string& type, const std::string& mesh) {
+    return "{ATTATCHED\r\ntype=" + type + "\r\nmesh=" + mesh + "\r\nEND_ATTACHED}\r\n";
+  };
+  folder.WriteFile("Vehicles/F16/Broken.txt",
+                   "{PART\r\n{UPGRADE\r\n" + part("visual", "Meshes\\Gone.mesh") +
+                       part("visual.wingflaps", "Meshes\\Lost.mesh") +
+                       part("visual.tailflaps", "Meshes\\Flap.mesh") +
+                       "END_UPGRADE}\r\nEND_PART}\r\n");
+  EXPECT_NE(Vehicles().AddVehicle(true, "Vehicles\\F16\\Broken.txt", "Default"), nullptr);
+  const std::string prefix = "LOG> Error in vehicle file Vehicles\\F16\\Broken.txt: part ";
+  EXPECT_EQ(Logged(prefix + "1 (the body) has no mesh: Meshes\\Gone.mesh cannot be loaded"), 1);
+  EXPECT_EQ(Logged(prefix + "2 has no mesh: Meshes\\Lost.mesh cannot be loaded"), 1);
+  EXPECT_EQ(Logged(prefix + "3 has no mesh: Meshes\\Flap.mesh cannot be loaded"), 0);
+}
+
 TEST_F(VehicleTest, AtRestGravityActsTwiceOver) {
   TVehicle& vehicle = Player();
   RestAt(vehicle, {0, 1000, 0});
