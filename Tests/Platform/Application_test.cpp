@@ -377,6 +377,33 @@ TEST_F(ApplicationLoopTest, QuitEventEndsTheApplication) {
       testing::ExitedWithCode(0), "");
 }
 
+// A source that fails the first time it is served.
+class FailingSource : public Platform::EventSource {
+ public:
+  bool DispatchPending() override {
+    if (++served == 1) throw std::runtime_error("Socket handler failed");
+    return false;
+  }
+  int served = 0;
+};
+
+TEST_F(ApplicationLoopTest, AnExceptionWhileMessagesRunIsShownAndTheCallerGoesOn) {
+  if (HasDisplay()) GTEST_SKIP() << "a display would show a real box";
+  EXPECT_EXIT(
+      {
+        Application::Instance().SetTitle("Zindar");
+        RecordingForm recording;
+        Push({MouseMoveEvent(recording.form, 1, 1)});
+        FailingSource source;
+        Application::Instance().AddEventSource(&source);
+        const bool going = Application::Instance().ProcessMessages();  // returns, not throws
+        Application::Instance().ProcessMessages();
+        Application::Instance().RemoveEventSource(&source);
+        std::exit(going && source.served == 2 && !recording.log.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "Zindar: Socket handler failed");
+}
+
 TEST_F(ApplicationLoopTest, AnExceptionInTheLoopIsShownAndTheLoopGoesOn) {
   if (HasDisplay()) GTEST_SKIP() << "a display would show a real box";
   EXPECT_EXIT(

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,48 @@ TEST_F(LineConnectionTest, AHandlerMayCloseItsOwnConnection) {
   ASSERT_TRUE(PollUntil([&] { return !serverClosed.empty(); }));
   EXPECT_EQ(serverLines, std::vector<std::string>{"one\r\n"});
   EXPECT_EQ(serverClosed, std::vector<CloseReason>{CloseReason::Local});
+}
+
+// A handler's exception leaves the pass to the caller; the input and the poller stay whole, so
+// the next pass goes on where the exception left off.
+TEST_F(LineConnectionTest, AHandlersExceptionLeavesThePassAndTheNextPassGoesOn) {
+  const struct {
+    bool closeFirst;  // the handler closes its connection before it throws
+    std::vector<std::string> delivered;
+  } cases[] = {{false, {"boom\r\n", "next\r\n"}}, {true, {"boom\r\n"}}};
+  bool first = true;
+  for (const auto& test : cases) {
+    if (!first) SetUp();  // connected again
+    first = false;
+    serverLines.clear();
+    serverEnd->OnDataAvailable = [&](const std::string& line) {
+      serverLines.push_back(line);
+      if (line != "boom\r\n") return;
+      if (test.closeFirst) serverEnd->Close();
+      throw std::runtime_error("handler failed");
+    };
+    client.SendStr("boom\r\nnext\r\n");
+    bool thrown = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!thrown && std::chrono::steady_clock::now() < end) {
+      try {
+        poller.Poll(5);
+      } catch (const std::runtime_error&) {
+        thrown = true;
+      }
+    }
+    ASSERT_TRUE(thrown);
+    ASSERT_TRUE(PollUntil([&] {
+      return serverLines.size() == test.delivered.size() && !clientClosed.empty() == test.closeFirst;
+    }));
+    poller.Poll(20);
+    EXPECT_EQ(serverLines, test.delivered) << "no line comes twice";
+    EXPECT_EQ(server.Clients().size(), test.closeFirst ? 0u : 1u);
+    client.Close();
+    ASSERT_TRUE(PollUntil([&] { return server.Clients().empty(); }));
+    clientClosed.clear();
+    serverClosed.clear();
+  }
 }
 
 TEST(NetAddressTest, NamesAndAddressesBecomeNumericText) {

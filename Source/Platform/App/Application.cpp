@@ -370,11 +370,22 @@ bool Application::RunDueTimers() {
   return ran;
 }
 
+// As in Run(), an exception out of a handler is shown and the rest still runs: a map load that
+// lets messages run between its lines is not ended by one of them.
 bool Application::ProcessMessages() {
-  while (DispatchPendingEvent()) {
-  }
-  RunDueTimers();
-  DispatchEventSources();
+  const auto showingExceptions = [this](const auto& work) {
+    try {
+      work();
+    } catch (const std::exception& error) {
+      HandleException(error);
+    }
+  };
+  showingExceptions([this] {
+    while (DispatchPendingEvent()) {
+    }
+  });
+  showingExceptions([this] { RunDueTimers(); });
+  showingExceptions([this] { DispatchEventSources(); });
   return !terminated_;
 }
 

@@ -129,7 +129,8 @@ class Application {
 
   void Run();
   // Dispatches every pending event, runs every due window timer once and serves the event
-  // sources once; answers false once the application is terminating.
+  // sources once, an exception out of any of them shown by HandleException; answers false once
+  // the application is terminating.
   bool ProcessMessages();
   // The default exception handler: an error box with the exception's message, captioned with the
   // application's title.

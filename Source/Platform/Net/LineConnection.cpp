@@ -127,6 +127,7 @@ void LineConnection::CloseWith(CloseReason reason, int error) {
   const bool wasOpen = state_ != SocketState::Closed;
   state_ = SocketState::Closed;
   pending_ = Pending::None;
+  linesWaiting_ = false;
   input_.clear();
   output_.clear();
   Unregister();
@@ -172,6 +173,7 @@ void LineConnection::HandleEvents(short events) {
     return;
   }
   if (state_ != SocketState::Connected) return;
+  if (linesWaiting_ && !DeliverLines()) return;
   if (events & POLLOUT) FlushOutput();
   if (events & (POLLIN | POLLHUP | POLLERR)) ReadInput();
 }
@@ -218,6 +220,14 @@ void LineConnection::ReadInput() {
 
 bool LineConnection::DeliverLines() {
   std::size_t start = 0;
+  // The lines handed out leave the input even when a handler throws, so none comes twice, and
+  // the rest wait for the next pass.
+  linesWaiting_ = true;
+  struct Consumed {
+    ~Consumed() { input.erase(0, start); }
+    std::string& input;
+    std::size_t& start;
+  } consumed{input_, start};
   for (;;) {
     const std::size_t end = input_.find(kLineEnd, start);
     if (end == std::string::npos) break;
@@ -233,6 +243,8 @@ bool LineConnection::DeliverLines() {
     if (state_ != SocketState::Connected) return false;  // closed by the handler
   }
   input_.erase(0, start);
+  start = 0;
+  linesWaiting_ = false;
   // What is left holds no line end: at the limit it can only grow into a line too long.
   if (input_.size() >= kLineLimit) {
     CloseWith(CloseReason::LineTooLong, 0);

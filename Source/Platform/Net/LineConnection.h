@@ -57,7 +57,7 @@ class LineConnection : public PolledSocket {
  protected:
   int Descriptor() const override { return descriptor_; }
   short WantedEvents() const override;
-  bool HasPendingEvent() const override { return pending_ != Pending::None; }
+  bool HasPendingEvent() const override { return pending_ != Pending::None || linesWaiting_; }
   void HandleEvents(short events) override;
 
  private:
@@ -80,6 +80,8 @@ class LineConnection : public PolledSocket {
   std::string peer_;
   std::string dnsResult_;
   Pending pending_ = Pending::None;
+  // A handler's exception left whole lines in the input; the next pass hands them out.
+  bool linesWaiting_ = false;
   int pendingError_ = 0;
   CloseReason pendingReason_ = CloseReason::Local;
   // The accepting server's hook, run after OnSessionClosed.

@@ -71,9 +71,19 @@ bool SocketPoller::Poll(int timeoutMilliseconds) {
   if (ready < 0 && errno != EINTR) return false;
 
   // Handlers may close, free or open sockets: a socket gone leaves a null slot, and a socket
-  // opened meanwhile lies beyond this pass's descriptors.
+  // opened meanwhile lies beyond this pass's descriptors. A handler's exception leaves the pass
+  // to the caller, and the slots are put in order all the same, so the next pass finds no gap.
+  struct PassScope {
+    explicit PassScope(SocketPoller& poller) : poller(poller) { poller.inPass_ = true; }
+    ~PassScope() {
+      poller.inPass_ = false;
+      poller.Compact();
+      poller.retired_.clear();
+    }
+    SocketPoller& poller;
+  };
   bool served = false;
-  inPass_ = true;
+  const PassScope scope(*this);
   for (std::size_t index = 0; index < count; ++index) {
     PolledSocket* socket = sockets_[index];
     if (!socket) continue;
@@ -82,9 +92,6 @@ bool SocketPoller::Poll(int timeoutMilliseconds) {
     socket->HandleEvents(events);
     served = true;
   }
-  inPass_ = false;
-  Compact();
-  retired_.clear();
   return served;
 }
 
