@@ -48,6 +48,20 @@ TEST(ScriptHostTest, CompileErrorsGiveRowAndColumn) {
       {"var c: Char;\nbegin if c in ['a', 3] then end.", "[Error] (2:21): Incompatible types: got \"Integer\" expected \"Char\""},
       {"begin while true do try begin break end finally end end.",
        "[Error] (1:31): BREAK, CONTINUE and EXIT cannot leave a try..finally block"},
+      {"procedure P(const n: Integer); begin Inc(n) end; begin end.",
+       "[Error] (1:42): Can't assign values to const variable"},
+      {"procedure P(var s: array of Integer); begin SetLength(s, 2) end; begin end.",
+       "[Error] (1:55): Dynamic array or String expected"},
+      {"var d: Double; begin Inc(d) end.", "[Error] (1:26): Ordinal variable expected"},
+      {"function F(const s: array of Integer): Integer; begin Result := s[0] end;\n"
+       "var a: array[1..2] of Double; begin F(a) end.",
+       "[Error] (2:39): Incompatible types: got \"array[1..2] of Double\" expected "
+       "\"array of Integer\""},
+      {"const A = 1 div 0; begin end.", "[Error] (1:13): Division by zero"},
+      {"const A = High(Int64) + 1; begin end.", "[Error] (1:23): Overflow in arithmetic operation"},
+      {"var i: Integer; const B = i + 1; begin end.", "[Error] (1:27): Constant expression expected"},
+      {"begin Log(IntToStr(Length(3))) end.",
+       "[Error] (1:20): Wrong number or types of parameters in the call to \"Length\""},
   };
   for (const auto& test : cases) {
     Script script;

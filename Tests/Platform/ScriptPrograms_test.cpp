@@ -261,4 +261,139 @@ TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
   for (const auto& test : cases) EXPECT_EQ(RunLogged(test.source), test.log) << test.source;
 }
 
+// Valid programs that the compiler once refused or answered wrongly, each logging what Free
+// Pascal 3.2.2 ({$mode objfpc}, Log as writeln) prints for it.
+TEST(ScriptProgramsTest, OrdinalsArraysAndConstantsLogWhatFreePascalGives) {
+  const ProgramCase cases[] = {
+      // Length, High and Low of a const parameter and of an open array parameter, which takes
+      // any array of its element type; var open arrays are written through.
+      {"type TInts = array of Integer; TQuad = array[1..4] of Integer;\n"
+       "function Count(const s: TInts): Integer; begin Result := Length(s) + 10 * High(s)\n"
+       "    + 100 * Low(s) end;\n"
+       "function Sum(const s: array of Integer): Integer; var i: Integer; begin Result := 0;\n"
+       "  for i := Low(s) to High(s) do Result := Result + s[i] end;\n"
+       "procedure Scale(var s: array of Integer; k: Integer); var i: Integer;\n"
+       "  begin for i := 0 to High(s) do s[i] := s[i] * k end;\n"
+       "function Last(const q: TQuad): Integer; begin Result := q[High(q)] + Length(q) end;\n"
+       "var a: TInts; q: TQuad; i: Integer;\n"
+       "begin SetLength(a, 3); a[0] := 1; a[1] := 2; a[2] := 3;\n"
+       "  for i := 1 to 4 do q[i] := i * 10;\n"
+       "  Scale(a, 2); Scale(q, 3);\n"
+       "  Log(IntToStr(Count(a)) + ' ' + IntToStr(Sum(a)) + ' ' + IntToStr(Sum(q)) + ' '\n"
+       "    + IntToStr(Last(q))) end.",
+       "23 12 300 124"},
+      // Length, High and Low of any array or String expression: a function's result, its field,
+      // a sum; Low and High of an ordinal expression are its type's bounds.
+      {"type TInts = array of Integer; TPerson = record Name: String; Tags: TInts end;\n"
+       "function Make(n: Integer): TInts; begin SetLength(Result, n) end;\n"
+       "function Person: TPerson; begin Result.Name := 'Ann'; SetLength(Result.Tags, 2) end;\n"
+       "var i: Integer; b: Byte; c: Char; p: TPerson;\n"
+       "begin p := Person;\n"
+       "  Log(IntToStr(Length(Make(4))) + ' ' + IntToStr(High(Make(2))) + ' '\n"
+       "    + IntToStr(Low(Make(1))) + ' ' + IntToStr(Length(Person.Tags)));\n"
+       "  Log(IntToStr(Length('ab' + 'c')) + ' ' + IntToStr(Length(p.Name + 'x')) + ' '\n"
+       "    + IntToStr(High(p.Tags)) + ' ' + IntToStr(Length(Copy(p.Name, 2, 5))));\n"
+       "  Log(IntToStr(High(i)) + ' ' + IntToStr(Low(b)) + ' ' + IntToStr(High(b)) + ' '\n"
+       "    + IntToStr(Ord(High(c)))) end.",
+       "4 1 0 2|3 4 1 2|2147483647 0 255 255"},
+      // Inc and Dec of elements, fields and var parameters, wrapped to the variable's type.
+      {"type TStats = record shots, hits: Integer; level: Byte end;\n"
+       "var a: array of Integer; m: array[1..2, 1..3] of Integer; stats: TStats;\n"
+       "  bytes: array[1..2] of Byte; s: String;\n"
+       "procedure Bump(var n: Byte); begin Inc(n, 10); Dec(n) end;\n"
+       "begin SetLength(a, 2); Inc(a[0]); Inc(a[0], 5); Dec(a[1], 2); Inc(stats.shots, 7);\n"
+       "  Dec(stats.hits); Inc(m[1, 2], 4); Dec(m[2][3], 3);\n"
+       "  bytes[1] := 250; Inc(bytes[1], 10); stats.level := 250; Bump(stats.level);\n"
+       "  Bump(bytes[2]);\n"
+       "  Log(IntToStr(a[0]) + ' ' + IntToStr(a[1]) + ' ' + IntToStr(stats.shots) + ' '\n"
+       "    + IntToStr(stats.hits) + ' ' + IntToStr(m[1, 2]) + ' ' + IntToStr(m[2, 3]));\n"
+       "  Log(IntToStr(bytes[1]) + ' ' + IntToStr(stats.level) + ' '\n"
+       "    + IntToStr(bytes[2])) end.",
+       "6 -2 7 -1 4 -3|4 3 9"},
+      // Constant expressions: numbers, strings, earlier constants, the operators, Ord, Chr, Succ,
+      // Length, Low, High and casts; integers fold in 64 bits.
+      {"type TColor = (Red, Green, Blue);\n"
+       "const Limit = 10; DoubleLimit = Limit * 2; Big = 65536 * 65536; Sh = 1 shl 31;\n"
+       "  Name = 'ab' + 'c'; L = Length(Name);\n"
+       "  Letter = Chr(Ord('a') + 2); H = High(Byte); Past = High(Integer) + 1;\n"
+       "  Neg = -Limit + 3; Quarter = Limit / 4;\n"
+       "  M = 17 mod 5; Dv = -17 div 5; Mask = $FF xor $0F; AllBits = not 0;\n"
+       "  Yes = (Limit > 5) and not (Name = 'x');\n"
+       "  Colors = Ord(High(TColor)) + 1; Second = Succ(Red); Wrapped = Byte(300);\n"
+       "var a: array[0..Limit - 1] of Integer; i: Integer; s: String;\n"
+       "begin\n"
+       "  Log(IntToStr(DoubleLimit) + ' ' + IntToStr(Big) + ' ' + IntToStr(Sh) + ' ' + Name\n"
+       "    + ' ' + IntToStr(L) + ' ' + Letter + ' ' + IntToStr(H));\n"
+       "  Log(IntToStr(Past) + ' ' + IntToStr(Neg) + ' ' + FloatToStr(Quarter) + ' '\n"
+       "    + IntToStr(M) + ' ' + IntToStr(Dv) + ' ' + IntToStr(Mask) + ' '\n"
+       "    + IntToStr(AllBits));\n"
+       "  if Yes and (Second = Green) then Log(IntToStr(Colors) + ' ' + IntToStr(Wrapped)\n"
+       "    + ' ' + IntToStr(Length(a)));\n"
+       "  for i := 0 to 12 do case i of Limit - 9: s := s + 'a'; Limit div 2 .. Limit div 2\n"
+       "    + 1: s := s + 'b'; DoubleLimit - 8: s := s + 'c' end;\n"
+       "  Log(s) end.",
+       "20 4294967296 2147483648 abc 3 c 255|2147483648 -7 2.5 2 -3 240 -1|3 44 10|abbc"},
+      // Int64 to Double keeps every bit a Double holds.
+      {"var p: Int64; d: Double; x: Int64;\n"
+       "begin p := 1125899906842624; d := p; d := d + 1; Log(IntToStr(Trunc(d)));\n"
+       "  x := 9007199254740993; d := x - 1; Log(FloatToStr(d - 9007199254740000.0)) end.",
+       "1125899906842625|992"},
+      // Round and Trunc return Int64; Round takes halves to even.
+      {"var x: Double;\n"
+       "begin Log(IntToStr(Round(10000000000.5)) + ' ' + IntToStr(Round(10000000001.5))\n"
+       "    + ' ' + IntToStr(Trunc(-10000000000.7)) + ' ' + IntToStr(Trunc(2.9e18)));\n"
+       "  x := 2.5; Log(IntToStr(Round(x)) + ' ' + IntToStr(Round(x + 1)) + ' '\n"
+       "    + IntToStr(Round(-x)) + ' ' + IntToStr(Round(-x - 1))) end.",
+       "10000000000 10000000002 -10000000000 2900000000000000000|2 4 -2 -4"},
+      // Library overloads follow the argument's type: Int64 and Cardinal take the Int64 forms.
+      {"var x: Int64; c, e: Cardinal; b: Byte; w: Word; i: Integer;\n"
+       "begin x := 100000; Log(IntToStr(Sqr(x)));\n"
+       "  x := -5000000000; c := 4000000000; e := 3000000000; b := 255; w := 65535; i := -7;\n"
+       "  Log(IntToStr(Abs(x)) + ' ' + IntToStr(Abs(c)) + ' ' + IntToStr(Abs(i)) + ' '\n"
+       "    + IntToStr(Abs(b)));\n"
+       "  Log(IntToStr(Sqr(x div 10)) + ' ' + IntToStr(Sqr(b)) + ' ' + IntToStr(Sqr(w))\n"
+       "    + ' ' + IntToStr(Sqr(i)));\n"
+       "  c := 100000; Log(IntToStr(Sqr(c)));\n"
+       "  c := 4000000000; Log(IntToStr(Min(x, 3)) + ' ' + IntToStr(Max(c, e)) + ' '\n"
+       "    + IntToStr(Min(c, i)) + ' ' + IntToStr(Max(b, 300))) end.",
+       "10000000000|5000000000 4000000000 7 255|250000000000000000 65025 -131071 49|10000000000|"
+       "-5000000000 4000000000 -7 300"},
+      // not of an integer has the operand's type.
+      {"var b: Byte; w: Word; c: Cardinal; si: ShortInt; sm: SmallInt; x: Int64;\n"
+       "begin b := 5; w := 5; c := 5; si := 5; sm := 5; x := 5;\n"
+       "  Log(IntToStr(not b) + ' ' + IntToStr(not w) + ' ' + IntToStr(not c) + ' '\n"
+       "    + IntToStr(not si) + ' ' + IntToStr(not sm) + ' ' + IntToStr(not x));\n"
+       "  b := 200; Log(IntToStr(b and not b) + ' ' + IntToStr(not b + 1) + ' '\n"
+       "    + IntToStr((not b) div 2)) end.",
+       "250 65530 4294967290 -6 -6 -6|0 56 27"},
+      // Inc, Dec, Succ and Pred wrap to the variable's type; Ord keeps it; casts wrap.
+      {"var x: Int64; c, z: Cardinal; b: Byte; w: Word; ch: Char; si: ShortInt; i: Integer;\n"
+       "begin x := -5000000000; c := 4000000000; b := 255; w := 65535; ch := #255; si := 127;\n"
+       "  Inc(x, 5000000000); Dec(c, 4000000001); Inc(b); Inc(w, 2); Inc(ch); Inc(si);\n"
+       "  Log(IntToStr(x) + ' ' + IntToStr(c) + ' ' + IntToStr(b) + ' ' + IntToStr(w) + ' '\n"
+       "    + IntToStr(Ord(ch)) + ' ' + IntToStr(si));\n"
+       "  c := 4000000000; b := 255; ch := #255; z := 0;\n"
+       "  Log(IntToStr(Succ(c)) + ' ' + IntToStr(Pred(z)) + ' ' + IntToStr(Succ(b)) + ' '\n"
+       "    + IntToStr(Ord(Succ(ch))) + ' ' + IntToStr(Succ(x)) + ' '\n"
+       "    + IntToStr(Pred(Low(Int64) + 1)));\n"
+       "  Log(IntToStr(Ord(c)) + ' ' + IntToStr(Ord(x)) + ' ' + IntToStr(Ord(b)));\n"
+       "  i := 300; x := -1; z := 200; w := 40000;\n"
+       "  Log(IntToStr(Byte(i)) + ' ' + IntToStr(Ord(Char(i))) + ' '\n"
+       "    + IntToStr(Cardinal(x)) + ' ' + IntToStr(Integer(c)) + ' ' + IntToStr(Int64(c))\n"
+       "    + ' ' + IntToStr(Word(x)) + ' ' + IntToStr(ShortInt(z)) + ' '\n"
+       "    + IntToStr(SmallInt(w))) end.",
+       "0 4294967295 0 1 0 -128|4000000001 4294967295 0 0 1 -9223372036854775808|"
+       "4000000000 0 255|44 44 4294967295 -294967296 4000000000 65535 -56 -25536"},
+      // IntToHex writes an Integer in 32 bits and an Int64 in 64; StrToInt64; Single casts round.
+      {"var i: Integer; x: Int64; b: Byte; c: Cardinal; d: Double; s: Single;\n"
+       "begin i := -1; x := -1; b := 200; c := 4000000000;\n"
+       "  Log(IntToHex(i, 4) + ' ' + IntToHex(x, 4) + ' ' + IntToHex(b, 1) + ' '\n"
+       "    + IntToHex(c, 8));\n"
+       "  Log(IntToStr(StrToInt64('-9000000000')) + ' ' + IntToStr(StrToInt64Def('12x', 7)));\n"
+       "  d := 0.1; s := Single(d); if (s = Single(0.1)) and (d <> s) then Log('single') end.",
+       "FFFFFFFF FFFFFFFFFFFFFFFF C8 EE6B2800|-9000000000 7|single"},
+  };
+  for (const auto& test : cases) EXPECT_EQ(RunLogged(test.source), test.log) << test.source;
+}
+
 }  // namespace

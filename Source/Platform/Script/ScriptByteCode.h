@@ -45,6 +45,20 @@ inline std::int64_t WrapScriptInteger(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// A value of integer type `type` (or a Char's code) wrapped to that type's bits.
+inline std::int64_t NarrowScriptInteger(ScriptType type, std::int64_t value) {
+  switch (type) {
+    case ScriptType::Integer: return WrapScriptInteger(value);
+    case ScriptType::Cardinal: return static_cast<std::uint32_t>(value);
+    case ScriptType::Byte:
+    case ScriptType::Char: return static_cast<std::uint8_t>(value);
+    case ScriptType::Word: return static_cast<std::uint16_t>(value);
+    case ScriptType::ShortInt: return static_cast<std::int8_t>(value);
+    case ScriptType::SmallInt: return static_cast<std::int16_t>(value);
+    default: return value;
+  }
+}
+
 // Binary operations come in six operand forms, in this order: both operands on the stack (S),
 // the stack and a constant (K), the stack and a local (L), a local and a constant (LK), two locals
 // (LL) and a constant and a local (KL). The last three push their result. The compiler writes the
@@ -88,6 +102,9 @@ enum class ScriptOp : std::uint8_t {
   StoreThrough, StoreThroughWord,                  // the value on top goes where the reference below points
   SetLength,                                       // a: the element's prototype, b: its slots; the reference and the length
   ArrayLength,                                     // replace a reference to an array with its length
+  ItemCount,                                       // replace an array's value with its length
+  StepThrough,                                     // a: the variable's type, b: 1 or -1; the variable
+                                                   // the reference below points at steps by the top
   Narrow,                                          // a: the integer type a value is wrapped to, b: its depth
   PushWide,                                        // a: an Int64 constant's index in the pool
   AddInt64, SubtractInt64, MultiplyInt64, DivideInt64, ModuloInt64, NegateInt64, ShiftLeftInt64, ShiftRightInt64,

@@ -85,48 +85,6 @@ void ScriptCompilerPass::Initialize(const Symbol& variable, const Symbol& consta
   Store(variable);
 }
 
-Symbol ScriptCompilerPass::ConstantValue() {
-  const ScriptToken& token = Next();
-  bool negative = false;
-  const ScriptToken* value = &token;
-  if (IsWord(token, "-")) {
-    negative = true;
-    value = &Next();
-  }
-  Symbol constant{Symbol::Kind::Constant};
-  switch (value->kind) {
-    case ScriptTokenKind::Integer:
-      constant.constant.integer = negative ? -value->integer : value->integer;
-      constant.type = constant.constant.integer == WrapScriptInteger(constant.constant.integer)
-                          ? ScriptType::Integer
-                          : ScriptType::Int64;
-      return constant;
-    case ScriptTokenKind::Real:
-      constant.type = ScriptType::Double;
-      constant.constant.real = negative ? -value->real : value->real;
-      return constant;
-    case ScriptTokenKind::Text:
-      if (negative) break;
-      constant.type = value->text.size() == 1 ? ScriptType::Char : ScriptType::String;
-      constant.constant.text = value->text;
-      constant.constant.integer =
-          value->text.size() == 1 ? static_cast<unsigned char>(value->text[0]) : 0;
-      return constant;
-    case ScriptTokenKind::Name:
-      if (negative) break;
-      if (value->text == "true" || value->text == "false") {
-        constant.type = ScriptType::Boolean;
-        constant.constant.integer = value->text == "true";
-        return constant;
-      }
-      if (const Symbol* named = Find(value->text); named && named->kind == Symbol::Kind::Constant)
-        return *named;
-      break;
-    default: break;
-  }
-  throw ScriptCompileError(value->place, "Constant expression expected");
-}
-
 void ScriptCompilerPass::ConstantDeclaration() {
   const ScriptToken& name = ExpectName();
   std::optional<ScriptType> type;
@@ -138,6 +96,8 @@ void ScriptCompilerPass::ConstantDeclaration() {
       throw ScriptCompileError(name.place, Mismatch(constant.type, *type));
     if (IsReal(*type) && IsInteger(constant.type))
       constant.constant.real = static_cast<double>(constant.constant.integer);
+    if (IsInteger(*type))
+      constant.constant.integer = NarrowScriptInteger(*type, constant.constant.integer);
     if (*type == ScriptType::String && constant.type == ScriptType::Char)
       constant.constant.text = std::string(1, static_cast<char>(constant.constant.integer));
     constant.type = *type;
@@ -158,7 +118,9 @@ void ScriptCompilerPass::Signature(ScriptFunction& signature, bool isFunction,
         std::vector<ScriptToken> group{ExpectName()};
         while (Accept(",")) group.push_back(ExpectName());
         Expect(":");
+        const bool open = IsWord(Peek(), "array") && IsWord(Peek(1), "of");
         const ScriptType type = ParseType();
+        if (open) structures_[static_cast<std::size_t>(type) - kFirstStructure].open = true;
         for (const auto& name : group) {
           if (names) {
             if (names->count(name.text))

@@ -102,6 +102,9 @@ std::optional<ScriptInstruction> ScriptCompilerPass::Folded(const ScriptInstruct
   return std::nullopt;
 }
 
+// Takes back the code written from `from` on; no jump from before it may land there.
+void ScriptCompilerPass::DropCode(std::size_t from) { module_.code.resize(from); }
+
 void ScriptCompilerPass::Load(const Symbol& symbol) {
   const bool word = IsWordType(symbol.type);
   switch (symbol.kind) {
@@ -187,7 +190,7 @@ void ScriptCompilerPass::Convert(ScriptType from, ScriptType to, int depth) {
     return;
   }
   if (IsReal(to) && IsInteger(from)) Emit(ScriptOp::IntegerToReal, depth);
-  if (IsInteger(from) && IsInteger(to) && !Contains(to, from))
+  if (IsInteger(from) && (IsInteger(to) || to == ScriptType::Char) && !Contains(to, from))
     Emit(ScriptOp::Narrow, static_cast<int>(to), depth);
   if (to == ScriptType::String && from == ScriptType::Char) Emit(ScriptOp::CharToText, depth);
 }

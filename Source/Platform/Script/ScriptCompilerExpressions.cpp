@@ -229,11 +229,9 @@ ScriptType ScriptCompilerPass::Factor() {
     const ScriptType type = Factor();
     if (type == ScriptType::Boolean) {
       Emit(ScriptOp::NotBoolean);
-    } else if (IsInteger(type)) {
+    } else if (IsInteger(type)) {  // the result has the operand's type: not of a Byte 5 is 250
       Emit(ScriptOp::NotBits);
-      if (type == ScriptType::Cardinal)
-        Emit(ScriptOp::Narrow, static_cast<int>(ScriptType::Cardinal));
-      return type == ScriptType::Int64 || type == ScriptType::Cardinal ? type : ScriptType::Integer;
+      if (type != ScriptType::Integer) Convert(ScriptType::Int64, type, 0);
     } else {
       throw ScriptCompileError(token.place,
                                "Operator is not overloaded: not \"" + TypeName(type) + "\"");
@@ -272,7 +270,11 @@ ScriptType ScriptCompilerPass::Factor() {
   if (symbol.kind == Symbol::Kind::Function || symbol.kind == Symbol::Kind::Host) {
     const ScriptType type = Call(token, symbol);
     if (type == ScriptType::Void) throw ScriptCompileError(token.place, "Illegal expression");
-    return type;
+    if (!StructureOf(type) || (!IsWord(Peek(), "[") && !IsWord(Peek(), "."))) return type;
+    // An element or a field of the result: the result is kept where a reference can reach it.
+    const Symbol result = HiddenVariable(type);
+    Store(result);
+    return LoadPart(result);
   }
   if (symbol.kind == Symbol::Kind::Type) return TypeCast(token, symbol.type);
   const bool direct = symbol.kind == Symbol::Kind::Global || symbol.kind == Symbol::Kind::Local;
@@ -292,18 +294,8 @@ ScriptType ScriptCompilerPass::Factor() {
          symbol.index, ShapeOf(symbol.type));
     return ElementOf(symbol.type);
   }
-  if (StructureOf(symbol.type) && (IsWord(Peek(), "[") || IsWord(Peek(), "."))) {
-    Address(symbol);
-    const ScriptType type = Selectors(symbol.type);
-    Emit(IsWordType(type) ? ScriptOp::LoadThroughWord : ScriptOp::LoadThrough);
-    if (type == ScriptType::String && Accept("[")) {
-      IndexValue();
-      Expect("]");
-      Emit(ScriptOp::TextCharAt);
-      return ScriptType::Char;
-    }
-    return type;
-  }
+  if (StructureOf(symbol.type) && (IsWord(Peek(), "[") || IsWord(Peek(), ".")))
+    return LoadPart(symbol);
   if (symbol.type == ScriptType::String && direct && IsWord(Peek(), "[")) {
     Index();
     Emit(symbol.kind == Symbol::Kind::Global ? ScriptOp::GlobalCharAt : ScriptOp::LocalCharAt,
@@ -320,6 +312,21 @@ ScriptType ScriptCompilerPass::Factor() {
   return symbol.type;
 }
 
+// The element or field of a record or array variable that the selectors next name, and a
+// character of it when it is a String.
+ScriptType ScriptCompilerPass::LoadPart(const Symbol& variable) {
+  Address(variable);
+  const ScriptType type = Selectors(variable.type);
+  Emit(IsWordType(type) ? ScriptOp::LoadThroughWord : ScriptOp::LoadThrough);
+  if (type == ScriptType::String && Accept("[")) {
+    IndexValue();
+    Expect("]");
+    Emit(ScriptOp::TextCharAt);
+    return ScriptType::Char;
+  }
+  return type;
+}
+
 // "Integer(x)", "TColor(2)": an ordinal value seen as another ordinal type, a number as a real.
 ScriptType ScriptCompilerPass::TypeCast(const ScriptToken& name, ScriptType type) {
   Expect("(");
@@ -327,11 +334,12 @@ ScriptType ScriptCompilerPass::TypeCast(const ScriptToken& name, ScriptType type
   const ScriptType value = Expression();
   Expect(")");
   if (IsOrdinal(type) && IsOrdinal(value)) {
-    if (IsInteger(type)) Convert(ScriptType::Int64, type, 0);
+    Convert(ScriptType::Int64, type, 0);
     return type;
   }
   if (IsReal(type) && IsNumber(value)) {
     Convert(value, type, 0);
+    if (type == ScriptType::Single) Emit(ScriptOp::RoundToSingle);
     return type;
   }
   if (value == type) return type;
@@ -402,12 +410,14 @@ ScriptType ScriptCompilerPass::Selectors(ScriptType type) {
 }
 
 // Pushes a reference to the variable (or its element or field) named next; returns its type.
-ScriptType ScriptCompilerPass::VariableReference() {
+// With `forWriting` false the variable may be a const parameter: its value is only read.
+ScriptType ScriptCompilerPass::VariableReference(bool forWriting) {
   const ScriptSourcePlace place = Peek().place;
   const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
   if (!variable || !IsVariable(*variable) || variable->type == ScriptType::Exception)
     throw ScriptCompileError(place, "Variable identifier expected");
-  if (variable->readOnly) throw ScriptCompileError(place, "Can't assign values to const variable");
+  if (variable->readOnly && forWriting)
+    throw ScriptCompileError(place, "Can't assign values to const variable");
   const Symbol symbol = *variable;
   Next();
   Address(symbol);

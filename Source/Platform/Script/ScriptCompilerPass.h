@@ -2,9 +2,9 @@
 // code as it reads. Each expression leaves its value on the machine's stack and returns its type.
 // Its members are defined by concern: ScriptCompiler.cpp (entry and tokens), ScriptCompilerTypes
 // (the script's types), ScriptCompilerSymbols (names and slots), ScriptCompilerEmit (code and its
-// folding), ScriptCompilerDeclarations, ScriptCompilerStatements, ScriptCompilerExpressions and
-// ScriptCompilerRoutines (calls and the built-in routines). Depends on the lexer, the byte code
-// and the library table.
+// folding), ScriptCompilerConstants (constant expressions), ScriptCompilerDeclarations,
+// ScriptCompilerStatements, ScriptCompilerExpressions and ScriptCompilerRoutines (calls and the
+// built-in routines). Depends on the lexer, the byte code and the library table.
 #pragma once
 
 #include "Platform/Script/ScriptByteCode.h"
@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ class ScriptCompilerPass {
   int Emit(ScriptOp op, int a = 0, int b = 0);
   int EmitJump(ScriptOp op, int target = 0);
   void PatchTo(int instruction, int target) { module_.code[instruction].c = target; }
+  void DropCode(std::size_t from);
   void FoldLast();
   static std::optional<ScriptInstruction> Folded(const ScriptInstruction& previous,
                                                  const ScriptInstruction& last);
@@ -101,6 +103,7 @@ class ScriptCompilerPass {
 
   // The script's types (ScriptCompilerTypes.cpp).
   ScriptType ParseType();
+  std::optional<ScriptType> TypeArgument(int ahead);
   const Structure* StructureOf(ScriptType t) const;
   bool IsArray(ScriptType t) const {
     return StructureOf(t) && StructureOf(t)->form != Structure::Form::Record;
@@ -111,6 +114,8 @@ class ScriptCompilerPass {
   bool IsDynamic(ScriptType t) const {
     return StructureOf(t) && StructureOf(t)->form == Structure::Form::DynamicArray;
   }
+  bool IsOpenArray(ScriptType t) const { return StructureOf(t) && StructureOf(t)->open; }
+  bool OpenArrayTakes(ScriptType parameter, ScriptType argument) const;
   ScriptType ElementOf(ScriptType t) const { return StructureOf(t)->element; }
   int ShapeOf(ScriptType t) const { return StructureOf(t)->shape; }
   int PrototypeOf(ScriptType t) const { return StructureOf(t) ? StructureOf(t)->prototype : 0; }
@@ -132,11 +137,19 @@ class ScriptCompilerPass {
   void StoreInitial(const Symbol& variable, const Symbol& constant);
   void FlushInitializers();
   void Initialize(const Symbol& variable, const Symbol& constant);
-  Symbol ConstantValue();
   void ConstantDeclaration();
   void Signature(ScriptFunction& signature, bool isFunction, Names* names);
   void Routine(const std::string& prefix = {});
   void NestedRoutine();
+
+  // Constant expressions (ScriptCompilerConstants.cpp).
+  Symbol ConstantValue();
+  Symbol ConstantSum();
+  Symbol ConstantProduct();
+  Symbol ConstantFactor();
+  Symbol FoldConstants(const ScriptToken& op, const Symbol& left, const Symbol& right);
+  Symbol ConstantCast(const ScriptToken& name, ScriptType type);
+  Symbol ConstantRoutine(const ScriptToken& name);
 
   // Statements (ScriptCompilerStatements.cpp).
   void StatementList(const char* closing);
@@ -163,20 +176,30 @@ class ScriptCompilerPass {
   ScriptType Binary(const ScriptToken& op, ScriptType left);
   [[noreturn]] void FailOperator(const ScriptToken& op, ScriptType left, ScriptType right) const;
   ScriptType Factor();
+  ScriptType LoadPart(const Symbol& variable);
   ScriptType TypeCast(const ScriptToken& name, ScriptType type);
   void Index();
   void IndexValue();
   bool DirectElement(const Symbol& array);
   ScriptType Selectors(ScriptType type);
-  ScriptType VariableReference();
+  ScriptType VariableReference(bool forWriting = true);
 
   // Calls and the built-in routines (ScriptCompilerRoutines.cpp).
   static const ScriptLibraryRoutine* LibraryNamed(const std::string& name);
+  static int LibraryIndex(const std::string& routine);
+  static int ConversionCost(ScriptType from, ScriptType to);
   ScriptType Call(const ScriptToken& name, const Symbol& callee);
   void Argument(const ScriptParameter& parameter);
   ScriptType LibraryCall(const ScriptToken& name);
-  static int LibraryIndex(const std::string& routine);
-  std::optional<ScriptType> Bound(const std::string& routine);
+  ScriptType ValuesCall(const ScriptToken& name, const std::vector<ScriptType>& arguments);
+  ScriptType StepCall(bool increment);
+  ScriptType OrdinalCall(const std::string& routine);
+  bool StructureVariableFollows();
+  ScriptType Bound(const ScriptToken& name);
+  ScriptType PushBound(const std::string& routine, ScriptType type, ScriptSourcePlace place);
+  std::pair<std::int64_t, ScriptType> TypeBound(const std::string& routine, ScriptType type,
+                                                ScriptSourcePlace place);
+  ScriptType ArrayBound(const std::string& routine, ScriptType array, ScriptOp count);
   ScriptType ChangingCall(const ScriptToken& name);
   void TextArgument();
   ScriptType FormatCall();

@@ -45,12 +45,13 @@ void ScriptCompilerPass::Argument(const ScriptParameter& parameter) {
   const ScriptSourcePlace place = Peek().place;
   if (parameter.byReference) {
     const ScriptType type = VariableReference();
-    if (type != parameter.type)
+    if (type != parameter.type && !OpenArrayTakes(parameter.type, type))
       throw ScriptCompileError(place, "Call by var requires type \"" + TypeName(parameter.type) +
                                           "\" but got \"" + TypeName(type) + "\"");
     return;
   }
   const ScriptType type = Expression();
+  if (OpenArrayTakes(parameter.type, type)) return;
   if (!Assignable(type, parameter.type))
     throw ScriptCompileError(place, Mismatch(type, parameter.type));
   Convert(type, parameter.type, 0);
@@ -58,146 +59,252 @@ void ScriptCompilerPass::Argument(const ScriptParameter& parameter) {
 }
 
 ScriptType ScriptCompilerPass::LibraryCall(const ScriptToken& name) {
-  const std::string& routine = name.text;
-  const ScriptRoutineForm form = LibraryNamed(routine)->form;
-  if (form == ScriptRoutineForm::Step) {
-    Expect("(");
-    const ScriptToken& target = Peek();
-    const Symbol* variable = Find(target.text);
-    if (!variable || !IsVariable(*variable) || !IsOrdinal(variable->type))
-      throw ScriptCompileError(target.place, "Ordinal variable expected");
-    const Symbol counter = *variable;
-    Next();
-    Load(counter);
-    if (Accept(",")) {
-      const ScriptSourcePlace place = Peek().place;
-      const ScriptType step = Expression();
-      if (!IsInteger(step)) throw ScriptCompileError(place, Mismatch(step, ScriptType::Integer));
-    } else {
-      Emit(ScriptOp::PushInteger, 1);
-    }
-    Expect(")");
-    const bool wide = counter.type == ScriptType::Int64;
-    Emit(routine == "inc" ? (wide ? ScriptOp::AddInt64 : ScriptOp::AddInteger)
-                          : (wide ? ScriptOp::SubtractInt64 : ScriptOp::SubtractInteger));
-    Convert(wide ? ScriptType::Int64 : ScriptType::Integer, counter.type, 0);
-    Store(counter);
-    return ScriptType::Void;
+  switch (LibraryNamed(name.text)->form) {
+    case ScriptRoutineForm::Step: return StepCall(name.text == "inc");
+    case ScriptRoutineForm::Format: return FormatCall();
+    case ScriptRoutineForm::Changing: return ChangingCall(name);
+    case ScriptRoutineForm::Ordinal:
+      if (IsWord(Peek(), "(")) return OrdinalCall(name.text);
+      break;
+    case ScriptRoutineForm::Bound:
+      if (IsWord(Peek(), "(")) return Bound(name);
+      break;
+    case ScriptRoutineForm::Values: break;
   }
-  if (form == ScriptRoutineForm::Format) return FormatCall();
-  if (form == ScriptRoutineForm::Ordinal && IsWord(Peek(), "(")) {  // no call needed
-    Next();
-    const ScriptSourcePlace place = Peek().place;
-    const ScriptType type = Expression();
-    Expect(")");
-    if (routine == "chr") {
-      if (!IsInteger(type)) throw ScriptCompileError(place, Mismatch(type, ScriptType::Integer));
-      Emit(ScriptOp::PushInteger, 255);
-      Emit(ScriptOp::AndBits);
-      return ScriptType::Char;
-    }
-    if (!IsOrdinal(type)) throw ScriptCompileError(place, "Ordinal expression expected");
-    if (routine == "ord") return IsInteger(type) ? type : ScriptType::Integer;
-    Emit(ScriptOp::PushInteger, routine == "succ" ? 1 : -1);
-    Emit(type == ScriptType::Int64 ? ScriptOp::AddInt64 : ScriptOp::AddInteger);
-    return type;
-  }
-  if (form == ScriptRoutineForm::Bound && IsWord(Peek(), "(")) {
-    if (const auto bound = Bound(routine)) return *bound;
-  }
-  if (form == ScriptRoutineForm::Changing) return ChangingCall(name);
-  std::vector<std::pair<ScriptType, ScriptSourcePlace>> arguments;
+  std::vector<ScriptType> arguments;
   if (Accept("(")) {
     if (!Accept(")")) {
       do {
-        const ScriptSourcePlace place = Peek().place;
-        arguments.push_back({Expression(), place});
+        arguments.push_back(Expression());
       } while (Accept(","));
       Expect(")");
     }
   }
-  // The overload whose parameters are the arguments' own types, else the first that every
-  // argument can be assigned to; Integer forms come first.
+  return ValuesCall(name, arguments);
+}
+
+// What passing a value of type `from` as `to` costs: 0 when the types are the same, 1 when every
+// value keeps its meaning, 2 from an integer to a real, 3 when values may change (a wider integer
+// wrapped to a narrower one); -1 when it cannot be passed.
+int ScriptCompilerPass::ConversionCost(ScriptType from, ScriptType to) {
+  if (from == to) return 0;
+  if (IsInteger(from) && IsInteger(to)) return Contains(to, from) ? 1 : 3;
+  if (IsReal(from) && IsReal(to)) return to == ScriptType::Double ? 1 : 3;
+  if (IsInteger(from) && IsReal(to)) return 2;
+  if (from == ScriptType::Char && to == ScriptType::String) return 1;
+  return -1;
+}
+
+// The overload that keeps the arguments' values best: the least of the worst conversion any
+// argument needs, then of their sum; of equals, the first in the table. So an Int64 or a Cardinal
+// takes the Int64 form rather than being cut to an Integer, and a Byte takes the Integer form.
+ScriptType ScriptCompilerPass::ValuesCall(const ScriptToken& name,
+                                          const std::vector<ScriptType>& arguments) {
   const auto routines = ScriptLibraryRoutines();
-  for (const bool exact : {true, false}) {
-    for (std::size_t r = 0; r < routines.size(); ++r) {
-      const auto& candidate = routines[r];
-      if (candidate.name != routine || !candidate.body ||
-          candidate.parameters.size() != arguments.size())
-        continue;
-      bool fits = true;
-      for (std::size_t i = 0; fits && i < arguments.size(); ++i)
-        fits = exact ? arguments[i].first == candidate.parameters[i]
-                     : Assignable(arguments[i].first, candidate.parameters[i]);
-      if (!fits) continue;
-      for (std::size_t i = 0; i < arguments.size(); ++i)
-        Convert(arguments[i].first, candidate.parameters[i],
-                static_cast<int>(arguments.size() - 1 - i));
-      Emit(ScriptOp::CallLibrary, static_cast<int>(r));
-      return candidate.result;
+  int best = -1;
+  std::pair<int, int> bestCost;
+  for (std::size_t r = 0; r < routines.size(); ++r) {
+    const auto& candidate = routines[r];
+    if (candidate.name != name.text || !candidate.body ||
+        candidate.parameters.size() != arguments.size())
+      continue;
+    std::pair<int, int> cost{0, 0};
+    for (std::size_t i = 0; cost.first >= 0 && i < arguments.size(); ++i) {
+      const int one = ConversionCost(arguments[i], candidate.parameters[i]);
+      cost = one < 0 ? std::pair(-1, 0) : std::pair(std::max(cost.first, one), cost.second + one);
     }
+    if (cost.first < 0 || (best >= 0 && cost >= bestCost)) continue;
+    best = static_cast<int>(r);
+    bestCost = cost;
   }
-  throw ScriptCompileError(
-      name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
+  if (best < 0)
+    throw ScriptCompileError(
+        name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
+  const auto& routine = routines[static_cast<std::size_t>(best)];
+  for (std::size_t i = 0; i < arguments.size(); ++i)
+    Convert(arguments[i], routine.parameters[i], static_cast<int>(arguments.size() - 1 - i));
+  Emit(ScriptOp::CallLibrary, best);
+  return routine.result;
+}
+
+// Inc(v) and Dec(v, n) of any ordinal variable. A variable named alone is loaded and stored (a
+// local Integer's step folds into one instruction); an element or a field is stepped through a
+// reference. The value wraps to the variable's type.
+ScriptType ScriptCompilerPass::StepCall(bool increment) {
+  Expect("(");
+  const ScriptToken& target = Peek();
+  const Symbol* variable = target.kind == ScriptTokenKind::Name ? Find(target.text) : nullptr;
+  if (!variable || !IsVariable(*variable) || variable->type == ScriptType::Exception)
+    throw ScriptCompileError(target.place, "Ordinal variable expected");
+  const bool alone = !IsWord(Peek(1), "[") && !IsWord(Peek(1), ".");
+  const Symbol counter = *variable;
+  ScriptType type = counter.type;
+  if (alone) {
+    if (counter.readOnly)
+      throw ScriptCompileError(target.place, "Can't assign values to const variable");
+    Next();
+    if (IsOrdinal(type)) Load(counter);
+  } else {
+    type = VariableReference();
+  }
+  if (!IsOrdinal(type)) throw ScriptCompileError(target.place, "Ordinal variable expected");
+  if (Accept(",")) {
+    const ScriptSourcePlace place = Peek().place;
+    const ScriptType step = Expression();
+    if (!IsInteger(step)) throw ScriptCompileError(place, Mismatch(step, ScriptType::Integer));
+  } else {
+    Emit(ScriptOp::PushInteger, 1);
+  }
+  Expect(")");
+  if (!alone) {
+    Emit(ScriptOp::StepThrough, static_cast<int>(type), increment ? 1 : -1);
+    return ScriptType::Void;
+  }
+  const bool wide = type != ScriptType::Integer;
+  Emit(increment ? (wide ? ScriptOp::AddInt64 : ScriptOp::AddInteger)
+                 : (wide ? ScriptOp::SubtractInt64 : ScriptOp::SubtractInteger));
+  Convert(wide ? ScriptType::Int64 : ScriptType::Integer, type, 0);
+  Store(counter);
+  return ScriptType::Void;
+}
+
+// Chr, Ord, Succ and Pred need no call. Succ and Pred keep their argument's type and wrap to it.
+ScriptType ScriptCompilerPass::OrdinalCall(const std::string& routine) {
+  Next();  // (
+  const ScriptSourcePlace place = Peek().place;
+  const ScriptType type = Expression();
+  Expect(")");
+  if (routine == "chr") {
+    if (!IsInteger(type)) throw ScriptCompileError(place, Mismatch(type, ScriptType::Integer));
+    Emit(ScriptOp::PushInteger, 255);
+    Emit(ScriptOp::AndBits);
+    return ScriptType::Char;
+  }
+  if (!IsOrdinal(type)) throw ScriptCompileError(place, "Ordinal expression expected");
+  if (routine == "ord") return IsInteger(type) ? type : ScriptType::Integer;
+  Emit(ScriptOp::PushInteger, routine == "succ" ? 1 : -1);
+  if (type == ScriptType::Integer) {
+    Emit(ScriptOp::AddInteger);
+  } else {
+    Emit(ScriptOp::AddInt64);
+    Convert(ScriptType::Int64, type, 0);
+  }
+  return type;
 }
 
 int ScriptCompilerPass::LibraryIndex(const std::string& routine) {
   return static_cast<int>(LibraryNamed(routine) - ScriptLibraryRoutines().data());
 }
 
-// Length, Low and High of a type (an enumeration, an integer type, an array type) or of an
-// array variable; nothing when the argument is some other expression.
-std::optional<ScriptType> ScriptCompilerPass::Bound(const std::string& routine) {
-  const ScriptToken& argument = Peek(1);
-  if (argument.kind != ScriptTokenKind::Name) return std::nullopt;
-  std::optional<ScriptType> type = TypeNamed(argument.text);
-  const Symbol* named = Find(argument.text);
-  if (!type && named && named->kind == Symbol::Kind::Type) type = named->type;
-  if (type && IsWord(Peek(2), ")")) {
-    at_ += 3;
-    std::int64_t low = 0;
-    std::int64_t high = 0;
-    ScriptType result = *type;
-    if (IsEnumeration(result)) {
-      high = enumerations_[static_cast<std::size_t>(static_cast<int>(result) - kFirstEnumeration)]
-                 .count -
-             1;
-    } else if (const auto range = Range(result)) {
-      std::tie(low, high) = *range;
-    } else if (IsArray(result) && !IsDynamic(result)) {
-      const ScriptArrayShape shape = module_.arrays[ShapeOf(result)];
-      low = shape.low;
-      high = shape.low + shape.length - 1;
-      result = ScriptType::Integer;
+// Whether the argument from here to its closing parenthesis names an array or record variable,
+// or a part of one: "a", "list[i].Tags", "m[i, j]".
+bool ScriptCompilerPass::StructureVariableFollows() {
+  const Symbol* variable = Peek().kind == ScriptTokenKind::Name ? Find(Peek().text) : nullptr;
+  if (!variable || !IsVariable(*variable) || !StructureOf(variable->type)) return false;
+  std::size_t at = at_ + 1;
+  for (;;) {
+    if (at + 1 < tokens_.size() && IsWord(tokens_[at], ".") &&
+        tokens_[at + 1].kind == ScriptTokenKind::Name) {
+      at += 2;
+    } else if (at < tokens_.size() && IsWord(tokens_[at], "[")) {
+      int depth = 0;
+      for (; at < tokens_.size() && tokens_[at].kind != ScriptTokenKind::End; ++at) {
+        if (IsWord(tokens_[at], "[") || IsWord(tokens_[at], "(")) ++depth;
+        if ((IsWord(tokens_[at], "]") || IsWord(tokens_[at], ")")) && --depth == 0) break;
+      }
+      ++at;
     } else {
-      throw ScriptCompileError(argument.place, "Ordinal type expected");
+      return at < tokens_.size() && IsWord(tokens_[at], ")");
     }
-    if (routine == "length") {
-      if (!IsArray(*type)) throw ScriptCompileError(argument.place, "Illegal expression");
-      low = 0;
-      high -= module_.arrays[ShapeOf(*type)].low - 1;
-      result = ScriptType::Integer;
-    }
-    PushConstant(
-        {Symbol::Kind::Constant, result, 0, ScriptValue::OfInteger(routine == "low" ? low : high)});
-    return result;
   }
-  if (!named || !IsVariable(*named) || !StructureOf(named->type)) return std::nullopt;
+}
+
+// Length, Low and High: of a type (an enumeration, an integer type, a static array type); of an
+// array variable or a part of one, read through a reference without a copy (a const parameter
+// too); of any other array or String expression; Low and High of an ordinal expression, its
+// type's bounds.
+ScriptType ScriptCompilerPass::Bound(const ScriptToken& name) {
+  const std::string& routine = name.text;
+  const ScriptToken& argument = Peek(1);
+  if (const auto type = TypeArgument(1)) {
+    at_ += 3;
+    if (routine == "length" && !IsArray(*type))
+      throw ScriptCompileError(argument.place, "Illegal expression");
+    if (IsArray(*type) && IsDynamic(*type))
+      throw ScriptCompileError(argument.place, "Ordinal type expected");
+    return PushBound(routine, *type, argument.place);
+  }
   Next();  // (
-  const ScriptType array = VariableReference();
+  const ScriptSourcePlace place = Peek().place;
+  if (StructureVariableFollows()) {
+    const ScriptType array = VariableReference(false);
+    Expect(")");
+    if (array == ScriptType::String && routine == "length") {
+      Emit(ScriptOp::LoadThrough);
+      Emit(ScriptOp::CallLibrary, LibraryIndex("length"));
+      return ScriptType::Integer;
+    }
+    if (!IsArray(array)) throw ScriptCompileError(place, "Illegal expression");
+    return ArrayBound(routine, array, ScriptOp::ArrayLength);
+  }
+  // Nothing written before folds into the argument's code, which the bound of an ordinal drops.
+  const std::size_t start = static_cast<std::size_t>(Here());
+  const ScriptType value = Expression();
   Expect(")");
-  if (array == ScriptType::String && routine == "length") {
-    Emit(ScriptOp::LoadThrough);
+  if (value == ScriptType::String && routine == "length") {
     Emit(ScriptOp::CallLibrary, LibraryIndex("length"));
     return ScriptType::Integer;
   }
-  if (!IsArray(array)) throw ScriptCompileError(argument.place, "Illegal expression");
+  if (IsArray(value)) return ArrayBound(routine, value, ScriptOp::ItemCount);
+  if (routine == "length" || !IsOrdinal(value))
+    throw ScriptCompileError(
+        name.place, "Wrong number or types of parameters in the call to \"" + name.spelling + "\"");
+  DropCode(start);
+  return PushBound(routine, value, place);
+}
+
+// Low or High of an ordinal or static array type, or Length of the array type, as a constant.
+ScriptType ScriptCompilerPass::PushBound(const std::string& routine, ScriptType type,
+                                         ScriptSourcePlace place) {
+  const auto [value, result] = TypeBound(routine, type, place);
+  PushConstant({Symbol::Kind::Constant, result, 0, ScriptValue::OfInteger(value)});
+  return result;
+}
+
+// Low or High of an ordinal or static array type, or Length of the array type, and its type.
+std::pair<std::int64_t, ScriptType> ScriptCompilerPass::TypeBound(const std::string& routine,
+                                                                  ScriptType type,
+                                                                  ScriptSourcePlace place) {
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  ScriptType result = type;
+  if (IsEnumeration(type)) {
+    high =
+        enumerations_[static_cast<std::size_t>(static_cast<int>(type) - kFirstEnumeration)].count -
+        1;
+  } else if (const auto range = Range(type)) {
+    std::tie(low, high) = *range;
+  } else if (IsArray(type)) {
+    const ScriptArrayShape shape = module_.arrays[ShapeOf(type)];
+    low = routine == "length" ? 1 : shape.low;
+    high = routine == "length" ? shape.length : shape.low + shape.length - 1;
+    result = ScriptType::Integer;
+  } else {
+    throw ScriptCompileError(place, "Ordinal type expected");
+  }
+  return {routine == "low" ? low : high, result};
+}
+
+// Length, Low or High of the array on the stack, whose length `count` reads (through a
+// reference, or of the value itself).
+ScriptType ScriptCompilerPass::ArrayBound(const std::string& routine, ScriptType array,
+                                          ScriptOp count) {
   if (IsDynamic(array)) {
     if (routine == "low") {
       Emit(ScriptOp::Pop);
       Emit(ScriptOp::PushInteger, 0);
     } else {
-      Emit(ScriptOp::ArrayLength);
+      Emit(count);
       if (routine == "high") {
         Emit(ScriptOp::PushInteger, 1);
         Emit(ScriptOp::SubtractInteger);
@@ -232,7 +339,7 @@ ScriptType ScriptCompilerPass::ChangingCall(const ScriptToken& name) {
   if (name.text == "setlength") {
     const ScriptSourcePlace place = Peek().place;
     const ScriptType array = VariableReference();
-    if (!IsDynamic(array) && array != ScriptType::String)
+    if ((!IsDynamic(array) || IsOpenArray(array)) && array != ScriptType::String)
       throw ScriptCompileError(place, "Dynamic array or String expected");
     integer();
     Expect(")");

@@ -72,6 +72,7 @@ struct Structure {
   std::vector<std::pair<std::string, ScriptType>> fields;  // a record's, names in lower case
   int prototype = 0;                                       // its initial value in the module
   std::int64_t cells = 1;                                  // how many slots one value holds
+  bool open = false;  // a parameter's "array of T": it takes any array of T, indexed from 0
 };
 
 struct Enumeration {

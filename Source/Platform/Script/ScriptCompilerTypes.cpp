@@ -39,6 +39,16 @@ std::optional<ScriptType> TypeNamed(const std::string& name) {
   return found->second;
 }
 
+// The type that the argument `ahead` tokens on names, when it is a type's name alone before ")".
+std::optional<ScriptType> ScriptCompilerPass::TypeArgument(int ahead) {
+  const ScriptToken& argument = Peek(ahead);
+  if (argument.kind != ScriptTokenKind::Name || !IsWord(Peek(ahead + 1), ")")) return std::nullopt;
+  if (const auto type = TypeNamed(argument.text)) return type;
+  const Symbol* named = Find(argument.text);
+  if (named && named->kind == Symbol::Kind::Type) return named->type;
+  return std::nullopt;
+}
+
 ScriptType ScriptCompilerPass::ParseType() {
   const Nesting nesting(*this);
   if (Accept("array")) return ArrayType();
@@ -185,6 +195,11 @@ void ScriptCompilerPass::TypeDeclaration() {
     enumerations_.back().name = name.spelling;
   Declare(name, {Symbol::Kind::Type, type});
   Expect(";");
+}
+
+// An open array parameter takes an array of any bounds, static or dynamic, of its element type.
+bool ScriptCompilerPass::OpenArrayTakes(ScriptType parameter, ScriptType argument) const {
+  return IsOpenArray(parameter) && IsArray(argument) && ElementOf(argument) == ElementOf(parameter);
 }
 
 bool ScriptCompilerPass::Assignable(ScriptType from, ScriptType to) {

@@ -1,5 +1,5 @@
-// The library routines' bodies. Integer results wrap to 32 bits like the machine's arithmetic;
-// reals that have no Integer value end the call with a runtime error.
+// The library routines' bodies. Integer results wrap to their result's type like the machine's
+// arithmetic; reals that have no Int64 value end the call with a runtime error.
 #include "Platform/Script/ScriptLibrary.h"
 
 #include <algorithm>
@@ -18,27 +18,31 @@ using F = ScriptRoutineForm;
 
 std::int64_t RealToInteger(double value) {
   if (!(std::fabs(value) < 9.2e18)) throw ScriptRuntimeError("Invalid floating point operation");
-  return WrapScriptInteger(static_cast<std::int64_t>(value));
+  return static_cast<std::int64_t>(value);
 }
 
+// Decimal text of an integer that fits in `Wide` (Int64) or else in Integer.
+template <bool Wide>
 bool ParseInteger(const std::string& text, std::int64_t& value) {
   const char* first = text.data();
   if (!text.empty() && text[0] == '+') ++first;
   const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && first != end &&
-         value >= INT32_MIN && value <= INT32_MAX;
+         (Wide || (value >= INT32_MIN && value <= INT32_MAX));
 }
 
+template <bool Wide>
 ScriptValue StrToInt(ScriptValue* a) {
   std::int64_t value = 0;
-  if (!ParseInteger(a[0].text, value))
+  if (!ParseInteger<Wide>(a[0].text, value))
     throw ScriptRuntimeError("\"" + a[0].text + "\" is an invalid integer");
   return ScriptValue::OfInteger(value);
 }
 
+template <bool Wide>
 ScriptValue StrToIntDef(ScriptValue* a) {
   std::int64_t value = 0;
-  return ScriptValue::OfInteger(ParseInteger(a[0].text, value) ? value : a[1].integer);
+  return ScriptValue::OfInteger(ParseInteger<Wide>(a[0].text, value) ? value : a[1].integer);
 }
 
 ScriptValue Copy(ScriptValue* a) {
@@ -134,11 +138,13 @@ ScriptValue Randomize(ScriptValue*) {
   return {};
 }
 
+// The digits of the value's two's complement in `Bits` bits.
+template <int Bits>
 ScriptValue IntToHex(ScriptValue* a) {
+  const auto bits = static_cast<std::uint64_t>(a[0].integer);
+  const std::uint64_t value = Bits == 64 ? bits : bits & 0xFFFFFFFFu;
   char digits[24];
-  const auto end =
-      std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(a[0].integer), 16)
-          .ptr;
+  const auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
   std::string text(digits, end);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::int64_t width = std::min<std::int64_t>(a[1].integer, 64);
@@ -182,6 +188,10 @@ ScriptValue AbsInteger(ScriptValue* a) {
 ScriptValue SqrInteger(ScriptValue* a) {
   return ScriptValue::OfInteger(WrapScriptInteger(a[0].integer * a[0].integer));
 }
+ScriptValue SqrWide(ScriptValue* a) {
+  const auto value = static_cast<std::uint64_t>(a[0].integer);
+  return ScriptValue::OfInteger(static_cast<std::int64_t>(value * value));
+}
 ScriptValue MinInteger(ScriptValue* a) {
   return ScriptValue::OfInteger(std::min(a[0].integer, a[1].integer));
 }
@@ -220,7 +230,8 @@ ScriptValue Trunc(ScriptValue* a) { return ScriptValue::OfInteger(RealToInteger(
 // A String's or a variable's parameter of Delete, Insert and SetLength is passed as a reference.
 const ScriptLibraryRoutine routines[] = {
     {"inttostr", {T::Int64}, T::String, IntToStr},
-    {"inttohex", {T::Int64, T::Integer}, T::String, IntToHex},
+    {"inttohex", {T::Integer, T::Integer}, T::String, IntToHex<32>},
+    {"inttohex", {T::Int64, T::Integer}, T::String, IntToHex<64>},
     {"strtofloat", {T::String}, T::Double, StrToFloat},
     {"delete", {T::String, T::Integer, T::Integer}, T::Void, Delete, F::Changing},
     {"insert", {T::String, T::String, T::Integer}, T::Void, Insert, F::Changing},
@@ -234,8 +245,10 @@ const ScriptLibraryRoutine routines[] = {
     {"ln", {T::Double}, T::Double, Logarithm},
     {"power", {T::Double, T::Double}, T::Double, OnReals<Raise>},
     {"pi", {}, T::Double, Pi},
-    {"strtoint", {T::String}, T::Integer, StrToInt},
-    {"strtointdef", {T::String, T::Integer}, T::Integer, StrToIntDef},
+    {"strtoint", {T::String}, T::Integer, StrToInt<false>},
+    {"strtointdef", {T::String, T::Integer}, T::Integer, StrToIntDef<false>},
+    {"strtoint64", {T::String}, T::Int64, StrToInt<true>},
+    {"strtoint64def", {T::String, T::Int64}, T::Int64, StrToIntDef<true>},
     {"floattostr", {T::Double}, T::String, FloatToStr},
     {"copy", {T::String, T::Integer, T::Integer}, T::String, Copy},
     {"pos", {T::String, T::String}, T::Integer, Pos},
@@ -247,6 +260,7 @@ const ScriptLibraryRoutine routines[] = {
     {"abs", {T::Integer}, T::Integer, AbsInteger},
     {"abs", {T::Double}, T::Double, OnReal<Absolute>},
     {"sqr", {T::Integer}, T::Integer, SqrInteger},
+    {"sqr", {T::Int64}, T::Int64, SqrWide},
     {"sqr", {T::Double}, T::Double, OnReal<Square>},
     {"sqrt", {T::Double}, T::Double, Sqrt},
     {"sin", {T::Double}, T::Double, OnReal<Sine>},
@@ -254,8 +268,8 @@ const ScriptLibraryRoutine routines[] = {
     {"arctan", {T::Double}, T::Double, OnReal<ArcTangent>},
     {"int", {T::Double}, T::Double, OnReal<Truncated>},
     {"frac", {T::Double}, T::Double, OnReal<Fraction>},
-    {"round", {T::Double}, T::Integer, Round},
-    {"trunc", {T::Double}, T::Integer, Trunc},
+    {"round", {T::Double}, T::Int64, Round},
+    {"trunc", {T::Double}, T::Int64, Trunc},
     {"min", {T::Int64, T::Int64}, T::Int64, MinInteger},
     {"max", {T::Int64, T::Int64}, T::Int64, MaxInteger},
     {"min", {T::Integer, T::Integer}, T::Integer, MinInteger},

@@ -158,18 +158,6 @@ std::int64_t ModuloWide(std::int64_t left, std::int64_t right) {
   return right == -1 ? 0 : left % right;
 }
 
-std::int64_t NarrowInteger(ScriptType type, std::int64_t value) {
-  switch (type) {
-    case ScriptType::Integer: return WrapScriptInteger(value);
-    case ScriptType::Cardinal: return static_cast<std::uint32_t>(value);
-    case ScriptType::Byte: return static_cast<std::uint8_t>(value);
-    case ScriptType::Word: return static_cast<std::uint16_t>(value);
-    case ScriptType::ShortInt: return static_cast<std::int8_t>(value);
-    case ScriptType::SmallInt: return static_cast<std::int16_t>(value);
-    default: return value;
-  }
-}
-
 }  // namespace
 
 void ScriptMachine::Run(int stopDepth) {
@@ -447,10 +435,24 @@ void ScriptMachine::Run(int stopDepth) {
       }
       case O::Narrow: {
         std::int64_t& value = s[top - 1 - instruction.b].integer;
-        value = NarrowInteger(static_cast<ScriptType>(a), value);
+        value = NarrowScriptInteger(static_cast<ScriptType>(a), value);
         break;
       }
       case O::ArrayLength: s[top - 1].integer = static_cast<std::int64_t>(s[top - 1].reference->items.size()); break;
+      case O::ItemCount: {
+        ScriptValue& array = s[top - 1];
+        array.integer = static_cast<std::int64_t>(array.items.size());
+        std::vector<ScriptValue>().swap(array.items);
+        break;
+      }
+      case O::StepThrough: {
+        top -= 2;
+        std::int64_t& value = s[top].reference->integer;
+        const auto step = static_cast<std::uint64_t>(s[top + 1].integer);
+        const std::uint64_t sum = static_cast<std::uint64_t>(value) + (instruction.b > 0 ? step : 0 - step);
+        value = NarrowScriptInteger(static_cast<ScriptType>(a), static_cast<std::int64_t>(sum));
+        break;
+      }
       case O::PushWide: PUSHED.integer = module_.wides[a]; break;
 #define SCRIPT_INT64_BINARY(name, expression)  \
   case O::name: {                               \
