@@ -161,7 +161,8 @@ TEST_F(CameraListTest, ACameraWhoseTargetIsPastTheBudgetDrawsNothing) {
                                       "targets would take 3 MB, more than the budget of 2 MB",
                                       "ERROR> Failed to create render target texture"}));
   std::vector<const TVantor3D_CameraRenderTarget*> drawn;
-  cameras.SetTargetRenderer([&](TVantor3D_CameraRenderTarget& camera) { drawn.push_back(&camera); });
+  cameras.SetTargetRenderer(
+      [&](TVantor3D_CameraRenderTarget& camera) { drawn.push_back(&camera); });
   cameras.UpdateCameras(0.1f);
   EXPECT_EQ(drawn, (std::vector<const TVantor3D_CameraRenderTarget*>{cameras.Camera(0),
                                                                       cameras.Camera(1)}));
