@@ -98,26 +98,12 @@ void TVantor3D_DummyActor::SaveToString(std::string& line) const {
 
 int TVantor3D_DummyActorList::AddDummy(const std::string& name, std::uint8_t type) {
   // The ID is drawn while the new dummy stands in the list with ID 0, so it is never 0.
-  const std::optional<std::int32_t> id = ids_.Draw(0);
-  if (!id) return -1;
-  dummies_.push_back(std::make_unique<TVantor3D_DummyActor>(name, type, &textureLoader_));
-  dummies_.back()->SetID(*id);
-  return DummyCount() - 1;
-}
-
-TVantor3D_DummyActor* TVantor3D_DummyActorList::Dummy(int index) const {
-  return index >= 0 && index < DummyCount() ? dummies_[index].get() : nullptr;
-}
-
-void TVantor3D_DummyActorList::DeleteDummy(int index) {
-  if (index < 0 || index >= DummyCount()) return;
-  ids_.Release(dummies_[index]->ID);
-  dummies_.erase(dummies_.begin() + index);
-}
-
-void TVantor3D_DummyActorList::ClearDummies() {
-  dummies_.clear();
-  ids_.Clear();
+  const auto make = [&](std::int32_t id) {
+    auto dummy = std::make_unique<TVantor3D_DummyActor>(name, type, &textureLoader_);
+    dummy->SetID(id);
+    return dummy;
+  };
+  return dummies_.Add(make, 0);
 }
 
 bool TVantor3D_DummyActorList::ReadMapSection(std::string_view block) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
+#include "Engine/Vantor3DItemList.h"
 #include "Engine/Vantor3DUniqueIds.h"
 
 struct TVantor3D_DummyVars {
@@ -69,26 +70,25 @@ class TVantor3D_DummyActor : public TVantor3D_DefaultActor {
 class TVantor3D_DummyActorList {
  public:
   explicit TVantor3D_DummyActorList(std::int32_t idLimit = kVantor3D_IdLimit)
-      : ids_("Dummy", idLimit) {}
+      : dummies_("Dummy", idLimit) {}
 
   // The engine connects the texture manager here; without it no marker texture loads.
   void SetTextureLoader(TVantor3D_TextureLoader loader) { textureLoader_ = std::move(loader); }
 
   // The new dummy's index; -1 (logged) when no ID is free.
   int AddDummy(const std::string& name, std::uint8_t type);
-  int IndexOfDummyId(std::int32_t id) const { return IndexOfActorId(dummies_, id); }
-  int IndexOfDummy(const std::string& name) const { return IndexOfActorName(dummies_, name); }
-  int DummyCount() const { return static_cast<int>(dummies_.size()); }
+  int IndexOfDummyId(std::int32_t id) const { return dummies_.IndexOfId(id); }
+  int IndexOfDummy(const std::string& name) const { return dummies_.IndexOfName(name); }
+  int DummyCount() const { return dummies_.Count(); }
   // The dummy at index, or null for an index of none.
-  TVantor3D_DummyActor* Dummy(int index) const;
-  void DeleteDummy(int index);
-  void ClearDummies();
+  TVantor3D_DummyActor* Dummy(int index) const { return dummies_.At(index); }
+  void DeleteDummy(int index) { dummies_.Erase(index); }
+  void ClearDummies() { dummies_.Clear(); }
   // The section as text or as the map reader's lines.
   bool ReadMapSection(std::string_view block);
   bool ReadMapSection(std::span<const std::string_view> lines);
 
  private:
   TVantor3D_TextureLoader textureLoader_;
-  TVantor3D_UniqueIds ids_;
-  std::vector<std::unique_ptr<TVantor3D_DummyActor>> dummies_;
+  TVantor3D_ItemList<TVantor3D_DummyActor> dummies_;
 };

@@ -76,25 +76,8 @@ bool TVantor3D_Light::UpdateLight() {
 }
 
 int TVantor3D_Lights::AddLight(const std::string& name, bool isDynamic) {
-  const std::optional<std::int32_t> id = ids_.Draw();
-  if (!id) return -1;
-  lights_.push_back(std::make_unique<TVantor3D_Light>(name, isDynamic, *id));
-  return LightCount() - 1;
-}
-
-TVantor3D_Light* TVantor3D_Lights::Light(int index) const {
-  return index >= 0 && index < LightCount() ? lights_[index].get() : nullptr;
-}
-
-void TVantor3D_Lights::DeleteLight(int index) {
-  if (index < 0 || index >= LightCount()) return;
-  ids_.Release(lights_[index]->ID);
-  lights_.erase(lights_.begin() + index);
-}
-
-void TVantor3D_Lights::ClearLights() {
-  lights_.clear();
-  ids_.Clear();
+  return lights_.Add(
+      [&](std::int32_t id) { return std::make_unique<TVantor3D_Light>(name, isDynamic, id); });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
+#include "Engine/Vantor3DItemList.h"
 #include "Engine/Vantor3DUniqueIds.h"
 #include "Platform/Gfx/GfxTypes.h"
 
@@ -47,7 +48,8 @@ class TVantor3D_Light : public TVantor3D_DefaultActor {
 
 class TVantor3D_Lights {
  public:
-  explicit TVantor3D_Lights(std::int32_t idLimit = kVantor3D_IdLimit) : ids_("Light", idLimit) {}
+  explicit TVantor3D_Lights(std::int32_t idLimit = kVantor3D_IdLimit)
+      : lights_("Light", idLimit) {}
 
   void SetLightsScreen(TSarvoScreen* screen) { screen_ = screen; }
   void SetAtiLightFix(bool on) { atiLightFix_ = on; }
@@ -55,11 +57,11 @@ class TVantor3D_Lights {
 
   // The new light's index; -1 (logged) when no ID is free.
   int AddLight(const std::string& name, bool isDynamic);
-  int IndexOfLightId(std::int32_t id) const { return IndexOfActorId(lights_, id); }
-  int LightCount() const { return static_cast<int>(lights_.size()); }
-  TVantor3D_Light* Light(int index) const;
-  void DeleteLight(int index);
-  void ClearLights();
+  int IndexOfLightId(std::int32_t id) const { return lights_.IndexOfId(id); }
+  int LightCount() const { return lights_.Count(); }
+  TVantor3D_Light* Light(int index) const { return lights_.At(index); }
+  void DeleteLight(int index) { lights_.Erase(index); }
+  void ClearLights() { lights_.Clear(); }
 
   void EnableLights(bool on);
   // Enables, on consecutive slots in list order, every light whose sphere reaches the sphere at
@@ -77,8 +79,7 @@ class TVantor3D_Lights {
   void EnableSlot(TVantor3D_Light& light);
 
   TSarvoScreen* screen_ = nullptr;
-  TVantor3D_UniqueIds ids_;
   int enabledSlots_ = 0;
   bool atiLightFix_ = false;
-  std::vector<std::unique_ptr<TVantor3D_Light>> lights_;
+  TVantor3D_ItemList<TVantor3D_Light> lights_;
 };

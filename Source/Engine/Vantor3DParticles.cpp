@@ -242,33 +242,25 @@ TVantor3D_AtlasCell ParticleAtlasCell(const TVantor3D_ParticleEmitter& emitter, 
 }
 
 int TVantor3D_ParticleEngine::AddEmitter(const std::string& name) {
-  const std::optional<std::int32_t> id = ids_.Draw();
-  if (!id) return -1;
-  auto emitter = std::make_unique<TVantor3D_ParticleEmitter>(*id, name);
-  emitter->SetMeshList(meshList_);
-  emitter->SetTextureLoader(&textureLoader_);
-  emitters_.push_back(std::move(emitter));
-  return EmitterCount() - 1;
+  return emitters_.Add([&](std::int32_t id) {
+    auto emitter = std::make_unique<TVantor3D_ParticleEmitter>(id, name);
+    emitter->SetMeshList(meshList_);
+    emitter->SetTextureLoader(&textureLoader_);
+    return emitter;
+  });
 }
 
-TVantor3D_ParticleEmitter* TVantor3D_ParticleEngine::Emitter(int index) const {
-  return index >= 0 && index < EmitterCount() ? emitters_[index].get() : nullptr;
-}
+// An emitter takes its particles' mesh items out of the mesh list as it is destroyed.
+void TVantor3D_ParticleEngine::DeleteEmitter(int index) { emitters_.Erase(index); }
 
-void TVantor3D_ParticleEngine::DeleteEmitter(int index) {
-  if (index < 0 || index >= EmitterCount()) return;
-  emitters_[index]->ClearParticles();
-  ids_.Release(emitters_[index]->ID);
-  emitters_.erase(emitters_.begin() + index);
-}
-
+// From the last emitter to the first, as deleting them one by one would.
 void TVantor3D_ParticleEngine::ClearEmitters() {
   for (int index = EmitterCount() - 1; index >= 0; --index) DeleteEmitter(index);
-  ids_.Clear();
+  emitters_.Clear();
 }
 
 void TVantor3D_ParticleEngine::UpdateEmitters(float dt) {
-  for (int index = EmitterCount() - 1; index >= 0; --index) emitters_[index]->UpdateEmitter(dt);
+  for (int index = EmitterCount() - 1; index >= 0; --index) Emitter(index)->UpdateEmitter(dt);
 }
 
 bool TVantor3D_ParticleEngine::ReadMapSection(std::string_view block) {

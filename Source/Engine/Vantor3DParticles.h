@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Engine/Vantor3DDefaultActor.h"
+#include "Engine/Vantor3DItemList.h"
 #include "Engine/Vantor3DUniqueIds.h"
 
 class TVantor3D_MeshList;
@@ -102,17 +103,17 @@ TVantor3D_AtlasCell ParticleAtlasCell(const TVantor3D_ParticleEmitter& emitter, 
 class TVantor3D_ParticleEngine {
  public:
   explicit TVantor3D_ParticleEngine(std::int32_t idLimit = kVantor3D_IdLimit)
-      : ids_("Emitter", idLimit) {}
+      : emitters_("Emitter", idLimit) {}
 
   void SetMeshList(TVantor3D_MeshList* meshList) { meshList_ = meshList; }
   void SetTextureLoader(TVantor3D_ParticleTextureLoader loader) { textureLoader_ = std::move(loader); }
 
   // The new emitter's index; -1 (logged) when no ID is free.
   int AddEmitter(const std::string& name);
-  int EmitterCount() const { return static_cast<int>(emitters_.size()); }
-  int IndexOfEmitter(const std::string& name) const { return IndexOfActorName(emitters_, name); }
-  int IndexOfEmitterId(std::int32_t id) const { return IndexOfActorId(emitters_, id); }
-  TVantor3D_ParticleEmitter* Emitter(int index) const;
+  int EmitterCount() const { return emitters_.Count(); }
+  int IndexOfEmitter(const std::string& name) const { return emitters_.IndexOfName(name); }
+  int IndexOfEmitterId(std::int32_t id) const { return emitters_.IndexOfId(id); }
+  TVantor3D_ParticleEmitter* Emitter(int index) const { return emitters_.At(index); }
   void DeleteEmitter(int index);
   void ClearEmitters();
   void UpdateEmitters(float dt);
@@ -123,6 +124,5 @@ class TVantor3D_ParticleEngine {
  private:
   TVantor3D_MeshList* meshList_ = nullptr;
   TVantor3D_ParticleTextureLoader textureLoader_;
-  TVantor3D_UniqueIds ids_;
-  std::vector<std::unique_ptr<TVantor3D_ParticleEmitter>> emitters_;
+  TVantor3D_ItemList<TVantor3D_ParticleEmitter> emitters_;
 };
