@@ -23,6 +23,17 @@ inline constexpr float kBulletHitRadius = 26;
 inline constexpr float kBulletDamage = 30;
 inline constexpr float kRocketSpeed = 1000;       // units per second, toward the target
 inline constexpr float kProjectileLife = 5;       // seconds
+// The rocket's trail: 50 ribbon particles of a second's life, one every 0.03 s, fading from white.
+inline constexpr const char* kRocketTrail =
+    "Emitter=Emitter 1;Pos=(0,0,200000);Rot=(0,0,0);Scale=(0,0,0);Enabled=-1;Offset=(0,0,0);"
+    "MaxlifeTime=100000;MinlifeTime=100000;MinScale=(-100000,-100000,-100000);"
+    "MaxScale=(-100000,-100000,-100000);MinRotation=(0,0,0);MaxRotation=(0,0,0);"
+    "MaxVelocity=(100000,100000,100000);MinVelocity=(-100000,-100000,-100000);"
+    "MaxRotVelocity=(0,0,0);MinRotVelocity=(0,0,0);"
+    "MinScaleVelocity=(-100000,-100000,-100000);MaxScaleVelocity=(-100000,-100000,-100000);"
+    "Gravity=(0,0,0);br=255;bg=255;bb=255;er=5;eg=5;eb=5;MaxParticles=50;"
+    "TextureName=Textures\\Effects\\WingTipTrial.jpg;TextureColums=0;TextureRows=0;Sequence=-1;"
+    "BlendMode=1;MeshName=;SpawnInterval=3000;PT=2;";
 
 class TProjectile {
  public:

@@ -4,17 +4,6 @@
 
 namespace {
 
-const char* const kRibbonTrail =
-    "Emitter=Emitter 1;Pos=(0,0,200000);Rot=(0,0,0);Scale=(0,0,0);Enabled=-1;Offset=(0,0,0);"
-    "MaxlifeTime=100000;MinlifeTime=100000;MinScale=(-100000,-100000,-100000);"
-    "MaxScale=(-100000,-100000,-100000);MinRotation=(0,0,0);MaxRotation=(0,0,0);"
-    "MaxVelocity=(100000,100000,100000);MinVelocity=(-100000,-100000,-100000);"
-    "MaxRotVelocity=(0,0,0);MinRotVelocity=(0,0,0);"
-    "MinScaleVelocity=(-100000,-100000,-100000);MaxScaleVelocity=(-100000,-100000,-100000);"
-    "Gravity=(0,0,0);br=255;bg=255;bb=255;er=5;eg=5;eb=5;MaxParticles=50;"
-    "TextureName=Textures\\Effects\\WingTipTrial.jpg;TextureColums=0;TextureRows=0;Sequence=-1;"
-    "BlendMode=1;MeshName=;SpawnInterval=3000;PT=2;";
-
 // An emitter whose particles all live `life` seconds, one every `interval` seconds.
 TVantor3D_ParticleEmitter Steady(float interval, float life, int slots) {
   TVantor3D_ParticleEmitter emitter(1, "Steady");
@@ -22,24 +11,6 @@ TVantor3D_ParticleEmitter Steady(float interval, float life, int slots) {
   emitter.MinLife = emitter.MaxLife = life;
   emitter.SetMaxParticles(slots);
   return emitter;
-}
-
-TEST(ParticleEmitterTest, TheTrailLineReadsAndWritesBackUnchanged) {
-  TVantor3D_ParticleEmitter emitter(5, "$EmitterCreateFromFile1");
-  emitter.LoadFromString(kRibbonTrail);
-  EXPECT_EQ(emitter.Name, "Emitter 1");
-  EXPECT_EQ(emitter.GetMaxParticles(), 50);
-  EXPECT_FLOAT_EQ(emitter.SpawnInterval, 0.03f);
-  EXPECT_FLOAT_EQ(emitter.MaxLife, 1);
-  EXPECT_EQ(emitter.ParticleType, 2);
-  EXPECT_FALSE(emitter.RandomFrame);
-  EXPECT_EQ(emitter.EndColor[1], 5);
-  std::string written;
-  emitter.SaveToString(written);
-  EXPECT_EQ(written, kRibbonTrail);
-  int pairs = 0;
-  ForEachItemPair(written, [&](std::string_view, std::string_view) { ++pairs; });
-  EXPECT_EQ(pairs, 34);
 }
 
 TEST(ParticleEmitterTest, KeysMatchInAnyCaseAndALastPairWithoutSemicolonIsLeft) {

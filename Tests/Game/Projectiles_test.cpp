@@ -3,6 +3,8 @@
 #include "Game/Projectiles.h"
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Engine/Vantor3DParticles.h"
@@ -119,6 +121,25 @@ TEST_F(ProjectilesTest, ARocketHomesOnTheLastComputerAircraftBehindARibbonTrail)
   const std::int32_t trailId = rocket.TrailId();
   Game().Projectiles->Clear();
   EXPECT_LT(Engine->Particles->IndexOfEmitterId(trailId), 0) << "the trail leaves with it";
+}
+
+// The trail's item line holds every emitter key, and the emitter writes it back to the letter.
+TEST(RocketTrailTest, TheTrailLineReadsAndWritesBackUnchanged) {
+  TVantor3D_ParticleEmitter emitter(5, "$EmitterCreateFromFile1");
+  emitter.LoadFromString(kRocketTrail);
+  EXPECT_EQ(emitter.Name, "Emitter 1");
+  EXPECT_EQ(emitter.GetMaxParticles(), 50);
+  EXPECT_FLOAT_EQ(emitter.SpawnInterval, 0.03f);
+  EXPECT_FLOAT_EQ(emitter.MaxLife, 1);
+  EXPECT_EQ(emitter.ParticleType, 2);
+  EXPECT_FALSE(emitter.RandomFrame);
+  EXPECT_EQ(emitter.EndColor[1], 5);
+  std::string written;
+  emitter.SaveToString(written);
+  EXPECT_EQ(written, kRocketTrail);
+  int pairs = 0;
+  ForEachItemPair(written, [&](std::string_view, std::string_view) { ++pairs; });
+  EXPECT_EQ(pairs, 34);
 }
 
 // The trail leaves a particle every 0.03 s where the rocket was, each joined to the next.
