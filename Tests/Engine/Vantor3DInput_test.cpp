@@ -8,6 +8,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
 #include "Platform/Input/InjectedInput.h"
+#include "Support/FlightBindings.h"
 
 namespace {
 
@@ -102,30 +103,15 @@ TEST_F(Vantor3DInputTest, MakeKeyGivesScanCodes) {
 }
 
 TEST_F(Vantor3DInputTest, BindingsDump) {
-  const struct {
-    const char* action;
-    int virtualKey;
-  } flight[] = {{"Forward", 'W'}, {"Up", 38},   {"Down", 40}, {"YawLeft", 'A'},
-                {"YawRight", 'D'}, {"Left", 37}, {"Right", 39}, {"Fire", 32}};
-  for (const auto& binding : flight) {
+  for (const ZindarTest::FlightBinding& binding : ZindarTest::kFlightBindings) {
     input_->Bind(binding.action, input_->MakeKey(binding.virtualKey));
   }
   input_->Bind("Throttle", 3301);
   input_->LogBindings();
-  const std::vector<std::string> expected = {
-      "LOG> --- Key bindings ---",
-      "LOG> Action \"Forward\" binded to \"W\"",
-      "LOG> Action \"Up\" binded to \"Up Arrow\"",
-      "LOG> Action \"Down\" binded to \"Down Arrow\"",
-      "LOG> Action \"YawLeft\" binded to \"A\"",
-      "LOG> Action \"YawRight\" binded to \"D\"",
-      "LOG> Action \"Left\" binded to \"Left Arrow\"",
-      "LOG> Action \"Right\" binded to \"Right Arrow\"",
-      "LOG> Action \"Fire\" binded to \"Space\"",
-      "LOG> Action \"Throttle\" binded to \"\"",
-      "LOG> Total of 9 bindings!",
-      "LOG> --- End bindings ---",
-  };
+  std::vector<std::string> expected = {"LOG> --- Key bindings ---"};
+  for (const std::string& line : ZindarTest::FlightBindingLogLines()) expected.push_back(line);
+  expected.insert(expected.end(), {"LOG> Action \"Throttle\" binded to \"\"",
+                                   "LOG> Total of 9 bindings!", "LOG> --- End bindings ---"});
   EXPECT_EQ(Vantor3DLogForm->LastLines(100), expected);
   Vantor3DLogForm->ClearLog();
   input_->Clear();

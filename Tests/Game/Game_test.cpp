@@ -10,6 +10,7 @@
 #include "Game/GameRoutines.h"
 #include "Game/Menu.h"
 #include "Platform/Physics/PhysicsBody.h"
+#include "Support/FlightBindings.h"
 
 namespace {
 
@@ -46,18 +47,9 @@ class ControllerTest : public GameFixture {
 
 TEST_F(ControllerTest, StartUpBindsTheControlsAndShowsTheMenuAircraft) {
   const std::vector<std::string> lines = Vantor3DLogForm->LastLines(1000);
-  const std::vector<std::string> bindings = {
-      "LOG> --- Key bindings ---",
-      "LOG> Action \"Forward\" binded to \"W\"",
-      "LOG> Action \"Up\" binded to \"Up Arrow\"",
-      "LOG> Action \"Down\" binded to \"Down Arrow\"",
-      "LOG> Action \"YawLeft\" binded to \"A\"",
-      "LOG> Action \"YawRight\" binded to \"D\"",
-      "LOG> Action \"Left\" binded to \"Left Arrow\"",
-      "LOG> Action \"Right\" binded to \"Right Arrow\"",
-      "LOG> Action \"Fire\" binded to \"Space\"",
-      "LOG> Total of 8 bindings!",
-      "LOG> --- End bindings ---"};
+  std::vector<std::string> bindings = {"LOG> --- Key bindings ---"};
+  for (const std::string& line : ZindarTest::FlightBindingLogLines()) bindings.push_back(line);
+  bindings.insert(bindings.end(), {"LOG> Total of 8 bindings!", "LOG> --- End bindings ---"});
   const auto first = std::find(lines.begin(), lines.end(), bindings[0]);
   ASSERT_NE(first, lines.end());
   EXPECT_TRUE(std::equal(bindings.begin(), bindings.end(), first));
