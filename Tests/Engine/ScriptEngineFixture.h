@@ -11,16 +11,13 @@
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DScript.h"
-#include "Platform/App/Application.h"
+#include "Engine/EngineFixture.h"
 #include "Platform/Files/TextLines.h"
-#include "Support/TestEnvironment.h"
 
-class ScriptEngineFixture : public ::testing::Test {
+class ScriptEngineFixture : public EngineFixture {
  protected:
   void SetUp() override {
-    CreateLogForm();
-    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
-    engine->Init(form.Handle(), 320, 240, 32);
+    EngineFixture::SetUp();
     previous_ = Engine;
     Engine = engine.get();
     MarkLog();
@@ -52,10 +49,6 @@ class ScriptEngineFixture : public ::testing::Test {
     MarkLog();
     return Vantor3DLogForm->LastLines(count);
   }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"test", 320, 240};
-  std::unique_ptr<TVantor3D_Engine> engine;
 
  private:
   TVantor3D_Engine* previous_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DQuadBatch.h"
@@ -13,12 +14,11 @@
 
 namespace {
 
-class FontTest : public ::testing::Test {
+class FontTest : public EngineFixture {
  protected:
+  FontTest() : EngineFixture(800, 600) {}
   void SetUp() override {
-    CreateLogForm();
-    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
-    engine->Init(form.Handle(), 800, 600, 32);
+    EngineFixture::SetUp();
     batch.Attach(engine->Textures.get(), engine->Render.get());
     fonts.SetTextures(engine->Textures.get());
     fonts.SetBatch(&batch);
@@ -30,9 +30,6 @@ class FontTest : public ::testing::Test {
   float FirstLeft() const { return batch.Queued().at(2).x; }
   float FirstTop() const { return batch.Queued().at(0).y; }
 
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"test", 320, 240};
-  std::unique_ptr<TVantor3D_Engine> engine;
   TVantor3D_QuadBatch batch;
   TVantor3D_FontList fonts;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DConsole.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGUI.h"
@@ -13,12 +14,11 @@
 
 namespace {
 
-class GuiConsoleTest : public ::testing::Test {
+class GuiConsoleTest : public EngineFixture {
  protected:
+  GuiConsoleTest() : EngineFixture(800, 600) {}
   void SetUp() override {
-    CreateLogForm();
-    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
-    engine->Init(form.Handle(), 800, 600, 32);
+    EngineFixture::SetUp();
     Vantor3DLogForm->ClearLog();
   }
   void Type(const std::string& text) {
@@ -35,10 +35,6 @@ class GuiConsoleTest : public ::testing::Test {
     for (const TVantor3D_GUILabel* label : engine->Console->Lines) lines.push_back(label->Text);
     return lines;
   }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"test", 800, 600};
-  std::unique_ptr<TVantor3D_Engine> engine;
 };
 
 TEST_F(GuiConsoleTest, TheLastLogLinesSitAtTheBottom) {

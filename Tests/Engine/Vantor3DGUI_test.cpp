@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DTexture.h"
@@ -18,13 +19,9 @@ namespace {
 
 constexpr float kClientWidth = 800, kClientHeight = 600;
 
-class GuiTest : public ::testing::Test {
+class GuiTest : public EngineFixture {
  protected:
-  void SetUp() override {
-    CreateLogForm();
-    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
-    engine->Init(form.Handle(), 800, 600, 32);
-  }
+  GuiTest() : EngineFixture(800, 600) {}
   TVantor3D_GUI& Gui() { return *engine->GUI; }
   // Mouse events at a point in GUI percent.
   void Mouse(int kind, float x, float y) {
@@ -55,10 +52,6 @@ class GuiTest : public ::testing::Test {
       SetTexturePixel(texture.D3DTexture.get(), i % 2, i / 2, 255, 255, 255, 255);
     return handle;
   }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"test", 800, 600};
-  std::unique_ptr<TVantor3D_Engine> engine;
 };
 
 TEST_F(GuiTest, TheLaterOfTwoStackedWindowsIsFoundHitAndHovered) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
@@ -15,12 +16,10 @@ namespace {
 
 using ZindarTest::ToneWave;
 
-class MapMusicTest : public ::testing::Test {
+class MapMusicTest : public EngineFixture {
  protected:
   void SetUp() override {
-    CreateLogForm();
-    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
-    engine->Init(form.Handle(), 320, 240, 32);
+    EngineFixture::SetUp();
     engine->SetOption(eoMapMusic, 1);
     ASSERT_TRUE(engine->Music->Enabled()) << "the tests run on the null output";
   }
@@ -39,10 +38,6 @@ class MapMusicTest : public ::testing::Test {
     return !engine->Music->IsSongPlaying(index);
   }
   TSongListItem& Song(int index) { return *engine->Music->Component()->Songs.GetItem(index); }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"test", 320, 240};
-  std::unique_ptr<TVantor3D_Engine> engine;
 };
 
 TEST_F(MapMusicTest, MapMusicLoopsAndIsRestartedWithinOneFrameOfItsEnd) {

@@ -1,5 +1,6 @@
 // Render targets and their ".rtx" scripts, on a whole engine whose base folder is a temporary
 // folder holding the scripts.
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DRenderTarget.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,8 @@ using ZindarTest::Rgba;
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
-class RenderTargetTest : public ::testing::Test {
+class RenderTargetTest : public EngineFixture {
  protected:
-  void SetUp() override {
-    CreateLogForm();
-    engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
-    engine->Init(form.Handle(), 320, 240, 32);
-  }
 
   TVantor3D_Textures& Textures() { return *engine->Textures; }
 
@@ -69,10 +65,6 @@ class RenderTargetTest : public ::testing::Test {
       if (line.find(part) != std::string::npos) return true;
     return false;
   }
-
-  ZindarTest::TempFolder folder;
-  Platform::Form form{"render targets", 320, 240};
-  std::unique_ptr<TVantor3D_Engine> engine;
 };
 
 TEST_F(RenderTargetTest, AThreeLineScriptDrawsTheQuadWithWhatWasBoundLast) {
