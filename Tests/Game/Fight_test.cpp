@@ -15,6 +15,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Framework/SarvoScreen.h"
+#include "GameFixture.h"
 #include "Game/Game.h"
 #include "Game/Main.h"
 #include "Game/Menu.h"
@@ -44,20 +45,11 @@ ScreenPoint OnScreen(const TVector3& p) {
           static_cast<int>(300 - 300 * dy / depth)};
 }
 
-class FightTest : public ::testing::Test {
+// The game's own data tree, as the player gets it.
+class FightTest : public GameTest::GameFixture {
  protected:
-  void SetUp() override {
-    Platform::Application& application = Platform::Application::Instance();
-    application.SetTitle(kZindarTitle);
-    application.SetExeDir(ZINDAR_RUN_DIR);
-    form = std::make_unique<TMainForm>();
-    MainForm = form.get();
-    form->Show();
-  }
-  void TearDown() override {
-    form.reset();
-    Platform::Application::Instance().SetExeDir("");
-  }
+  void WriteData() override {}
+  std::string BaseFolder() const override { return ZINDAR_RUN_DIR; }
 
   // One frame as the main form runs it, its picture kept.
   Platform::GfxPixels Frame() {
@@ -81,8 +73,6 @@ class FightTest : public ::testing::Test {
     vehicle.Body->SetMeshItemPosRot(at, {0, 0, 0});
     return vehicle;
   }
-
-  std::unique_ptr<TMainForm> form;
 };
 
 // Pixels of the box around a point that the test accepts.

@@ -93,11 +93,13 @@ class GameFixture : public ::testing::Test {
                                CheckpointDummy(0, {1000, 0, 0}, 200) +
                                CheckpointDummy(2, {5000, 0, 0}, 200)));
   }
+  // The folder the program starts from: the test's own data tree unless a test says otherwise.
+  virtual std::string BaseFolder() const { return folder.Path().string(); }
   void SetUp() override {
     WriteData();
     Platform::Application& application = Platform::Application::Instance();
     application.SetTitle(kZindarTitle);
-    application.SetExeDir(folder.Path().string());
+    application.SetExeDir(BaseFolder());
     form = std::make_unique<TMainForm>();
     MainForm = form.get();
     form->Show();
