@@ -21,20 +21,6 @@
 namespace Platform {
 namespace {
 
-// A buffer whose GL storage could be made; null with OutOfVideoMemory where it could not.
-template <class Buffer, class... Arguments>
-std::unique_ptr<Buffer> MakeBuffer(GfxResult& result, Arguments&&... arguments) {
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  auto buffer = std::make_unique<Buffer>(std::forward<Arguments>(arguments)...);
-  if (glGetError() == GL_OUT_OF_MEMORY) {
-    result = GfxResult::OutOfVideoMemory;
-    return nullptr;
-  }
-  result = GfxResult::Ok;
-  return buffer;
-}
-
 constexpr std::uint32_t kMaxLightIndex = 1024;  // far beyond any caller; bounds the light table
 
 template <typename Value>
@@ -733,7 +719,7 @@ std::unique_ptr<GfxVertexBuffer> GfxDevice::CreateVertexBuffer(std::uint32_t len
     result = GfxResult::InvalidCall;
     return nullptr;
   }
-  return MakeBuffer<GfxVertexBuffer>(result, *this, length, usage, vertexFormat, pool);
+  return MakeGlObject<GfxVertexBuffer>(result, *this, length, usage, vertexFormat, pool);
 }
 
 GfxResult GfxDevice::SetFVF(std::uint32_t vertexFormat) {
@@ -765,7 +751,7 @@ std::unique_ptr<GfxIndexBuffer> GfxDevice::CreateIndexBuffer(std::uint32_t lengt
     result = GfxResult::InvalidCall;
     return nullptr;
   }
-  return MakeBuffer<GfxIndexBuffer>(result, *this, length, usage, format, pool);
+  return MakeGlObject<GfxIndexBuffer>(result, *this, length, usage, format, pool);
 }
 
 GfxResult GfxDevice::SetIndices(GfxIndexBuffer* buffer) {

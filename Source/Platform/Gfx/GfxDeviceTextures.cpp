@@ -34,20 +34,6 @@ GfxResult CheckTextureRequest(std::uint32_t width, std::uint32_t height, std::ui
   return levels <= fullChain ? GfxResult::Ok : GfxResult::InvalidCall;
 }
 
-// Makes a texture, answering null with OutOfVideoMemory when GL could not store it.
-template <typename Texture, typename... Arguments>
-std::unique_ptr<Texture> MakeTexture(GfxResult& result, Arguments&&... arguments) {
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  auto texture = std::make_unique<Texture>(std::forward<Arguments>(arguments)...);
-  if (glGetError() == GL_OUT_OF_MEMORY) {
-    result = GfxResult::OutOfVideoMemory;
-    return nullptr;
-  }
-  result = GfxResult::Ok;
-  return texture;
-}
-
 GLint MinFilter(std::uint32_t minFilter, std::uint32_t mipFilter) {
   const bool linear = minFilter >= Number(GfxTextureFilter::Linear);
   if (mipFilter == Number(GfxTextureFilter::None)) return linear ? GL_LINEAR : GL_NEAREST;
@@ -105,7 +91,7 @@ std::unique_ptr<GfxTexture> GfxDevice::CreateTexture(std::uint32_t width, std::u
   result = CheckTextureRequest(width, height, levels, format);
   if ((usage & kGfxUsageRenderTarget) != 0) result = GfxResult::InvalidCall;
   if (!GfxSucceeded(result)) return nullptr;
-  return MakeTexture<GfxTexture>(result, *this, width, height, levels, format, usage, pool);
+  return MakeGlObject<GfxTexture>(result, *this, width, height, levels, format, usage, pool);
 }
 
 std::unique_ptr<GfxCubeTexture> GfxDevice::CreateCubeTexture(std::uint32_t edge,
@@ -115,7 +101,7 @@ std::unique_ptr<GfxCubeTexture> GfxDevice::CreateCubeTexture(std::uint32_t edge,
                                                              GfxResult& result) {
   result = CheckTextureRequest(edge, edge, levels, format);
   if (!GfxSucceeded(result)) return nullptr;
-  return MakeTexture<GfxCubeTexture>(result, *this, edge, levels, format, usage, pool);
+  return MakeGlObject<GfxCubeTexture>(result, *this, edge, levels, format, usage, pool);
 }
 
 std::unique_ptr<GfxRenderTargetTexture> GfxDevice::CreateRenderTargetTexture(
@@ -123,7 +109,7 @@ std::unique_ptr<GfxRenderTargetTexture> GfxDevice::CreateRenderTargetTexture(
   std::uint32_t levels = 1;
   result = CheckTextureRequest(width, height, levels, format);
   if (!GfxSucceeded(result)) return nullptr;
-  auto target = MakeTexture<GfxRenderTargetTexture>(result, *this, width, height, format);
+  auto target = MakeGlObject<GfxRenderTargetTexture>(result, *this, width, height, format);
   if (target == nullptr) return nullptr;
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);

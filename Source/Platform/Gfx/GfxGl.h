@@ -1,8 +1,8 @@
-// The OpenGL entry points of the graphics device. The device calls the core 3.3 functions
-// through libGL's own prototypes (libGL is linked; GLVND dispatches them to whichever context is
-// current, GLX or EGL), so there is no table of loaded function pointers. Only the device's own
-// sources include this header: <GL/glcorearb.h> must not meet <GL/gl.h> in one unit, and no
-// other layer sees GL at all.
+// The OpenGL entry points of the graphics device, and the making of the objects GL stores. The
+// device calls the core 3.3 functions through libGL's own prototypes (libGL is linked; GLVND
+// dispatches them to whichever context is current, GLX or EGL), so there is no table of loaded
+// function pointers. Only the device's own sources include this header: <GL/glcorearb.h> must
+// not meet <GL/gl.h> in one unit, and no other layer sees GL at all.
 //
 // Every entry point the device uses is counted: each name below becomes a macro that adds one
 // to GfxGlCallCount() and then makes the call (a macro does not expand inside itself, so the
@@ -10,6 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "Platform/Gfx/GfxTypes.h"
 
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
@@ -120,3 +124,23 @@ inline std::uint64_t& GfxGlCallCount() {
 #define glUseProgram(...) ZINDAR_GL_COUNTED(glUseProgram, __VA_ARGS__)
 #define glVertexAttribPointer(...) ZINDAR_GL_COUNTED(glVertexAttribPointer, __VA_ARGS__)
 #define glViewport(...) ZINDAR_GL_COUNTED(glViewport, __VA_ARGS__)
+
+namespace Platform {
+
+// A device object whose constructor gives GL storage (a buffer or a texture): null with
+// OutOfVideoMemory when GL could not store it. Errors left from earlier calls are cleared first,
+// so that only the constructor's own are seen.
+template <class Object, class... Arguments>
+std::unique_ptr<Object> MakeGlObject(GfxResult& result, Arguments&&... arguments) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  auto object = std::make_unique<Object>(std::forward<Arguments>(arguments)...);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    result = GfxResult::OutOfVideoMemory;
+    return nullptr;
+  }
+  result = GfxResult::Ok;
+  return object;
+}
+
+}  // namespace Platform
