@@ -23,11 +23,12 @@ extern "C" {
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoVideo.h"
 #include "Platform/App/Application.h"
-#include "Platform/Files/FileText.h"
+#include "Platform/Files/ReadOnlyFile.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Media/MediaInput.h"
 #include "Support/ThreadCpuTime.h"
@@ -45,7 +46,8 @@ double Seconds() {
 // at the end of the stream as a looped video does.
 class PlainDecoder {
  public:
-  explicit PlainDecoder(const std::string& bytes) : input_(bytes), format_(input_.Format()) {
+  explicit PlainDecoder(Platform::ReadOnlyFile file)
+      : input_(std::move(file)), format_(input_.Format()) {
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     codec_ = avcodec_alloc_context3(decoder);
@@ -91,8 +93,8 @@ class PlainDecoder {
 };
 
 void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
-  const std::optional<std::string> bytes = Platform::ReadWholeFile(kVideoFile);
-  if (!bytes) {
+  std::optional<Platform::ReadOnlyFile> file = Platform::ReadOnlyFile::Open(kVideoFile);
+  if (!file) {
     state.SkipWithError("the generated billboard video is missing");
     return;
   }
@@ -101,7 +103,7 @@ void VideoIntoTextureAgainstFFmpegDecode(benchmark::State& state) {
   screen.Width = 64;
   screen.Height = 48;
   screen.Initialize();
-  PlainDecoder plain(*bytes);
+  PlainDecoder plain(std::move(*file));
   // The component plays the file looped; its clock moves one video frame per update, and asking
   // the texture for its GL name sends the changed texels to GL.
   TSarvoVideo video(&form);

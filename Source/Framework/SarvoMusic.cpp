@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Framework/SarvoPrimitives.h"
-#include "Platform/Files/FileText.h"
+#include "Platform/Files/ReadOnlyFile.h"
 #include "Platform/Media/MusicStream.h"
 
 int SongVolumeLevel(int volume) {
@@ -29,12 +29,12 @@ void TSongListItem::LoadFile(const std::string& fileName) {
   if (fileName.empty()) return;
   ReleaseGraph();
   try {
-    std::optional<std::string> bytes = Platform::ReadWholeFile(fileName);
-    if (!bytes) throw Platform::MediaError("unreadable");
+    std::optional<Platform::ReadOnlyFile> file = Platform::ReadOnlyFile::Open(fileName);
+    if (!file) throw Platform::MediaError("the file cannot be read");
     stream_ = std::make_unique<Platform::MusicStream>(
-        output_, std::make_unique<Platform::AudioDecoder>(std::move(*bytes)));
-  } catch (const std::exception&) {
-    throw ESarvoMusicError("Error loading file: " + fileName);
+        output_, std::make_unique<Platform::AudioDecoder>(std::move(*file)));
+  } catch (const std::exception& error) {
+    throw ESarvoMusicError("Error loading file: " + fileName, error.what());
   }
   loaded_ = true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Audio/AudioDevice.h"
@@ -15,10 +16,16 @@ namespace Platform {
 class MusicStream;
 }
 
-// Every failure of the music player carries one of the player's messages.
+// Every failure of the music player carries one of the player's messages; a file that does not
+// load also carries the cause, for the log.
 class ESarvoMusicError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ESarvoMusicError(const std::string& message, std::string cause = {})
+      : std::runtime_error(message), cause_(std::move(cause)) {}
+  const std::string& Cause() const { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
 // Volume 0..100 in hundredths of a decibel: -10000 at 0 or less, else 1000 × log10(v / 100).
@@ -32,8 +39,8 @@ class TSongListItem {
   explicit TSongListItem(std::shared_ptr<Platform::AudioDevice> output);
   ~TSongListItem();
 
-  // Reads and opens the file; an empty name does nothing. Raises "Error loading file: " and the
-  // name when the file cannot be read or holds no audio that decodes.
+  // Opens the file, which then streams as it plays; an empty name does nothing. Raises "Error
+  // loading file: " and the name when the file cannot be read or holds no audio that decodes.
   void LoadFile(const std::string& fileName);
   void ReleaseGraph();
   void Prepare();

@@ -7,7 +7,7 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Audio/AudioDevice.h"
-#include "Platform/Files/FileText.h"
+#include "Platform/Files/ReadOnlyFile.h"
 #include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Media/AudioDecoder.h"
 #include "Platform/Media/MusicStream.h"
@@ -25,13 +25,16 @@ namespace {
 // frame back by a whole frame.
 constexpr double kFrameTimeSlack = 1e-6;
 
-// The file's sound track on the program's sound output; none when the file has no track that
-// decodes or there is no sound device: the video plays on without sound.
-std::unique_ptr<Platform::MusicStream> OpenSoundTrack(std::string fileBytes) {
+// The file's sound track on the program's sound output, streamed through a second opening of the
+// file; none when the file has no track that decodes or there is no sound device: the video plays
+// on without sound.
+std::unique_ptr<Platform::MusicStream> OpenSoundTrack(const std::string& fileName) {
   try {
+    std::optional<Platform::ReadOnlyFile> file = Platform::ReadOnlyFile::Open(fileName);
+    if (!file) return nullptr;
     return std::make_unique<Platform::MusicStream>(
         Platform::AudioDevice::Shared(),
-        std::make_unique<Platform::AudioDecoder>(std::move(fileBytes)));
+        std::make_unique<Platform::AudioDecoder>(std::move(*file)));
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -137,18 +140,16 @@ std::uint32_t TSarvoVideo::ColorKey() const {
 
 void TSarvoVideo::Open(const std::string& fileName) {
   std::unique_ptr<Platform::VideoDecoder> decoder;
-  std::string soundBytes;
   try {
-    std::optional<std::string> bytes = Platform::ReadWholeFile(fileName);
-    if (!bytes) throw Platform::MediaError("unreadable");
-    if (PlayAudio) soundBytes = *bytes;
-    decoder = std::make_unique<Platform::VideoDecoder>(std::move(*bytes));
+    std::optional<Platform::ReadOnlyFile> file = Platform::ReadOnlyFile::Open(fileName);
+    if (!file) throw Platform::MediaError("the file cannot be read");
+    decoder = std::make_unique<Platform::VideoDecoder>(std::move(*file));
   } catch (const std::exception&) {
     throw ESarvoVideoError("Error loading video: " + fileName);
   }
   decoder_ = std::move(decoder);
   sound_.reset();  // the track of the stream before stops first
-  if (PlayAudio) sound_ = OpenSoundTrack(std::move(soundBytes));
+  if (PlayAudio) sound_ = OpenSoundTrack(fileName);
   videoWidth_ = decoder_->Width();
   videoHeight_ = decoder_->Height();
   shareX_ = static_cast<float>(videoWidth_) /

@@ -78,7 +78,8 @@ class TSarvoVideo : public TSarvoComponent {
   // All four corners carry the same color.
   std::uint32_t CornerColor(int corner) const { return cornerColors_[corner]; }
 
-  // Reads and opens the file (a path of this system), replacing any stream opened before.
+  // Opens the file (a path of this system), which then streams as it plays, replacing any stream
+  // opened before.
   // Playback does not start. Raises ESarvoVideoError "Error loading video: " and the name.
   // With PlayAudio, the sound track is opened too, and replaces the one opened before.
   void Open(const std::string& fileName);

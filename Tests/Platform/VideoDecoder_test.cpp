@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "Platform/Media/VideoDecoder.h"
+#include "Support/MemoryFile.h"
 #include "Support/VideoFixture.h"
 
 namespace {
 
 using Platform::VideoDecoder;
+using ZindarTest::FileOfBytes;
 using ZindarTest::NearFrameColor;
 using ZindarTest::SolidColorVideo;
 
@@ -24,7 +26,7 @@ bool TexelShowsFrame(const std::vector<std::uint8_t>& texels, int pitch, int x, 
 }
 
 TEST(VideoDecoder, DecodesEveryFrameOnceWithItsTime) {
-  VideoDecoder decoder(SolidColorVideo(64, 48, 8, 10));
+  VideoDecoder decoder(FileOfBytes(SolidColorVideo(64, 48, 8, 10)));
   EXPECT_EQ(decoder.Width(), 64);
   EXPECT_EQ(decoder.Height(), 48);
   EXPECT_DOUBLE_EQ(decoder.FrameDuration(), 0.1);
@@ -47,7 +49,7 @@ TEST(VideoDecoder, DecodesEveryFrameOnceWithItsTime) {
 }
 
 TEST(VideoDecoder, ConvertsIntoRowsOfTheGivenPitch) {
-  VideoDecoder decoder(SolidColorVideo(32, 16, 2, 10));
+  VideoDecoder decoder(FileOfBytes(SolidColorVideo(32, 16, 2, 10)));
   decoder.Advance();
   const int pitch = 32 * 4 + 64;
   std::vector<std::uint8_t> texels(static_cast<std::size_t>(pitch) * 16, 0x11);
@@ -57,7 +59,7 @@ TEST(VideoDecoder, ConvertsIntoRowsOfTheGivenPitch) {
 }
 
 TEST(VideoDecoder, RewindDecodesTheFirstFrameAheadAgain) {
-  VideoDecoder decoder(SolidColorVideo(32, 16, 5, 10));
+  VideoDecoder decoder(FileOfBytes(SolidColorVideo(32, 16, 5, 10)));
   while (decoder.Advance()) {
   }
   decoder.Rewind();
@@ -75,7 +77,7 @@ TEST(VideoDecoder, RewindDecodesTheFirstFrameAheadAgain) {
 // the frame after the frame ahead already decoded by the decoder's thread.
 TEST(VideoDecoder, AdvancesAndRewindsAnswerAsTheStreamIs) {
   constexpr int kFrames = 9;
-  VideoDecoder decoder(SolidColorVideo(32, 16, kFrames, 10));
+  VideoDecoder decoder(FileOfBytes(SolidColorVideo(32, 16, kFrames, 10)));
   std::vector<std::uint8_t> texels(32 * 16 * 4);
   std::minstd_rand pick(12);
   int ahead = 0;               // the frame ahead; kFrames once the stream has ended
@@ -112,7 +114,7 @@ TEST(VideoDecoder, ADecoderDroppedWhileItDecodesEndsCleanly) {
   const std::string video = SolidColorVideo(64, 48, 4, 10);
   for (int advances = 0; advances <= 4; ++advances) {
     for (int round = 0; round < 10; ++round) {
-      VideoDecoder decoder(video);
+      VideoDecoder decoder(FileOfBytes(video));
       for (int i = 0; i < advances; ++i) ASSERT_TRUE(decoder.Advance());
     }
   }
@@ -127,7 +129,7 @@ TEST(VideoDecoder, AStreamCutShortEndsAfterItsLastWholeFrame) {
   for (int chunk = 0; chunk < 7 && cut != std::string::npos; ++chunk)
     cut = video.find("00dc", cut + 1);
   ASSERT_NE(cut, std::string::npos);
-  VideoDecoder decoder(video.substr(0, cut + 12));
+  VideoDecoder decoder(FileOfBytes(video.substr(0, cut + 12)));
   int shown = 0;
   while (decoder.Advance()) {
     EXPECT_NEAR(decoder.FrameTime(), shown * 0.1, 1e-9);
@@ -154,10 +156,10 @@ TEST(VideoDecoder, BytesWithoutAVideoRaiseTheMediaError) {
       wide,                                // too wide for a frame texture
   };
   for (const std::string& bytes : cases) {
-    EXPECT_THROW(VideoDecoder{bytes}, Platform::MediaError) << bytes.size();
+    EXPECT_THROW(VideoDecoder{FileOfBytes(bytes)}, Platform::MediaError) << bytes.size();
   }
   try {
-    VideoDecoder{wide};
+    VideoDecoder{FileOfBytes(wide)};
   } catch (const Platform::MediaError& error) {
     EXPECT_STREQ(error.what(), "the video is too large");
   }

@@ -17,7 +17,7 @@ extern "C" {
 namespace Platform {
 
 struct AudioDecoder::State {
-  explicit State(std::string fileBytes) : input(std::move(fileBytes)), format(input.Format()) {}
+  explicit State(ReadOnlyFile file) : input(std::move(file)), format(input.Format()) {}
   MediaInput input;
   AVFormatContext* format;
   AVCodecContext* codec = nullptr;
@@ -36,8 +36,8 @@ struct AudioDecoder::State {
   }
 };
 
-AudioDecoder::AudioDecoder(std::string fileBytes)
-    : state_(std::make_unique<State>(std::move(fileBytes))) {
+AudioDecoder::AudioDecoder(ReadOnlyFile file)
+    : state_(std::make_unique<State>(std::move(file))) {
   State& s = *state_;
   s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_AUDIO, "audio", s.stream);
   if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)

@@ -1,13 +1,14 @@
-// Decodes the audio of a media file held in memory (any container and codec FFmpeg reads) into
-// interleaved 16-bit stereo at 44100 samples per second, from the start or from a position.
+// Decodes the audio of a media file (any container and codec FFmpeg reads), streamed from the file
+// as it plays, into interleaved 16-bit stereo at 44100 samples per second, from the start or from
+// a position.
 // Depends on FFmpeg (libavformat, libavcodec, libswresample).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 
+#include "Platform/Files/ReadOnlyFile.h"
 #include "Platform/Media/MediaError.h"
 
 namespace Platform {
@@ -17,8 +18,8 @@ class AudioDecoder {
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
 
-  // Raises MediaError when the bytes hold no audio stream that decodes.
-  explicit AudioDecoder(std::string fileBytes);
+  // Raises MediaError when the file holds no audio stream that decodes.
+  explicit AudioDecoder(ReadOnlyFile file);
   ~AudioDecoder();
   AudioDecoder(const AudioDecoder&) = delete;
   AudioDecoder& operator=(const AudioDecoder&) = delete;

@@ -5,7 +5,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+#include <utility>
 
 #include "Platform/Media/MediaError.h"
 #include "Platform/Media/MemorySeek.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kIoBufferBytes = 32768;
 }
 
-MediaInput::MediaInput(std::string fileBytes) : bytes_(std::move(fileBytes)) {
+MediaInput::MediaInput(ReadOnlyFile file) : file_(std::move(file)) {
   try {
     Open();
   } catch (...) {
@@ -53,11 +54,11 @@ void MediaInput::Release() {
 
 int MediaInput::ReadPacket(void* opaque, std::uint8_t* to, int size) {
   auto& input = *static_cast<MediaInput*>(opaque);
-  const std::size_t left = input.bytes_.size() - input.at_;
-  if (left == 0) return AVERROR_EOF;
-  const std::size_t count = std::min(left, static_cast<std::size_t>(size));
-  std::memcpy(to, input.bytes_.data() + input.at_, count);
-  input.at_ += count;
+  const std::int64_t count =
+      input.file_.ReadAt(input.at_, {to, static_cast<std::size_t>(std::max(size, 0))});
+  if (count < 0) return AVERROR(EIO);
+  if (count == 0) return AVERROR_EOF;
+  input.at_ += static_cast<std::uint64_t>(count);
   return static_cast<int>(count);
 }
 
@@ -65,8 +66,8 @@ std::int64_t MediaInput::SeekTo(void* opaque, std::int64_t offset, int whence) {
   auto& input = *static_cast<MediaInput*>(opaque);
   const std::int64_t target =
       MemorySeek(static_cast<std::int64_t>(input.at_),
-                 static_cast<std::int64_t>(input.bytes_.size()), offset, whence, false);
-  if (target >= 0 && (whence & AVSEEK_SIZE) == 0) input.at_ = static_cast<std::size_t>(target);
+                 static_cast<std::int64_t>(input.file_.Size()), offset, whence, false);
+  if (target >= 0 && (whence & AVSEEK_SIZE) == 0) input.at_ = static_cast<std::uint64_t>(target);
   return target;
 }
 

@@ -1,12 +1,14 @@
-// A media file held in memory, opened by FFmpeg's demuxer through custom I/O: reads and seeks stay
-// inside the block, so no name ever reaches FFmpeg's own file or network protocols. The audio and
-// the video decoders both read their packets from one.
-// Depends on FFmpeg (libavformat).
+// A media file opened by FFmpeg's demuxer through custom I/O: FFmpeg reads and seeks through the
+// file this object holds, a piece at a time, so a file is never read whole and no name ever
+// reaches FFmpeg's own file or network protocols. The audio and the video decoders both read
+// their packets from one.
+// Depends on FFmpeg (libavformat) and Platform/Files' read-only file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "Platform/Files/ReadOnlyFile.h"
 
 struct AVFormatContext;
 struct AVIOContext;
@@ -15,8 +17,8 @@ namespace Platform {
 
 class MediaInput {
  public:
-  // Raises MediaError when the bytes are no media file FFmpeg reads or hold no streams.
-  explicit MediaInput(std::string fileBytes);
+  // Raises MediaError when the file is no media file FFmpeg reads or holds no streams.
+  explicit MediaInput(ReadOnlyFile file);
   ~MediaInput();
   MediaInput(const MediaInput&) = delete;
   MediaInput& operator=(const MediaInput&) = delete;
@@ -29,8 +31,8 @@ class MediaInput {
   static int ReadPacket(void* opaque, std::uint8_t* to, int size);
   static std::int64_t SeekTo(void* opaque, std::int64_t offset, int whence);
 
-  std::string bytes_;
-  std::size_t at_ = 0;
+  ReadOnlyFile file_;
+  std::uint64_t at_ = 0;
   AVIOContext* io_ = nullptr;
   AVFormatContext* format_ = nullptr;
 };

@@ -1,4 +1,5 @@
-// The seek rule of FFmpeg's custom I/O over a block of memory, for readers and writers alike.
+// The seek rule of FFmpeg's custom I/O over a block of known size (a file, or memory being
+// written), for readers and writers alike.
 // Depends on FFmpeg's libavformat (its seek constants).
 #pragma once
 

@@ -35,7 +35,7 @@ struct VideoDecoder::Slot {
 };
 
 struct VideoDecoder::State {
-  explicit State(std::string fileBytes) : input(std::move(fileBytes)), format(input.Format()) {}
+  explicit State(ReadOnlyFile file) : input(std::move(file)), format(input.Format()) {}
   ~State() {
     sws_freeContext(scaler);
     av_frame_free(&shown);
@@ -84,8 +84,8 @@ struct VideoDecoder::State {
   std::thread decoder;
 };
 
-VideoDecoder::VideoDecoder(std::string fileBytes)
-    : state_(std::make_unique<State>(std::move(fileBytes))) {
+VideoDecoder::VideoDecoder(ReadOnlyFile file)
+    : state_(std::make_unique<State>(std::move(file))) {
   State& s = *state_;
   s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_VIDEO, "video", s.stream);
   AVStream* stream = s.format->streams[s.stream];

@@ -1,27 +1,28 @@
-// Decodes the primary video stream of a media file held in memory (any container and codec FFmpeg
-// reads) one frame at a time, always one frame ahead of the frame it shows, so that its user knows
-// when the next frame is due; converts the frame it shows with libswscale into 32-bit texels
-// (red, green, blue, alpha in memory: the device's A8B8G8R8, which GL takes as it is) at the
-// video's own size. A thread the decoder owns decodes the frame after the frame ahead, so the
-// caller's thread only converts and uploads the frame shown while the next one decodes. Having
-// that frame ready before it is due is what lets the caller ask for the next frame's time right
-// after an advance without waiting; every answer is the one a decode on the caller's thread gives.
+// Decodes the primary video stream of a media file (any container and codec FFmpeg reads),
+// streamed from the file as it plays, one frame at a time, always one frame ahead of the frame it
+// shows, so that its user knows when the next frame is due; converts the frame it shows with
+// libswscale into 32-bit texels (red, green, blue, alpha in memory: the device's A8B8G8R8, which
+// GL takes as it is) at the video's own size. A thread the decoder owns decodes the frame after
+// the frame ahead, so the caller's thread only converts and uploads the frame shown while the next
+// one decodes. Having that frame ready before it is due is what lets the caller ask for the next
+// frame's time right after an advance without waiting; every answer is the one a decode on the
+// caller's thread gives.
 // Depends on FFmpeg (libavformat, libavcodec, libswscale), MediaInput and StreamDecoding.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
+#include "Platform/Files/ReadOnlyFile.h"
 #include "Platform/Media/MediaError.h"
 
 namespace Platform {
 
 class VideoDecoder {
  public:
-  // Raises MediaError when the bytes hold no video stream whose first frame decodes, or one wider
+  // Raises MediaError when the file holds no video stream whose first frame decodes, or one wider
   // or taller than 4096 texels; the first frame is decoded before the constructor returns.
-  explicit VideoDecoder(std::string fileBytes);
+  explicit VideoDecoder(ReadOnlyFile file);
   // Waits for a decode in flight and ends the decoding thread.
   ~VideoDecoder();
   VideoDecoder(const VideoDecoder&) = delete;
