@@ -164,6 +164,12 @@ void TVantor3D_Engine::RunPostLoadSteps() {
   if (bakeLightmaps_) Lightmapper->Bake();
   if (runLevelScripts_) Scripts->StartLevelScripts();
   if (physicsSetup_) Physics->BuildStaticWorld();
-  // An undecodable song raises its error out of the load, after every other step has run.
-  if (mapMusic_) Music->PlayMapMusic(MapProperties->MapMusic);
+  // A song that does not load fails alone, after every other step has run: its cause and the
+  // player's message go to the log, and the map plays on without music.
+  try {
+    if (mapMusic_) Music->PlayMapMusic(MapProperties->MapMusic);
+  } catch (const ESarvoMusicError& error) {
+    Vantor3DLogForm->LogError("Map music " + MapProperties->MapMusic + ": " + error.Cause());
+    Vantor3DLogForm->LogError(error.what());
+  }
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
@@ -87,18 +89,50 @@ TEST_F(MapMusicTest, NoMusicEntryMissingFileOrOptionOffPlaysNothing) {
   EXPECT_EQ(engine->Music->PlayMapMusic("Music\\One.wav"), 0);
 }
 
-TEST_F(MapMusicTest, ASongThatDoesNotDecodeRaisesItsErrorAndTheEngineGoesOn) {
+TEST_F(MapMusicTest, ASongThatDoesNotDecodeRaisesItsError) {
   folder.WriteFile("Music/Broken.ogg", std::string(4000, 'x'));
-  folder.WriteFile("Music/Short.wav", ToneWave(0.2f, 22050, 2));
-  WriteMap("Broken.map", "Music\\Broken.ogg");
-  engine->ClearScene();
   try {
-    engine->LoadMap("Maps\\Broken.map");
+    engine->Music->PlayMapMusic("Music\\Broken.ogg");
     ADD_FAILURE() << "the broken song loaded";
   } catch (const ESarvoMusicError& error) {
     EXPECT_EQ(std::string(error.what()),
               "Error loading file: " + (folder.Path() / "Music/Broken.ogg").string());
+    EXPECT_FALSE(error.Cause().empty());
   }
+}
+
+// Junk, an empty file, a file cut inside its header, an Ogg page mark before junk, a text file.
+TEST_F(MapMusicTest, AMapWhoseSongDoesNotLoadLoadsAndLogsTheCause) {
+  const std::string song = ToneWave(0.3f, 22050, 2);
+  std::string junk(20000, '\0');
+  for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<char>(i * 7919 % 251);
+  const std::string cases[] = {
+      junk, "", song.substr(0, 30), "OggS" + junk, "MapMusic=Music\\Theme.flac\r\n",
+  };
+  for (const std::string& bytes : cases) {
+    folder.WriteFile("Music/Broken.ogg", bytes);
+    WriteMap("Broken.map", "Music\\Broken.ogg");
+    engine->ClearScene();
+    const std::size_t before = Vantor3DLogForm->LineCount();
+    EXPECT_TRUE(engine->LoadMap("Maps\\Broken.map")) << bytes.size();
+    EXPECT_FALSE(engine->Loading);
+    const std::vector<std::string> lines =
+        Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before);
+    const auto message =
+        std::find(lines.begin(), lines.end(),
+                  "ERROR> Error loading file: " + (folder.Path() / "Music/Broken.ogg").string());
+    ASSERT_NE(message, lines.end()) << bytes.size();
+    ASSERT_NE(message, lines.begin());
+    EXPECT_EQ(message[-1].rfind("ERROR> Map music Music\\Broken.ogg: ", 0), 0u) << message[-1];
+  }
+}
+
+TEST_F(MapMusicTest, ASongThatDoesNotLoadStaysAndTheEngineGoesOn) {
+  folder.WriteFile("Music/Broken.ogg", std::string(4000, 'x'));
+  folder.WriteFile("Music/Short.wav", ToneWave(0.2f, 22050, 2));
+  WriteMap("Broken.map", "Music\\Broken.ogg");
+  engine->ClearScene();
+  EXPECT_TRUE(engine->LoadMap("Maps\\Broken.map"));
   EXPECT_FALSE(engine->Loading);
   ASSERT_EQ(engine->Music->LastSongIndex(), 0) << "the song stays, looped but not ready";
   EXPECT_TRUE(engine->Music->IsSongLooped(0));
