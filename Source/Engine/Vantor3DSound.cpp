@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "Engine/Vantor3DLog.h"
-#include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
 
@@ -101,22 +100,28 @@ TDXSoundLoop3D* TVantor3D_Sound::Buffer(int index) const {
 
 int TVantor3D_Sound::CreateBuffer(TVantor3D_SoundInfo& item) {
   const auto path = Platform::ResolveExistingPath(basePath_, item.File);
-  if (!path) return -1;
+  if (!path) {
+    if (Vantor3DLogForm)
+      Vantor3DLogForm->LogError("Error loading sound: " + item.File + " not found.");
+    return -1;
+  }
+  std::string cause;
   try {
-    const std::optional<std::string> bytes = Platform::ReadWholeFile(*path);
-    if (!bytes) throw EDXSoundError("The sound file cannot be read");
-    auto buffer = std::make_unique<TDXSoundLoop3D>(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), 0.0f,
-        10000.0f, 3);
+    auto buffer = std::make_unique<TDXSoundLoop3D>(*path, 0.0f, 10000.0f, 3);
     buffer->SetVolume(static_cast<float>(item.Vol) / 100.0f);
     buffer->SetPositionValues(item.SoundPosition.x, item.SoundPosition.y, item.SoundPosition.z,
                               0, 0, 0);
     buffers_.push_back(std::move(buffer));
     return BufferCount() - 1;
-  } catch (const std::exception&) {
-    WriteLog("Error loading sound. Check if " + item.File + " is mono.");
-    return -1;
+  } catch (const EDXSoundError& error) {
+    cause = error.Cause();
+  } catch (const std::exception& error) {
+    cause = error.what();
   }
+  // The message names one cause for every failure; the line before it gives the real one.
+  WriteLog("Sound file " + item.File + ": " + cause);
+  WriteLog("Error loading sound. Check if " + item.File + " is mono.");
+  return -1;
 }
 
 void TVantor3D_Sound::CreateBuffers() {

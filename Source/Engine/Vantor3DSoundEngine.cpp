@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <span>
+
+#include "Platform/Files/ReadOnlyFile.h"
 
 namespace {
 
@@ -10,6 +14,9 @@ constexpr const char* kNotAWave = "Only .wav files can be used as DX sounds";
 constexpr std::size_t kFormatRecordBytes = 18;
 constexpr std::size_t kPcmFormatBytes = 16;
 constexpr std::uint16_t kPcmTag = 1;
+// Real files carry a handful of chunks before their samples; a file of endless empty chunks
+// would otherwise cost a read for every eight bytes.
+constexpr int kMaxChunksBeforeData = 1000;
 
 TDirectSound3D* liveComponent = nullptr;
 
@@ -23,52 +30,101 @@ bool HasTag(std::span<const std::uint8_t> bytes, std::size_t at, const char (&ta
   return std::memcmp(bytes.data() + at, tag, 4) == 0;
 }
 
-Platform::AudioVoice MakeVoice(std::span<const std::uint8_t> waveFile) {
+// A chunk's tag as the log shows it: bytes that are no printable characters become '?'.
+std::string TagText(std::span<const std::uint8_t> header) {
+  std::string tag;
+  for (std::size_t i = 0; i < 4; ++i)
+    tag += header[i] >= 0x20 && header[i] < 0x7F ? static_cast<char>(header[i]) : '?';
+  return "\"" + tag + "\"";
+}
+
+[[noreturn]] void NotAWave(std::string cause) { throw EDXSoundError(kNotAWave, std::move(cause)); }
+
+// Fills `to` from the offset, which the caller has checked against the file's size.
+void ReadExactly(const Platform::ReadOnlyFile& file, std::uint64_t offset,
+                 std::span<std::uint8_t> to) {
+  if (file.ReadAt(offset, to) != static_cast<std::int64_t>(to.size()))
+    NotAWave("the file cannot be read");
+}
+
+Platform::PcmFormat CheckedFormat(std::span<const std::uint8_t> record, bool sound3D) {
+  Platform::PcmFormat format;
+  format.channels = static_cast<int>(Little(record, 2, 2));
+  format.sampleRate = Little(record, 4, 4);
+  format.bitsPerSample = static_cast<int>(Little(record, 14, 2));
+  if (sound3D && format.channels != 1)
+    throw EDXSoundError("3D sounds cannot be stereo",
+                        std::to_string(format.channels) + " channels; a 3D sound must be mono");
+  const std::uint32_t tag = Little(record, 0, 2);
+  const bool playable = tag == kPcmTag &&
+                        (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
+                        (format.channels == 1 || format.channels == 2) && format.sampleRate > 0;
+  if (!playable)
+    NotAWave("format tag " + std::to_string(tag) + ", " + std::to_string(format.bitsPerSample) +
+             " bits, " + std::to_string(format.channels) + " channels, " +
+             std::to_string(format.sampleRate) +
+             " samples per second: only 8- or 16-bit PCM in one or two channels plays");
+  return format;
+}
+
+Platform::AudioVoice MakeVoice(const std::filesystem::path& waveFile) {
   if (!liveComponent) throw Platform::AudioError("No sound output");
-  const TWaveFileData wave = ReadWaveData(waveFile, true);
+  const TWaveSound wave = ReadWaveFile(waveFile, true, liveComponent->SampleBytesLeft());
   return Platform::AudioVoice(liveComponent->Output(), wave.format, wave.samples);
 }
 
 }  // namespace
 
-// Every size is checked against what is left of the file, so no chunk is read past its end.
-TWaveFileData ReadWaveData(std::span<const std::uint8_t> file, bool sound3D) {
-  if (file.size() < 12 || !HasTag(file, 0, "RIFF") || !HasTag(file, 8, "WAVE"))
-    throw EDXSoundError(kNotAWave);
+// Every size is checked against what is left of the file before it is read or allocated.
+TWaveSound ReadWaveFile(const std::filesystem::path& path, bool sound3D,
+                        std::uint64_t maxSampleBytes) {
+  const std::optional<Platform::ReadOnlyFile> file = Platform::ReadOnlyFile::Open(path);
+  if (!file) NotAWave("the file cannot be read");
+  const std::uint64_t fileSize = file->Size();
+  if (fileSize == 0) NotAWave("the file is empty");
+  std::uint8_t header[12];
+  if (fileSize < sizeof header) NotAWave("the file is shorter than a RIFF/WAVE header");
+  ReadExactly(*file, 0, header);
+  if (!HasTag(header, 0, "RIFF") || !HasTag(header, 8, "WAVE"))
+    NotAWave("the file does not begin with a RIFF/WAVE header");
   std::uint8_t record[kFormatRecordBytes] = {};
   bool formatRead = false;
-  std::size_t at = 12;
-  for (;;) {
-    if (file.size() - at < 8) throw EDXSoundError(kNotAWave);
-    const std::size_t size = Little(file, at + 4, 4);
-    const std::size_t body = at + 8;
-    if (size > file.size() - body) throw EDXSoundError(kNotAWave);
-    if (HasTag(file, at, "data")) {
-      if (!formatRead) throw EDXSoundError(kNotAWave);
-      TWaveFileData wave;
-      wave.format.channels = static_cast<int>(Little(record, 2, 2));
-      wave.format.sampleRate = Little(record, 4, 4);
-      wave.format.bitsPerSample = static_cast<int>(Little(record, 14, 2));
-      if (sound3D && wave.format.channels != 1)
-        throw EDXSoundError("3D sounds cannot be stereo");
-      const bool playable = Little(record, 0, 2) == kPcmTag &&
-                            (wave.format.bitsPerSample == 8 || wave.format.bitsPerSample == 16) &&
-                            (wave.format.channels == 1 || wave.format.channels == 2) &&
-                            wave.format.sampleRate > 0;
-      if (!playable) throw EDXSoundError(kNotAWave);
-      wave.samples = file.subspan(body, size);
+  std::uint64_t at = sizeof header;
+  for (int chunk = 0; chunk <= kMaxChunksBeforeData; ++chunk) {
+    if (fileSize - at < 8) NotAWave("the file ends before a \"data\" chunk");
+    std::uint8_t chunkHeader[8];
+    ReadExactly(*file, at, chunkHeader);
+    const std::uint64_t size = Little(chunkHeader, 4, 4);
+    const std::uint64_t body = at + 8;
+    if (size > fileSize - body)
+      NotAWave("the chunk " + TagText(chunkHeader) + " declares " + std::to_string(size) +
+               " bytes, but the file holds " + std::to_string(fileSize - body) + " after it");
+    if (HasTag(chunkHeader, 0, "data")) {
+      if (!formatRead) NotAWave("the \"data\" chunk comes before any \"fmt \" chunk");
+      TWaveSound wave;
+      wave.format = CheckedFormat(record, sound3D);
+      if (size > maxSampleBytes)
+        NotAWave(std::to_string(size) + " bytes of samples would take the sounds past the " +
+                 std::to_string(TDirectSound3D::kSampleMemoryBudget >> 20) +
+                 " MB they may hold together");
+      wave.samples.resize(static_cast<std::size_t>(size));
+      ReadExactly(*file, body, wave.samples);
       return wave;
     }
-    if (HasTag(file, at, "fmt ")) {
+    if (HasTag(chunkHeader, 0, "fmt ")) {
       // A longer chunk (an extensible format) keeps only the record; the rest is skipped.
-      if (size < kPcmFormatBytes) throw EDXSoundError(kNotAWave);
-      std::memcpy(record, file.data() + body, std::min(size, kFormatRecordBytes));
+      if (size < kPcmFormatBytes)
+        NotAWave("the \"fmt \" chunk holds " + std::to_string(size) + " bytes, fewer than 16");
+      ReadExactly(*file, body, std::span(record, std::min<std::uint64_t>(size, sizeof record)));
       formatRead = true;
     }
-    const std::size_t padded = size + (size & 1);
-    if (padded > file.size() - body) throw EDXSoundError(kNotAWave);
+    const std::uint64_t padded = size + (size & 1);
+    if (padded > fileSize - body)
+      NotAWave("the chunk " + TagText(chunkHeader) + " lacks its pad byte at the end of the file");
     at = body + padded;
   }
+  NotAWave("more than " + std::to_string(kMaxChunksBeforeData) +
+           " chunks come before the \"data\" chunk");
 }
 
 int DXVolumeOfLevel(float level) {
@@ -85,6 +141,12 @@ TDirectSound3D::~TDirectSound3D() {
 
 TDirectSound3D* TDirectSound3D::Live() { return liveComponent; }
 
+std::uint64_t TDirectSound3D::SampleBytesLeft() const {
+  std::uint64_t held = 0;
+  for (const TDXSoundLoop3D* sound : sounds_) held += sound->voice_.SampleBytes();
+  return held < kSampleMemoryBudget ? kSampleMemoryBudget - held : 0;
+}
+
 void TDirectSound3D::SetMasterVolume(std::uint8_t volume) {
   masterVolume_ = volume;
   const int level = DXVolumeOfLevel(static_cast<float>(volume));
@@ -93,7 +155,7 @@ void TDirectSound3D::SetMasterVolume(std::uint8_t volume) {
   for (TDXSoundLoop3D* sound : sounds_) sound->ApplyGain();
 }
 
-TDXSoundLoop3D::TDXSoundLoop3D(std::span<const std::uint8_t> waveFile, float minDistance,
+TDXSoundLoop3D::TDXSoundLoop3D(const std::filesystem::path& waveFile, float minDistance,
                                float maxDistance, std::uint32_t priority)
     : voice_(MakeVoice(waveFile)),
       baseFrequency_(voice_.SampleRate()),

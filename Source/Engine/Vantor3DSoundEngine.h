@@ -5,32 +5,42 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <span>
 #include <stdexcept>
-#include <string_view>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Audio/AudioVoice.h"
 
-// A sound file that cannot be played: not a WAV file, or a stereo file for a 3D sound.
+// A sound file that cannot be played, not a WAV file or a stereo file for a 3D sound, with what
+// exactly is wrong with it for the log.
 class EDXSoundError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EDXSoundError(const std::string& message, std::string cause)
+      : std::runtime_error(message), cause_(std::move(cause)) {}
+  const std::string& Cause() const { return cause_; }
+
+ private:
+  std::string cause_;
 };
 
-// A WAV file's format and where its sample data lies in the file.
-struct TWaveFileData {
+// A WAV file's format and its samples.
+struct TWaveSound {
   Platform::PcmFormat format;
-  std::span<const std::uint8_t> samples;
+  std::vector<std::uint8_t> samples;
 };
 
-// Reads the RIFF/WAVE image: the "fmt " chunk, any chunks before "data", and the data chunk.
-// A file that is no WAV, whose chunks run past its end, that lacks "fmt " or holds no 8- or
-// 16-bit PCM raises "Only .wav files can be used as DX sounds"; for a 3D sound a channel count
-// other than 1 raises "3D sounds cannot be stereo".
-TWaveFileData ReadWaveData(std::span<const std::uint8_t> file, bool sound3D);
+// Reads a WAV file: the "fmt " chunk, any chunks before "data", and the data chunk's samples.
+// Only chunk headers, the format and the samples are read, and every size is checked against the
+// file's own before anything is allocated. A file that is no WAV, whose chunks run past its end,
+// that lacks "fmt ", holds no 8- or 16-bit PCM or more than maxSampleBytes of samples raises
+// "Only .wav files can be used as DX sounds"; for a 3D sound a channel count other than 1 raises
+// "3D sounds cannot be stereo".
+TWaveSound ReadWaveFile(const std::filesystem::path& path, bool sound3D,
+                        std::uint64_t maxSampleBytes);
 
 // A level on the scale 0 to 99 in hundredths of a decibel: the integer nearest to
 // ln(level + 1) × 2171.4724, minus 10000 (99 gives 0, 0 gives -10000).
@@ -40,6 +50,10 @@ class TDXSoundLoop3D;
 
 class TDirectSound3D {
  public:
+  // The samples all live sounds may hold together; a sound that would take them past it is
+  // refused, so a few small files that declare huge sounds cannot take gigabytes.
+  static constexpr std::uint64_t kSampleMemoryBudget = 128ull << 20;
+
   // Opens the shared output; raises Platform::AudioError when there is none.
   TDirectSound3D();
   ~TDirectSound3D();
@@ -57,6 +71,8 @@ class TDirectSound3D {
   float DopplerFactor() const { return dopplerFactor_; }
   const TVector3& ListenerPosition() const { return listenerPosition_; }
   const std::shared_ptr<Platform::AudioDevice>& Output() const { return output_; }
+  // What is left of the sample memory budget.
+  std::uint64_t SampleBytesLeft() const;
 
  private:
   friend class TDXSoundLoop3D;
@@ -76,9 +92,10 @@ class TDXSpeedAlterableSound {
 
 class TDXSoundLoop3D : public TDXSpeedAlterableSound {
  public:
-  // A 3D sound from a WAV file image; needs the live component. Raises EDXSoundError for a file
-  // that cannot be played and Platform::AudioError when the output refuses it.
-  TDXSoundLoop3D(std::span<const std::uint8_t> waveFile, float minDistance, float maxDistance,
+  // A 3D sound from a WAV file (ReadWaveFile, within what is left of the sample budget); needs
+  // the live component. Raises EDXSoundError for a file that cannot be played and
+  // Platform::AudioError when the output refuses it.
+  TDXSoundLoop3D(const std::filesystem::path& waveFile, float minDistance, float maxDistance,
                  std::uint32_t priority);
   ~TDXSoundLoop3D() override;
 

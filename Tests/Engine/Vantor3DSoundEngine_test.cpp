@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Support/MemoryFile.h"
 #include "Support/WaveFixture.h"
 #include "Support/WaveOutput.h"
 
@@ -22,13 +23,18 @@ void Wait(int milliseconds) {
 const std::string kFormat = Chunk("fmt ", FormatBody(1, 16, 22050));
 const std::string kData = Chunk("data", ToneSamples(0.1f, 22050, 1, 440, 1000));
 
+TWaveSound ReadWave(const std::string& file, bool sound3D,
+                    std::uint64_t maxSampleBytes = TDirectSound3D::kSampleMemoryBudget) {
+  return ReadWaveFile(MemoryFile(file).Path(), sound3D, maxSampleBytes);
+}
+
 TEST(WaveDataTest, ReadsFormatAndDataAndSkipsOtherChunks) {
   const std::string plain = Riff(kFormat + kData);
   const std::string withList = Riff(kFormat + Chunk("LIST", "INFOabc") + kData);
   const std::string longFormat =
       Riff(Chunk("fmt ", FormatBody(1, 16, 22050) + LittleEndian(0, 2) + "extra!") + kData);
   for (const std::string& file : {plain, withList, longFormat}) {
-    const TWaveFileData wave = ReadWaveData(Bytes(file), true);
+    const TWaveSound wave = ReadWave(file, true);
     EXPECT_EQ(wave.format.channels, 1);
     EXPECT_EQ(wave.format.bitsPerSample, 16);
     EXPECT_EQ(wave.format.sampleRate, 22050u);
@@ -36,45 +42,80 @@ TEST(WaveDataTest, ReadsFormatAndDataAndSkipsOtherChunks) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wave.samples.data()), 8),
               kData.substr(8, 8));
   }
-  const TWaveFileData stereo8 = ReadWaveData(
-      Bytes(Riff(Chunk("fmt ", FormatBody(2, 8, 11025)) + Chunk("data", "abcd"))), false);
+  const TWaveSound stereo8 =
+      ReadWave(Riff(Chunk("fmt ", FormatBody(2, 8, 11025)) + Chunk("data", "abcd")), false);
   EXPECT_EQ(stereo8.format.channels, 2);
   EXPECT_EQ(stereo8.format.bitsPerSample, 8);
 }
 
+// Each refusal carries the message the loader reports and the cause the log gives before it.
 TEST(WaveDataTest, RefusesWhatIsNoPlayableWave) {
   const std::string notAWave = "Only .wav files can be used as DX sounds";
+  std::string emptyChunks;
+  for (int i = 0; i < 1001; ++i) emptyChunks += Chunk("JUNK", "");
   const struct {
     const char* what;
     std::string file;
     bool sound3D;
     std::string message;
+    std::string cause;
   } cases[] = {
-      {"too short", "RIFF", true, notAWave},
-      {"no RIFF", "RIFX" + Riff(kFormat + kData).substr(4), true, notAWave},
-      {"no WAVE", Riff(kFormat + kData).replace(8, 4, "AVI "), true, notAWave},
-      {"no data chunk", Riff(kFormat), true, notAWave},
-      {"no fmt chunk", Riff(kData), true, notAWave},
-      {"data beyond the file", Riff(kFormat + Chunk("data", "abcd", 4000)), true, notAWave},
-      {"chunk beyond the file", Riff(kFormat + Chunk("LIST", "ab", 1u << 30) + kData), true,
-       notAWave},
-      {"short fmt", Riff(Chunk("fmt ", "abcd") + kData), true, notAWave},
-      {"fmt beyond the file", Riff(Chunk("fmt ", FormatBody(1, 16, 22050), 100)), true, notAWave},
-      {"not PCM", Riff(Chunk("fmt ", FormatBody(1, 16, 22050, 3)) + kData), true, notAWave},
-      {"24 bits", Riff(Chunk("fmt ", FormatBody(1, 24, 22050)) + kData), true, notAWave},
-      {"32 bits", Riff(Chunk("fmt ", FormatBody(1, 32, 22050)) + kData), false, notAWave},
-      {"six channels", Riff(Chunk("fmt ", FormatBody(6, 16, 22050)) + kData), false, notAWave},
-      {"rate 0", Riff(Chunk("fmt ", FormatBody(1, 16, 0)) + kData), false, notAWave},
+      {"empty", "", true, notAWave, "the file is empty"},
+      {"too short", "RIFF", true, notAWave, "the file is shorter than a RIFF/WAVE header"},
+      {"no RIFF", "RIFX" + Riff(kFormat + kData).substr(4), true, notAWave,
+       "the file does not begin with a RIFF/WAVE header"},
+      {"no WAVE", Riff(kFormat + kData).replace(8, 4, "AVI "), true, notAWave,
+       "the file does not begin with a RIFF/WAVE header"},
+      {"no data chunk", Riff(kFormat), true, notAWave, "the file ends before a \"data\" chunk"},
+      {"no fmt chunk", Riff(kData), true, notAWave,
+       "the \"data\" chunk comes before any \"fmt \" chunk"},
+      {"data beyond the file", Riff(kFormat + Chunk("data", "abcd", 4000)), true, notAWave,
+       "the chunk \"data\" declares 4000 bytes, but the file holds 4 after it"},
+      {"2 GB declared", Riff(kFormat + Chunk("data", "abcd", 0x7FFFFFF0)), true, notAWave,
+       "the chunk \"data\" declares 2147483632 bytes, but the file holds 4 after it"},
+      {"chunk beyond the file", Riff(kFormat + Chunk("\x01IST", "ab", 1u << 30) + kData), true,
+       notAWave, "the chunk \"?IST\" declares 1073741824 bytes"},
+      {"short fmt", Riff(Chunk("fmt ", "abcd") + kData), true, notAWave,
+       "the \"fmt \" chunk holds 4 bytes, fewer than 16"},
+      {"fmt beyond the file", Riff(Chunk("fmt ", FormatBody(1, 16, 22050), 100)), true, notAWave,
+       "the chunk \"fmt \" declares 100 bytes"},
+      {"not PCM", Riff(Chunk("fmt ", FormatBody(1, 16, 22050, 3)) + kData), true, notAWave,
+       "format tag 3, 16 bits, 1 channels, 22050 samples per second"},
+      {"24 bits", Riff(Chunk("fmt ", FormatBody(1, 24, 22050)) + kData), true, notAWave,
+       "24 bits"},
+      {"32 bits", Riff(Chunk("fmt ", FormatBody(1, 32, 22050)) + kData), false, notAWave,
+       "32 bits"},
+      {"six channels", Riff(Chunk("fmt ", FormatBody(6, 16, 22050)) + kData), false, notAWave,
+       "6 channels"},
+      {"rate 0", Riff(Chunk("fmt ", FormatBody(1, 16, 0)) + kData), false, notAWave,
+       "0 samples per second"},
       {"stereo 3D", Riff(Chunk("fmt ", FormatBody(2, 16, 22050)) + kData), true,
-       "3D sounds cannot be stereo"},
+       "3D sounds cannot be stereo", "2 channels; a 3D sound must be mono"},
+      {"endless chunks", Riff(emptyChunks + kFormat + kData), true, notAWave,
+       "more than 1000 chunks come before the \"data\" chunk"},
   };
   for (const auto& c : cases) {
     try {
-      ReadWaveData(Bytes(c.file), c.sound3D);
+      ReadWave(c.file, c.sound3D);
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const EDXSoundError& error) {
       EXPECT_EQ(std::string(error.what()), c.message) << c.what;
+      EXPECT_NE(error.Cause().find(c.cause), std::string::npos) << c.what << ": " << error.Cause();
     }
+  }
+}
+
+TEST(WaveDataTest, SamplesPastTheAllowanceAreRefusedBeforeTheyAreRead) {
+  const std::string file = Riff(kFormat + kData);
+  const std::uint64_t samples = kData.size() - 8;
+  EXPECT_EQ(ReadWave(file, true, samples).samples.size(), samples);
+  try {
+    ReadWave(file, true, samples - 1);
+    ADD_FAILURE() << "accepted";
+  } catch (const EDXSoundError& error) {
+    EXPECT_EQ(error.Cause(), std::to_string(samples) +
+                                 " bytes of samples would take the sounds past the 128 MB they "
+                                 "may hold together");
   }
 }
 
@@ -89,7 +130,8 @@ TEST(DXVolumeTest, LevelsInHundredthsOfADecibel) {
 class SoundLoopTest : public ::testing::Test {
  protected:
   std::unique_ptr<TDXSoundLoop3D> Loop(float seconds = 0.5f, std::uint32_t rate = 22050) {
-    return std::make_unique<TDXSoundLoop3D>(Bytes(ToneWave(seconds, rate)), 0.0f, 10000.0f, 3);
+    return std::make_unique<TDXSoundLoop3D>(MemoryFile(ToneWave(seconds, rate)).Path(), 0.0f,
+                                            10000.0f, 3);
   }
   TDirectSound3D component;
 };
@@ -112,6 +154,15 @@ TEST_F(SoundLoopTest, MasterAndBufferVolumes) {
     loop->SetVolume(c.level);
     EXPECT_EQ(loop->Volume(), c.volume) << c.level << " (outside the range: unchanged)";
   }
+}
+
+TEST_F(SoundLoopTest, LiveSoundsTakeTheirSamplesFromTheBudget) {
+  EXPECT_EQ(component.SampleBytesLeft(), TDirectSound3D::kSampleMemoryBudget);
+  {
+    auto loop = Loop(0.5f, 22050);
+    EXPECT_EQ(component.SampleBytesLeft(), TDirectSound3D::kSampleMemoryBudget - 11025 * 2);
+  }
+  EXPECT_EQ(component.SampleBytesLeft(), TDirectSound3D::kSampleMemoryBudget);
 }
 
 TEST_F(SoundLoopTest, SpeedScalesTheBaseFrequencyWithinTheLimits) {
@@ -170,7 +221,7 @@ TEST(SoundOutputTest, APlayedSoundReachesTheOutputAtItsVolume) {
   const auto peakPlayed = [](float level, std::uint8_t master) {
     TDirectSound3D component;
     component.SetMasterVolume(master);
-    TDXSoundLoop3D loop(Bytes(ToneWave(0.4f, 22050, 1, 20000)), 0.0f, 10000.0f, 3);
+    TDXSoundLoop3D loop(MemoryFile(ToneWave(0.4f, 22050, 1, 20000)).Path(), 0.0f, 10000.0f, 3);
     loop.SetVolume(level);
     loop.Play();
     Wait(250);

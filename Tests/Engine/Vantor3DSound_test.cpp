@@ -9,6 +9,9 @@
 
 namespace {
 
+using ZindarTest::Chunk;
+using ZindarTest::FormatBody;
+using ZindarTest::Riff;
 using ZindarTest::ToneWave;
 
 class SoundServiceTest : public ProgramLogFixture {
@@ -59,8 +62,13 @@ TEST_F(SoundServiceTest, PlayingByIndexNeedsTheFileAndItsOwnBuffer) {
       "Sound=Good;Vol=100;File=sounds\\GOOD.wav;\r\nEND}\r\n");
   const std::size_t before = log.LineCount();
   sound->CreateBuffers();
-  EXPECT_EQ(Lines(before), std::vector<std::string>{
-                               "LOG> Error loading sound. Check if Sounds\\Stereo.wav is mono."});
+  EXPECT_EQ(Lines(before),
+            (std::vector<std::string>{
+                "ERROR> Error loading sound: Sounds\\Missing.wav not found.",
+                "LOG> Sound file Sounds\\Stereo.wav: 2 channels; a 3D sound must be mono",
+                "LOG> Error loading sound. Check if Sounds\\Stereo.wav is mono.",
+                "ERROR> Error loading sound: ..\\Good.wav not found.",
+            }));
   EXPECT_EQ(sound->Sound(0)->BufferIndex, -1);
   EXPECT_EQ(sound->Sound(1)->BufferIndex, -1);
   EXPECT_EQ(sound->Sound(2)->BufferIndex, -1) << "no file outside the base folder";
@@ -75,6 +83,53 @@ TEST_F(SoundServiceTest, PlayingByIndexNeedsTheFileAndItsOwnBuffer) {
   std::filesystem::remove(base.Path() / "Sounds/Good.wav");
   sound->PlayIndex(3);
   EXPECT_FALSE(sound->Buffer(0)->IsBufferPlaying()) << "the file is looked for on every play";
+}
+
+TEST_F(SoundServiceTest, AFailedLoadLogsItsCauseBeforeTheMessage) {
+  base.WriteFile("Sounds/Empty.wav", "");
+  base.WriteFile("Sounds/Junk.wav", std::string(2000, '\x5A'));
+  base.WriteFile("Sounds/Huge.wav", Riff(Chunk("fmt ", FormatBody(1, 16, 22050)) +
+                                         Chunk("data", "ab", 0x7FFFFFF0)));
+  const struct {
+    const char* file;
+    std::string cause;
+  } cases[] = {
+      {"Sounds\\Empty.wav", "the file is empty"},
+      {"Sounds\\Junk.wav", "the file does not begin with a RIFF/WAVE header"},
+      {"Sounds\\Huge.wav",
+       "the chunk \"data\" declares 2147483632 bytes, but the file holds 2 after it"},
+  };
+  for (const auto& c : cases) {
+    TVantor3D_SoundInfo& item = *sound->Sound(sound->AddSoundItem("x"));
+    item.File = c.file;
+    const std::size_t before = log.LineCount();
+    EXPECT_EQ(sound->CreateBuffer(item), -1) << c.file;
+    EXPECT_EQ(Lines(before), (std::vector<std::string>{
+                                 "LOG> Sound file " + item.File + ": " + c.cause,
+                                 "LOG> Error loading sound. Check if " + item.File + " is mono.",
+                             }));
+  }
+}
+
+TEST_F(SoundServiceTest, SoundsPastTheOutputsVoicesLogThatCause) {
+  base.WriteFile("Sounds/Tick.wav", ToneWave(0.01f));
+  constexpr int kItems = 300;
+  std::string section = "{?SOUNDS\r\n";
+  for (int i = 0; i < kItems; ++i) section += "Sound=Tick;Vol=100;File=Sounds\\Tick.wav;\r\n";
+  ASSERT_TRUE(sound->ReadMapSection(section + "END}\r\n"));
+  const std::size_t before = log.LineCount();
+  sound->CreateBuffers();
+  const int voices = sound->BufferCount();
+  ASSERT_GT(voices, 0);
+  ASSERT_LT(voices, kItems) << "the null output plays 256 at most";
+  const std::vector<std::string> lines = Lines(before);
+  ASSERT_EQ(lines.size(), 2u * static_cast<std::size_t>(kItems - voices));
+  EXPECT_EQ(lines[0].rfind("LOG> Sound file Sounds\\Tick.wav: The sound output has no voice left: "
+                           "it plays ",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_EQ(lines[1], "LOG> Error loading sound. Check if Sounds\\Tick.wav is mono.");
 }
 
 TEST_F(SoundServiceTest, PlayFileAddsAnItemOnceAndLogs) {

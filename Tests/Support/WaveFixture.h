@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace ZindarTest {
@@ -51,10 +50,6 @@ inline std::string ToneWave(float seconds, std::uint32_t rate = 22050, int chann
                             int peak = 20000) {
   return Riff(Chunk("fmt ", FormatBody(channels, 16, rate)) +
               Chunk("data", ToneSamples(seconds, rate, channels, 440, peak)));
-}
-
-inline std::span<const std::uint8_t> Bytes(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace ZindarTest

@@ -32,6 +32,14 @@ AudioDevice::~AudioDevice() {
   alcCloseDevice(handles_->device);
 }
 
+int AudioDevice::VoiceLimit() const {
+  ALCint mono = 0;
+  ALCint stereo = 0;
+  alcGetIntegerv(handles_->device, ALC_MONO_SOURCES, 1, &mono);
+  alcGetIntegerv(handles_->device, ALC_STEREO_SOURCES, 1, &stereo);
+  return mono + stereo;
+}
+
 std::shared_ptr<AudioDevice> AudioDevice::Shared() {
   static std::mutex guard;
   static std::weak_ptr<AudioDevice> shared;

@@ -28,6 +28,9 @@ class AudioDevice {
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
+  // How many sources (sound buffers and music streams together) the output plays at once.
+  int VoiceLimit() const;
+
  private:
   AudioDevice();
   struct Handles;

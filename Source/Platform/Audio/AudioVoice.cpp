@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 
+#include <climits>
+#include <string>
+
 namespace Platform {
 
 namespace {
@@ -24,11 +27,21 @@ AudioVoice::AudioVoice(std::shared_ptr<AudioDevice> output, const PcmFormat& for
   if (alFormat == AL_NONE || format.sampleRate == 0) throw AudioError("Unsupported sound format");
   // OpenAL takes whole frames only.
   const std::size_t usable = frameBytes ? samples.size() / frameBytes * frameBytes : 0;
+  if (usable > static_cast<std::size_t>(INT_MAX)) throw AudioError("The sound is too long");
   alGetError();
   alGenBuffers(1, &buffer_);
   alBufferData(buffer_, alFormat, samples.data(), static_cast<ALsizei>(usable),
                static_cast<ALsizei>(format.sampleRate));
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &buffer_);
+    throw AudioError("The sound output refused the sound's samples");
+  }
   alGenSources(1, &source_);
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &buffer_);
+    throw AudioError("The sound output has no voice left: it plays " +
+                     std::to_string(output_->VoiceLimit()) + " sounds and songs at most");
+  }
   alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer_));
   alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
   if (alGetError() != AL_NO_ERROR) {
@@ -36,6 +49,7 @@ AudioVoice::AudioVoice(std::shared_ptr<AudioDevice> output, const PcmFormat& for
     alDeleteBuffers(1, &buffer_);
     throw AudioError("The sound output refused a sound buffer");
   }
+  sampleBytes_ = usable;
 }
 
 AudioVoice::~AudioVoice() {

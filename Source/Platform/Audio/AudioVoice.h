@@ -3,6 +3,7 @@
 // Depends on AudioDevice (the shared output must be open while a voice lives).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,7 +20,8 @@ struct PcmFormat {
 
 class AudioVoice {
  public:
-  // Copies the samples into an OpenAL buffer; raises AudioError for a format OpenAL cannot play.
+  // Copies the samples into an OpenAL buffer; raises AudioError for a format OpenAL cannot play,
+  // samples it refuses, or when every source the output has is taken.
   AudioVoice(std::shared_ptr<AudioDevice> output, const PcmFormat& format,
              std::span<const std::uint8_t> samples);
   ~AudioVoice();
@@ -35,6 +37,8 @@ class AudioVoice {
   void SetFrequency(unsigned samplesPerSecond);
   unsigned Frequency() const { return frequency_; }
   unsigned SampleRate() const { return sampleRate_; }
+  // The bytes of samples the buffer holds.
+  std::size_t SampleBytes() const { return sampleBytes_; }
 
  private:
   std::shared_ptr<AudioDevice> output_;
@@ -42,6 +46,7 @@ class AudioVoice {
   unsigned source_ = 0;
   unsigned sampleRate_;
   unsigned frequency_;
+  std::size_t sampleBytes_ = 0;
 };
 
 }  // namespace Platform
