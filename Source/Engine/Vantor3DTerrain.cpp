@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char* kMissingHeightLine =
     "Error while loading terrain: More heightpoints then values defined in mapfile";
+// A heightmap logs the line above for its first missing heights only, then one count of the rest:
+// an empty value of a 256 x 256 grid would otherwise write 66,049 lines.
+constexpr std::size_t kMissingHeightLines = 32;
 
 // A splat key: "tex" and a number, answered as that number; -1 for any other key.
 int SplatKeyNumber(std::string_view key) {
@@ -183,7 +186,7 @@ std::int32_t TVantor3D_TerrainEngine::LoadTexture(const std::string& name) const
 
 float TVantor3D_TerrainEngine::ReadHeightValue(std::string_view value, char separator) {
   if (cursor_ >= value.size() || value[cursor_] == ';') {
-    WriteLog(kMissingHeightLine);
+    if (++missingHeights_ <= kMissingHeightLines) WriteLog(kMissingHeightLine);
     return 0;
   }
   ++cursor_;
@@ -194,7 +197,7 @@ float TVantor3D_TerrainEngine::ReadHeightValue(std::string_view value, char sepa
 
 // A height that is no number text is named by its place among the heights the grid asks for.
 void TVantor3D_TerrainEngine::ReadHeightmap(TVantor3D_Terrain& terrain, std::string_view value) {
-  cursor_ = 0;
+  ResetReadCursor();
   terrain.SetSize(terrain.CellsX, terrain.CellsZ, terrain.Length, terrain.Width);
   std::size_t read = 0;
   try {
@@ -205,6 +208,12 @@ void TVantor3D_TerrainEngine::ReadHeightmap(TVantor3D_Terrain& terrain, std::str
   } catch (const EVantor3DConvertError& error) {
     throw EVantor3DConvertError("heightmap value " + std::to_string(read + 1) + " of " +
                                 std::to_string(terrain.Grid().size()) + ": " + error.what());
+  }
+  if (missingHeights_ > kMissingHeightLines) {
+    WriteLog("Error while loading terrain: " +
+             std::to_string(missingHeights_ - kMissingHeightLines) + " more of the " +
+             std::to_string(terrain.Grid().size()) + " heights of " + terrain.Name +
+             " missing, each 0");
   }
   terrain.BuildTerrain(screen_, lights_);
 }

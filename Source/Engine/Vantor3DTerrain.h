@@ -118,9 +118,10 @@ class TVantor3D_TerrainEngine : public TVantor3D_PhysicsTerrain {
   // The "{?TERRAIN" reader. A number that is no number text passes its conversion error on.
   void ReadMapSection(std::string_view block);
   // The next number of a heightmap value from the read cursor: one character skipped, then the
-  // number text up to the separator or ";". At ";" or the value's end: 0 and a log line.
+  // number text up to the separator or ";". At ";" or the value's end: 0 and a log line, for
+  // the first 32 such heights since the cursor was reset; a heightmap then counts the rest.
   float ReadHeightValue(std::string_view value, char separator);
-  void ResetReadCursor() { cursor_ = 0; }
+  void ResetReadCursor() { cursor_ = missingHeights_ = 0; }
 
   // The grids as the physics world's static collision reads them.
   int PatchCount() const override { return TerrainCount(); }
@@ -137,6 +138,7 @@ class TVantor3D_TerrainEngine : public TVantor3D_PhysicsTerrain {
   TSarvoScreen* screen_ = nullptr;
   const TVantor3D_Lights* lights_ = nullptr;
   std::size_t cursor_ = 0;  // 0-based position in the value being read
+  std::size_t missingHeights_ = 0;  // read past the value's end since the cursor was reset
   std::vector<std::unique_ptr<TVantor3D_Terrain>> terrains_;
   TVantor3D_TerrainTextureLoader load_;
 };

@@ -110,6 +110,20 @@ TEST_F(TerrainReaderTest, MissingHeightsAreZeroAndEachIsLogged) {
             16 - 10);
 }
 
+// An empty heightmap of the largest grid: the first 32 missing heights are logged, then a count.
+TEST_F(TerrainReaderTest, ManyMissingHeightsLogTheirLineAFewTimesAndThenACount) {
+  terrains.ReadMapSection(Section("name=Big\r\ntotalx=300\r\ntotaly=256\r\nheightmap=;\r\n"));
+  const TVantor3D_Terrain& t = *terrains.Terrain(0);
+  ASSERT_EQ(t.Grid().size(), 257u * 257u);
+  EXPECT_FLOAT_EQ(t.Grid().back().Height, 0);
+  EXPECT_EQ(LoggedCount("LOG> Error while loading terrain: More heightpoints then values "
+                        "defined in mapfile"),
+            32);
+  EXPECT_EQ(LoggedCount("LOG> Error while loading terrain: 66017 more of the 66049 heights of Big "
+                        "missing, each 0"),
+            1);
+}
+
 TEST_F(TerrainReaderTest, AHeightThatIsNoNumberTextReachesTheMapReader) {
   EXPECT_THROW(terrains.ReadMapSection(Section("name=Bad\r\nheightmap=(1.5;\r\n")),
                EVantor3DConvertError);
