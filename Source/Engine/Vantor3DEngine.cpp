@@ -185,6 +185,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
   Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(),
                      Particles.get(), Lights.get(), Dummies.get(), Fog.get());
   Render->SetTerrainEngine(Terrain.get());
+  Render->Profile = &Profile;
 
   Lights->SetLightsScreen(Screen.get());
   Lightmapper->Init(Lights.get(), Geometry.get(), Screen.get(), Textures.get());
@@ -196,6 +197,7 @@ void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsP
 
 bool TVantor3D_Engine::BeginFrame() {
   if (Screen->InScene()) return false;
+  Profile.Mark(TVantor3D_FramePass::Update);
   Screen->BeginScene();
   if (!Screen->InScene()) return false;
   Camera->ApplyCamera(*Screen);
@@ -220,15 +222,20 @@ void TVantor3D_Engine::Frame(float dt) {
     return;
   }
   GUI->ApplyCamera();
+  Profile.Enter(TVantor3D_FramePass::RenderTargetScripts);
   Textures->UpdateTextures(dt);
+  Profile.Leave(TVantor3D_FramePass::Update);
   Textures->SetTextureLightmap(-1, -1);
   Particles->UpdateEmitters(dt);
   Render->AmbientColor = AmbientColor;
+  Profile.Enter(TVantor3D_FramePass::RenderTargetCameras);
   Cameras->UpdateCameras(dt);
+  Profile.Leave(TVantor3D_FramePass::Update);
   Screen->Device()->Clear(Platform::kGfxClearZBuffer, Platform::GfxColor(0), 1.0f, 0);
   Camera->UpdateShake(dt);
   Render->RenderScene(Camera.get());
   PostEffects->ApplyPostEffects();
+  Profile.Mark(TVantor3D_FramePass::GUI);
   Textures->SetTextureLightmap(-1, -1);
   GUI->Update(dt);
   GUI->Render();
@@ -237,7 +244,11 @@ void TVantor3D_Engine::Frame(float dt) {
   InFrame = false;
 }
 
-void TVantor3D_Engine::EndFrame() { Screen->Present(); }
+void TVantor3D_Engine::EndFrame() {
+  Profile.Mark(TVantor3D_FramePass::Present);
+  Screen->Present();
+  Profile.EndFrame();
+}
 
 void TVantor3D_Engine::ClearScene() {
   const bool consoleOpen = GetOption(eoConsole) == 1;

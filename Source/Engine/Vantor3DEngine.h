@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "Engine/Vantor3DMapProperties.h"
+#include "Engine/Vantor3DFrameProfile.h"
 #include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DUtils.h"
 
@@ -143,6 +144,8 @@ class TVantor3D_Engine {
   std::int32_t ScreenTextureIndex = 0;
   TVantor3D_Color AmbientColor{0, 0, 0, 0};
   TVantor3D_RenderOptions RenderOptions;
+  // Off unless a device is given to it (benchmarks, the headless runner's --profile).
+  TVantor3D_FrameProfile Profile;
 
   // The services, in their creation order.
   std::unique_ptr<TVantor3D_GlobalVars> GlobalVars;

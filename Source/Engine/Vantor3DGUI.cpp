@@ -1,5 +1,7 @@
 #include "Engine/Vantor3DGUI.h"
 
+#include <utility>
+
 #include "Engine/Vantor3DTextures.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Gfx/GfxDevice.h"
@@ -250,6 +252,27 @@ void TVantor3D_GUI::DrawScreenImage(float x, float y, float width, float height)
   image.NormalIndex = textures_ ? textures_->CurrentTexture() : -1;
   image.Render({x, y, width, height});
   batch_.Flush();
+}
+
+Platform::GfxFoldQuad TVantor3D_GUI::ScreenImageQuad(float x, float y, float width,
+                                                    float height) {
+  batch_.Flush();
+  TVantor3D_GUIImage image(*this, "$ScrImg", x, y, width, height);
+  image.NormalIndex = 0;  // any texture: the quad is only queued
+  image.Render({x, y, width, height});
+  Platform::GfxFoldQuad quad;
+  const std::vector<TNormalVertex>& queued = batch_.Queued();
+  if (queued.size() == 6) {
+    // The queue lists the strip 0, 1, 2, 3 as the triangles 0, 1, 2 and 2, 1, 3.
+    for (const auto& [corner, vertex] : {std::pair{0, 0}, {1, 1}, {2, 2}, {3, 5}}) {
+      const TNormalVertex& v = queued[static_cast<std::size_t>(vertex)];
+      quad.corners[corner] = {v.x, v.y, v.z};
+      quad.u[corner] = v.u;
+      quad.v[corner] = v.v;
+    }
+  }
+  batch_.Discard();
+  return quad;
 }
 
 void TVantor3D_GUI::Retire(std::unique_ptr<TVantor3D_GUIComponent> component) {

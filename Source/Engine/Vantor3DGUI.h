@@ -15,6 +15,7 @@
 #include "Engine/Vantor3DFont.h"
 #include "Engine/Vantor3DGUIComponents.h"
 #include "Engine/Vantor3DQuadBatch.h"
+#include "Platform/Gfx/GfxBlendFold.h"
 
 class TSarvoScreen;
 class TVantor3D_Render;
@@ -64,6 +65,8 @@ class TVantor3D_GUI {
   void RenderOver(TVantor3D_GUIComponent& component);
   void DrawScreenTexture(std::int32_t texture);
   void DrawScreenImage(float x, float y, float width, float height);
+  // The quad DrawScreenImage would draw, in world space, drawn nowhere.
+  Platform::GfxFoldQuad ScreenImageQuad(float x, float y, float width, float height);
   // Keeps a component that was taken out of the tree until no handler can still be using it.
   void Retire(std::unique_ptr<TVantor3D_GUIComponent> component);
   // Frees the retired components; does nothing while a mouse or key event is being handled.

@@ -8,8 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "Platform/Gfx/GfxBlendFold.h"
 
 class TVantor3D_Engine;
+class TVantor3D_RenderTarget;
 
 inline constexpr const char* kVantor3D_GlowTarget1 = "@System\\$HDR_BLUR1";
 inline constexpr const char* kVantor3D_GlowTarget2 = "@System\\$HDR_BLUR2";
@@ -30,12 +34,24 @@ class TVantor3D_PostFXGlow {
   std::int32_t BlurPasses = 2;
   std::int32_t BrightenPasses = 2;
   std::int32_t TargetSize = 512;
+  // The brighten and the spread each as one pass that gives the picture of their quads drawn
+  // one by one (the device's blend fold); off, the quads are drawn one by one.
+  bool OnePassSteps = true;
 
  private:
   std::int32_t MakeTarget(const char* name);
   void Brighten(std::int32_t screenTexture);
+  // The brighten's quads as one pass; false, with nothing bound, when the device cannot.
+  bool BrightenInOnePass(std::int32_t screenTexture, const TVantor3D_RenderTarget& target);
   // Into the first target; false when it cannot be begun.
   bool Spread();
+  // The quad of a screen-image draw with the bound texture's blend in force, drawn `repeats`
+  // times.
+  Platform::GfxFoldQuad FoldQuad(float x, float y, float width, float height,
+                                 std::int32_t repeats) const;
+  // Draws the quads as one pass over the target; false when the device cannot.
+  bool DrawInOnePass(const std::vector<Platform::GfxFoldQuad>& quads,
+                     const TVantor3D_RenderTarget& target) const;
 
   TVantor3D_Engine& engine_;
 };

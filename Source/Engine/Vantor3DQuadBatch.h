@@ -20,6 +20,8 @@ class TVantor3D_QuadBatch {
            const TVector3& scale, std::uint32_t color);
   // Draws what is queued with its texture bound; nothing when the queue is empty.
   void Flush();
+  // Drops what is queued without drawing it.
+  void Discard() { vertices_.clear(); }
   std::size_t QueuedQuads() const { return vertices_.size() / 6; }
   // Six vertices per queued quad, in world space.
   const std::vector<TNormalVertex>& Queued() const { return vertices_; }

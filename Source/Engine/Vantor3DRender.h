@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "Engine/Vantor3DFrameProfile.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Gfx/GfxTypes.h"
 
@@ -46,6 +47,10 @@ class TVantor3D_Render {
  public:
   // The passes in their order, as RenderSceneEx reports them to OnPass.
   enum TPass { rpSky, rpStatic, rpTerrain, rpMeshes, rpParticles, rpOverlays };
+  static constexpr TVantor3D_FramePass kProfilePasses[] = {
+      TVantor3D_FramePass::Sky,     TVantor3D_FramePass::StaticGeometry,
+      TVantor3D_FramePass::Terrain, TVantor3D_FramePass::Meshes,
+      TVantor3D_FramePass::Particles, TVantor3D_FramePass::Overlays};
 
   explicit TVantor3D_Render(const TVantor3D_RenderOptions& options);
   ~TVantor3D_Render();
@@ -92,6 +97,8 @@ class TVantor3D_Render {
   TVantor3D_Color AmbientColor{0, 0, 0, 0};
   // Told the start of every pass that runs; tests follow the pass order through it.
   std::function<void(TPass)> OnPass;
+  // Told of every pass as well, where the engine profiles its frames.
+  TVantor3D_FrameProfile* Profile = nullptr;
 
  private:
   Platform::GfxDevice* Device() const;
@@ -121,6 +128,7 @@ class TVantor3D_Render {
   void CreateParticleQuads();
   void Report(TPass pass) const {
     if (OnPass) OnPass(pass);
+    if (Profile) Profile->Mark(kProfilePasses[pass]);
   }
 
   const TVantor3D_RenderOptions& options_;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
@@ -169,6 +171,32 @@ TEST_F(GlowTest, TheTargetsComeBackAfterASceneClearAndADeviceReset) {
   engine->ResetDevice();
   EXPECT_NE(Target(kVantor3D_GlowTarget2)->D3DTexture, nullptr);
   EXPECT_GE(PatchLevels(ZindarTest::PresentedFrame(*engine))[2], 250);
+}
+
+// The brighten and the spread in one pass each give the picture of their quads drawn one by one:
+// both targets and the screen within 2 per channel at every pixel, with fewer draws.
+TEST_F(GlowTest, OnePassStepsGiveThePictureOfTheQuadsDrawnOneByOne) {
+  for (const auto& [brighten, blur] : {std::pair{8, 2}, {0, 2}, {2, 5}, {8, 0}, {1, 1}, {20, 1}}) {
+    Start(800, 600);
+    GlowOn(brighten, blur);
+    Platform::GfxDevice& device = *engine->Screen->Device();
+    std::array<Platform::GfxPixels, 3> pictures[2];
+    std::uint64_t draws[2] = {};
+    for (const bool onePass : {true, false}) {
+      engine->PostEffects->Glow->OnePassSteps = onePass;
+      const std::uint64_t before = device.Counters().draws;
+      pictures[onePass][0] = ZindarTest::PresentedFrame(*engine);
+      draws[onePass] = device.Counters().draws - before;
+      pictures[onePass][1] = TargetPicture(kVantor3D_GlowTarget1);
+      pictures[onePass][2] = TargetPicture(kVantor3D_GlowTarget2);
+    }
+    const std::string what = std::to_string(brighten) + " " + std::to_string(blur);
+    EXPECT_LE(ZindarTest::LargestRgbDifference(pictures[1][0], pictures[0][0]), 2) << what;
+    EXPECT_LE(ZindarTest::LargestRgbDifference(pictures[1][1], pictures[0][1]), 2) << what;
+    EXPECT_LE(ZindarTest::LargestRgbDifference(pictures[1][2], pictures[0][2]), 2) << what;
+    EXPECT_LT(draws[1], draws[0]) << what;
+    engine.reset();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 
@@ -42,6 +43,18 @@ inline void ExpectRgbaNear(const Platform::GfxPixels& pixels, int x, int y, Rgba
   ExpectRgbNear(pixels, x, y, want, tolerance);
   const int alpha = PixelAt(pixels, x, y).a;
   EXPECT_LE(std::abs(alpha - want.a), tolerance) << "alpha at " << x << "," << y << ": " << alpha;
+}
+
+// The largest difference of red, green or blue between two pictures of one size at any pixel
+// (256 when the sizes differ).
+inline int LargestRgbDifference(const Platform::GfxPixels& a, const Platform::GfxPixels& b) {
+  if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return 256;
+  int largest = 0;
+  for (std::size_t at = 0; at < a.rgba.size(); ++at) {
+    if (at % 4 == 3) continue;
+    largest = std::max(largest, std::abs(int{a.rgba[at]} - int{b.rgba[at]}));
+  }
+  return largest;
 }
 
 }  // namespace ZindarTest

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gfx/GfxBlendFold.h"
 #include "Platform/Gfx/GfxCounters.h"
 #include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxIndexBuffer.h"
@@ -302,6 +303,13 @@ class GfxDevice {
   // Draws vertices from the caller's memory; stream 0 is unset afterwards, as Direct3D does.
   GfxResult DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
                             const void* vertexData, std::uint32_t vertexStride);
+  // Draws stage 0's texture in `quads` one after another with their blends onto a render target
+  // holding `start` everywhere, in one pass with the picture of the separate draws
+  // (GfxBlendFold.h). Fails and draws nothing when a quad does not land as a rectangle, for
+  // more than kGfxMaxFoldQuads quads or a quad repeated more than kGfxMaxFoldRepeats times.
+  GfxResult DrawBlendFold(const std::vector<GfxFoldQuad>& quads, GfxColor start);
+  // Returns when GL has carried out everything asked of it so far, so a clock sees its work.
+  void Finish();
   // Why the last program that failed to build failed (empty when none has).
   const std::string& LastProgramError() const;
 

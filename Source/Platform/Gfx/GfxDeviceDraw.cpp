@@ -3,6 +3,7 @@
 #include "Platform/Gfx/GfxDevice.h"
 
 #include "Platform/Gfx/GfxGl.h"
+#include "Platform/Gfx/GfxGlState.h"
 #include "Platform/Gfx/GfxPipeline.h"
 #include "Platform/Gfx/GfxShaderGen.h"
 #include "Platform/Gfx/GfxShaderKey.h"
@@ -80,6 +81,41 @@ GfxResult GfxDevice::DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primit
   if (vertices == 0) return GfxResult::Ok;
   return DrawVertices(type, vertices, layout, vertexData, 0, vertexStride);
 }
+
+GfxResult GfxDevice::DrawBlendFold(const std::vector<GfxFoldQuad>& quads, GfxColor start) {
+  const GfxBaseTexture* texture = textures_[0];
+  if (quads.empty() || quads.size() > kGfxMaxFoldQuads || renderTarget_ == nullptr ||
+      texture == nullptr || texture->Kind() == GfxTextureKind::Cube) {
+    return GfxResult::InvalidCall;
+  }
+  for (const GfxFoldQuad& quad : quads) {
+    if (quad.repeats > kGfxMaxFoldRepeats) return GfxResult::InvalidCall;
+  }
+  if (lost_) return GfxResult::Ok;
+  const GfxMatrix worldViewProjection = Base::Multiply(Base::Multiply(world_, view_), projection_);
+  std::vector<GfxFoldPlacement> placements(quads.size());
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    if (!GfxPlaceFoldQuad(quads[i], worldViewProjection, viewport_, placements[i])) {
+      return GfxResult::InvalidCall;
+    }
+  }
+  BindStageTexture(0);
+  // The program does the blending; the pass only writes, within the scissor and write masks.
+  GfxGlFixedState fixed = GfxFixedStateFromRenderStates(renderStates_, scissorRect_);
+  fixed.depthTest = false;
+  fixed.depthWrite = false;
+  fixed.blend = false;
+  fixed.cullFace = false;
+  fixed.stencilTest = false;
+  gl_->SetViewport(viewport_);
+  gl_->Apply(fixed);
+  fixedStateDirty_ = true;  // the next draw commits the render states' own
+  if (!pipeline_->DrawBlendFold(quads, placements, start)) return GfxResult::InvalidCall;
+  ++counters_.draws;
+  return GfxResult::Ok;
+}
+
+void GfxDevice::Finish() { glFinish(); }
 
 const std::string& GfxDevice::LastProgramError() const { return pipeline_->LastProgramError(); }
 

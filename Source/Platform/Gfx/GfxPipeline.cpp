@@ -67,6 +67,8 @@ GfxPipeline::GfxPipeline(bool caching) : caching_(caching) {
   GLuint array = 0;
   glGenVertexArrays(1, &array);
   scratchArray_ = array;
+  glGenVertexArrays(1, &array);
+  emptyArray_ = array;
 }
 
 GfxPipeline::~GfxPipeline() {
@@ -75,8 +77,7 @@ GfxPipeline::~GfxPipeline() {
     GLuint name = entry.second;
     glDeleteVertexArrays(1, &name);
   }
-  GLuint array = scratchArray_;
-  glDeleteVertexArrays(1, &array);
+  for (GLuint array : {scratchArray_, emptyArray_}) glDeleteVertexArrays(1, &array);
   GLuint buffer = streamBuffer_;
   glDeleteBuffers(1, &buffer);
   if (currentProgram_ != 0) glUseProgram(0);
@@ -227,6 +228,36 @@ std::uint32_t GfxPipeline::StreamVertices(const void* data, std::uint32_t bytes,
   streamCursor_ = at + bytes;
   BindVertices(streamBuffer_, 0, stride, layout, vertexFormat);
   return at / stride;
+}
+
+bool GfxPipeline::DrawBlendFold(const std::vector<GfxFoldQuad>& quads,
+                                const std::vector<GfxFoldPlacement>& placements, GfxColor start) {
+  const GfxFoldProgram& program = programs_.GetFold(quads);
+  if (program.name == 0) return false;
+  if (!caching_ || program.name != currentProgram_) {
+    glUseProgram(program.name);
+    currentProgram_ = program.name;
+  }
+  syncedProgram_ = nullptr;  // the next fixed-function draw sends its uniforms again
+  const auto count = static_cast<GLsizei>(quads.size());
+  std::vector<float> rects;
+  std::vector<float> maps;
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const GfxFoldPlacement& p = placements[i];
+    rects.insert(rects.end(), {p.left, p.top, p.right, p.bottom});
+    maps.insert(maps.end(), {p.u0, p.v0, p.du, p.dv});
+  }
+  glUniform4fv(program.rects, count, rects.data());
+  glUniform4fv(program.maps, count, maps.data());
+  // Packed colors are alpha, red, green, blue from the top byte down.
+  const float startColor[4] = {static_cast<float>((start >> 16) & 0xFF),
+                               static_cast<float>((start >> 8) & 0xFF),
+                               static_cast<float>(start & 0xFF),
+                               static_cast<float>(start >> 24)};
+  glUniform4fv(program.start, 1, startColor);
+  BindVertexArray(emptyArray_);  // the triangle's corners come from the vertex number
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  return true;
 }
 
 }  // namespace Platform

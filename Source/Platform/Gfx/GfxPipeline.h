@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxProgramCache.h"
@@ -45,6 +46,11 @@ class GfxPipeline {
   // an index buffer that is.
   void ForgetBuffer(std::uint32_t buffer);
 
+  // Draws one triangle over the viewport with the program of a blend fold of `quads`, placed
+  // at `placements`, over a target holding `start`. False when the program cannot be built.
+  bool DrawBlendFold(const std::vector<GfxFoldQuad>& quads,
+                     const std::vector<GfxFoldPlacement>& placements, GfxColor start);
+
   void SetDumpFolder(std::string folder) { programs_.SetDumpFolder(std::move(folder)); }
   std::uint64_t ProgramsGenerated() const { return programs_.Generated(); }
   const std::string& LastProgramError() const { return programs_.LastError(); }
@@ -79,6 +85,7 @@ class GfxPipeline {
   std::uint32_t streamCursor_ = 0;
   std::unordered_map<VertexArrayKey, std::uint32_t, VertexArrayKeyHash> vertexArrays_;
   std::uint32_t scratchArray_ = 0;  // respecified on every draw when caching is off
+  std::uint32_t emptyArray_ = 0;    // no attributes: for programs that make their own corners
   std::uint32_t boundArray_ = 0;
   // The index buffer each vertex array object holds, where one has been bound.
   std::unordered_map<std::uint32_t, std::uint32_t> indicesOfArray_;

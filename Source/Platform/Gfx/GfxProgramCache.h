@@ -1,6 +1,6 @@
 // The generated programs, compiled and linked once per key and kept until the device goes.
 // Needs the device's GL context current whenever it is called or destroyed.
-// Depends on GfxShaderKey and GfxShaderGen; private to the device.
+// Depends on GfxShaderKey, GfxShaderGen and GfxBlendFold; private to the device.
 #pragma once
 
 #include <array>
@@ -8,7 +8,9 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "Platform/Gfx/GfxBlendFold.h"
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxShaderKey.h"
 
@@ -25,6 +27,14 @@ struct GfxProgram {
   std::array<std::uint32_t, kGfxUniformRangeCount> rangeGenerations{};
 };
 
+// A blend fold's program (GfxBlendFold.h) and where its uniform arrays are.
+struct GfxFoldProgram {
+  std::uint32_t name = 0;  // 0: the program failed to build
+  std::int32_t rects = -1;
+  std::int32_t maps = -1;
+  std::int32_t start = -1;
+};
+
 class GfxProgramCache {
  public:
   GfxProgramCache() = default;
@@ -35,6 +45,8 @@ class GfxProgramCache {
   // The program for the key, built on first use. With a dump folder, every program built is
   // also written there as "<key>.vert" and "<key>.frag".
   GfxProgram& Get(const GfxShaderKey& key);
+  // The program of a blend fold of these quads' blends, built on first use.
+  GfxFoldProgram& GetFold(const std::vector<GfxFoldQuad>& quads);
   void SetDumpFolder(std::string folder) { dumpFolder_ = std::move(folder); }
   std::uint64_t Generated() const { return generated_; }
   // The compiler's or linker's words on the last program that failed to build.
@@ -44,6 +56,7 @@ class GfxProgramCache {
   GfxProgram Build(const GfxShaderKey& key);
 
   std::unordered_map<GfxShaderKey, GfxProgram, GfxShaderKeyHash> programs_;
+  std::unordered_map<std::string, GfxFoldProgram> folds_;
   std::uint64_t generated_ = 0;
   std::string lastError_;
   std::string dumpFolder_;
