@@ -12,14 +12,12 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/GfxDevice.h"
-#include "Support/ThreadCpuTime.h"
+#include "Support/EngineFrames.h"
 
 namespace {
 
 constexpr int kBackBufferWidth = 800;
 constexpr int kBackBufferHeight = 600;
-
-using ZindarBench::ThreadCpuSeconds;
 
 // Argument 0: a window of the back buffer's size; 1: a larger window, so an offscreen back buffer.
 void BM_TestMapFrame(benchmark::State& state) {
@@ -43,22 +41,7 @@ void BM_TestMapFrame(benchmark::State& state) {
   engine.Camera->Position = {0, 600, -3500};
   engine.Camera->Rotation = {0, 0.15f, 0};
   engine.Camera->FarPlane = 100000;
-  const Platform::GfxDeviceCounters before = device.Counters();
-  const double cpuStart = ThreadCpuSeconds();
-  for (auto _ : state) {
-    engine.BeginFrame();
-    engine.Frame(1.0f / 60);
-    engine.EndFrame();
-  }
-  // The last frame must have reached the screen before the clock stops.
-  device.ReadBackBuffer();
-  const auto frames = static_cast<double>(state.iterations());
-  const Platform::GfxDeviceCounters& after = device.Counters();
-  state.SetItemsProcessed(state.iterations());
-  state.counters["cpu_ms_per_frame"] = (ThreadCpuSeconds() - cpuStart) * 1000 / frames;
-  state.counters["draws_per_frame"] = static_cast<double>(after.draws - before.draws) / frames;
-  state.counters["gl_calls_per_frame"] =
-      static_cast<double>(after.glCalls - before.glCalls) / frames;
+  ZindarBench::RunEngineFrames(state, engine);
 }
 
 }  // namespace
