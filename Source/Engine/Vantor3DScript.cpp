@@ -69,12 +69,17 @@ Platform::ScriptCallResult TVantor3D_Script::Invoke(
   Platform::ScriptCallResult result =
       function.empty() ? component_->RunMain() : component_->Call(function, arguments);
   lastError_ = result.ok ? std::string() : result.error;
+  lastErrorRow_ = result.ok ? 0 : result.row;
   return result;
 }
 
+// The cause and the script's row go on a line of their own before the runtime error line.
 void TVantor3D_Script::FailAtRuntime() {
   state_ = ssRuntimeError;
-  if (Vantor3DLogForm) Vantor3DLogForm->LogError("Runtime error in script \"" + name_ + "\"");
+  if (!Vantor3DLogForm) return;
+  const std::string row = lastErrorRow_ > 0 ? ", row " + std::to_string(lastErrorRow_) : "";
+  Vantor3DLogForm->LogError("Script \"" + name_ + "\"" + row + ": " + lastError_);
+  Vantor3DLogForm->LogError("Runtime error in script \"" + name_ + "\"");
 }
 
 bool TVantor3D_Script::Execute() {

@@ -52,8 +52,10 @@ class TVantor3D_Script {
   bool Executing() const { return executing_ > 0; }
   // The source, one entry a line.
   std::vector<std::string>& Source() { return source_; }
-  // Why the last call of the main block or RUN failed; empty after a call that ended normally.
+  // Why the last call of the main block or RUN failed, and the source row where it did (0 when
+  // not known); empty and 0 after a call that ended normally.
   const std::string& LastError() const { return lastError_; }
+  int LastErrorRow() const { return lastErrorRow_; }
   // Set when the list deleted the script during one of its own calls: its host functions then
   // end that call, and the list frees the script once the call has returned.
   bool Deleted() const { return deleted_; }
@@ -75,6 +77,7 @@ class TVantor3D_Script {
   bool deleted_ = false;
   int executing_ = 0;
   std::string lastError_;
+  int lastErrorRow_ = 0;
   std::vector<std::string> source_;
   std::unique_ptr<TVantor3D_ScriptDefs> defs_;
   std::unique_ptr<Platform::Script> component_;

@@ -169,7 +169,8 @@ TEST_F(ScriptListTest, StateTransitions) {
   EXPECT_FALSE(script.Execute());
   EXPECT_EQ(script.GetState(), ssRuntimeError);
   EXPECT_EQ(script.LastError(), "Division by zero");
-  EXPECT_EQ(LogSinceMark(), (Lines{"ERROR> Runtime error in script \"S\""}));
+  EXPECT_EQ(LogSinceMark(), (Lines{"ERROR> Script \"S\", row 2: Division by zero",
+                                   "ERROR> Runtime error in script \"S\""}));
   script.Start();
   EXPECT_EQ(script.GetState(), ssRuntimeError);
   ASSERT_TRUE(script.Compile());
@@ -193,6 +194,7 @@ TEST_F(ScriptListTest, StateTransitions) {
   EXPECT_EQ(script.LastError(), "Range check error");
   EXPECT_EQ(after.GetState(), ssRunning);
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> (Script After): run", "LOG> (Script After): run",
+                                   "ERROR> Script \"S\", row 2: Range check error",
                                    "ERROR> Runtime error in script \"S\"", "LOG> (Script After): run"}));
   Scripts().UpdateScripts(0.01f);
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> (Script After): run"})) << "a script in state 2 is not called";
@@ -210,8 +212,44 @@ TEST_F(ScriptListTest, AnEndlessRunEndsAsARuntimeError) {
   EXPECT_EQ(spin.GetState(), ssRuntimeError);
   EXPECT_EQ(spin.LastError(), "Script stopped after 10000000 steps without ending");
   EXPECT_EQ(deep.GetState(), ssRuntimeError);
-  EXPECT_EQ(LogSinceMark(), (Lines{"ERROR> Runtime error in script \"Spin\"", "ERROR> Runtime error in script \"Deep\"",
-                                   "LOG> (Script After): run"}));
+  EXPECT_EQ(LogSinceMark(),
+            (Lines{"ERROR> Script \"Spin\", row 1: Script stopped after 10000000 steps "
+                   "without ending",
+                   "ERROR> Runtime error in script \"Spin\"",
+                   "ERROR> Script \"Deep\", row 1: Stack overflow: calls nested deeper than 1000",
+                   "ERROR> Runtime error in script \"Deep\"", "LOG> (Script After): run"}));
+}
+
+// Each runtime error logs its cause and the script's row on the line before the runtime error
+// line, whichever way the call ended: the step budget, the call depth, an index, a division, a
+// conversion or an exception the script raised.
+TEST_F(ScriptListTest, RuntimeErrorsLogTheirCauseAndRowFirst) {
+  struct Case {
+    const char* source;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"var i: Integer;\nbegin\n  while true do\n    i := i + 1\nend.",
+       "row 4: Script stopped after 10000000 steps without ending"},
+      {"function F(n: Integer): Integer;\nbegin\n  Result := F(n + 1)\nend;\nbegin F(0) end.",
+       "row 3: Stack overflow: calls nested deeper than 1000"},
+      {"var a: array[1..3] of Integer; i: Integer;\nbegin\n  i := 4;\n  a[i] := 1\nend.",
+       "row 4: Range check error"},
+      {"var i: Integer;\nbegin\n  Log(IntToStr(10 div i))\nend.", "row 3: Division by zero"},
+      {"var i: Integer;\nbegin\n  i := StrToInt('12x')\nend.", "row 3: \"12x\" is an invalid integer"},
+      {"begin\n  Log(IntToStr(Trunc(1e30)))\nend.", "row 2: Invalid floating point operation"},
+      {"procedure Check;\nbegin\n  raise Exception.Create('not ready')\nend;\nbegin\n  Check\nend.",
+       "row 3: not ready"},
+  };
+  for (const Case& test : cases) {
+    TVantor3D_Script& script = AddScript("S", test.source);
+    ASSERT_TRUE(script.Compile()) << test.source;
+    MarkLog();
+    EXPECT_FALSE(script.Execute()) << test.source;
+    EXPECT_EQ(LogSinceMark(), (Lines{std::string("ERROR> Script \"S\", ") + test.cause,
+                                     "ERROR> Runtime error in script \"S\""}))
+        << test.source;
+  }
 }
 
 TEST_F(ScriptListTest, LoadingScriptFiles) {
@@ -235,7 +273,9 @@ TEST_F(ScriptListTest, LoadingScriptFiles) {
        {"LOG> Script loaded: Scripts\\Bad.pas",
         "LOG> Error in script: [Error] (2:7): Incompatible types: got \"Integer\" expected \"String\""}},
       {"Scripts\\Fails.pas", false, false, skLevel, ssRuntimeError,
-       {"LOG> Script loaded: Scripts\\Fails.pas", "ERROR> Runtime error in script \"Scripts\\Fails.pas\""}},
+       {"LOG> Script loaded: Scripts\\Fails.pas",
+        "ERROR> Script \"Scripts\\Fails.pas\", row 1: Division by zero",
+        "ERROR> Runtime error in script \"Scripts\\Fails.pas\""}},
   };
   for (const Case& test : cases) {
     TVantor3D_Script& script = *Scripts().Script(Scripts().AddScript(test.file));

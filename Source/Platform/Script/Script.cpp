@@ -4,6 +4,7 @@
 #include "Platform/Script/ScriptCompiler.h"
 
 #include <cctype>
+#include <new>
 
 namespace Platform {
 
@@ -35,11 +36,16 @@ bool Script::Compile(const std::string& source) {
   module_.reset();
   try {
     module_ = std::make_unique<ScriptModule>(CompileScript(source, hosts_, messages_));
+    machine_ = std::make_unique<ScriptMachine>(*module_, hosts_);
   } catch (const ScriptCompileError& error) {
     messages_.push_back(ErrorLine(error));
+    module_.reset();
+    return false;
+  } catch (const std::bad_alloc&) {  // the text's types and variables take more than there is
+    messages_.push_back(ScriptMessageLine("Error", {}, "Out of memory"));
+    module_.reset();
     return false;
   }
-  machine_ = std::make_unique<ScriptMachine>(*module_, hosts_);
   machine_->SetStepBudget(stepBudget_);
   machine_->SetDepthLimit(depthLimit_);
   return true;

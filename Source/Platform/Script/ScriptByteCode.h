@@ -178,6 +178,7 @@ struct ScriptArrayShape {
 
 struct ScriptModule {
   std::vector<ScriptInstruction> code;
+  std::vector<int> rows;                  // each instruction's row in the source, for messages
   std::vector<double> reals;
   std::vector<std::string> texts;
   std::vector<ScriptFunction> functions;  // the main block is function 0

@@ -13,14 +13,14 @@ int ScriptCompilerPass::Here() {
   return barrier_;
 }
 
-int ScriptCompilerPass::Emit(ScriptOp op, int a, int b) {
-  module_.code.push_back({op, a, b, 0});
-  FoldLast();
-  return static_cast<int>(module_.code.size()) - 1;
-}
+int ScriptCompilerPass::Emit(ScriptOp op, int a, int b) { return Write({op, a, b, 0}); }
 
-int ScriptCompilerPass::EmitJump(ScriptOp op, int target) {
-  module_.code.push_back({op, 0, 0, target});
+int ScriptCompilerPass::EmitJump(ScriptOp op, int target) { return Write({op, 0, 0, target}); }
+
+// Appends the instruction with the row of the token read last, which a runtime error reports.
+int ScriptCompilerPass::Write(const ScriptInstruction& instruction) {
+  module_.code.push_back(instruction);
+  module_.rows.push_back(tokens_[at_ > 0 ? at_ - 1 : 0].place.row);
   FoldLast();
   return static_cast<int>(module_.code.size()) - 1;
 }
@@ -35,6 +35,9 @@ void ScriptCompilerPass::FoldLast() {
     if (!folded) return;
     code.pop_back();
     code.back() = *folded;
+    const int row = module_.rows.back();  // where the last of the pair, which may fail, stands
+    module_.rows.pop_back();
+    module_.rows.back() = row;
   }
 }
 
@@ -103,7 +106,10 @@ std::optional<ScriptInstruction> ScriptCompilerPass::Folded(const ScriptInstruct
 }
 
 // Takes back the code written from `from` on; no jump from before it may land there.
-void ScriptCompilerPass::DropCode(std::size_t from) { module_.code.resize(from); }
+void ScriptCompilerPass::DropCode(std::size_t from) {
+  module_.code.resize(from);
+  module_.rows.resize(from);
+}
 
 void ScriptCompilerPass::Load(const Symbol& symbol) {
   const bool word = IsWordType(symbol.type);

@@ -79,6 +79,7 @@ class ScriptCompilerPass {
   int Here();
   int Emit(ScriptOp op, int a = 0, int b = 0);
   int EmitJump(ScriptOp op, int target = 0);
+  int Write(const ScriptInstruction& instruction);
   void PatchTo(int instruction, int target) { module_.code[instruction].c = target; }
   void DropCode(std::size_t from);
   void FoldLast();

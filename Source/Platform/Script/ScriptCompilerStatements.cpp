@@ -245,7 +245,7 @@ void ScriptCompilerPass::ForStatement() {
                const ScriptOp step = local
                                          ? (down ? ScriptOp::ForDownLocal : ScriptOp::ForUpLocal)
                                          : (down ? ScriptOp::ForDownGlobal : ScriptOp::ForUpGlobal);
-               module_.code.push_back({step, counter.index, limitSlot.index, top});
+               Write({step, counter.index, limitSlot.index, top});
              });
     PatchTo(skip, Here());
     return;

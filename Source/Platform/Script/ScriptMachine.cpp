@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
 namespace Platform {
 
 namespace {
 
 constexpr int kStackSlots = 1 << 16;
+constexpr const char* kOutOfMemory = "Out of memory";
 constexpr std::int64_t kMaxArrayCells = 1'000'000;  // slots SetLength may give one array
 
 template <typename Value>
@@ -125,6 +128,14 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
     }
   } catch (const ScriptRuntimeError& error) {
     result.error = error.what();
+  } catch (const std::bad_alloc&) {
+    result.error = kOutOfMemory;
+  } catch (const std::length_error&) {
+    result.error = kOutOfMemory;
+  }
+  if (!result.ok) {
+    if (failedAt_ >= 0) result.row = module_.rows[static_cast<std::size_t>(failedAt_)];
+    failedAt_ = -1;
     frames_.resize(startDepth);
     handlers_.resize(startHandlers);
     top_ = startTop;
@@ -175,8 +186,8 @@ void ScriptMachine::Run(int stopDepth) {
   for (;;) {
    try {
     for (;;) {
-    if (--steps < 0) throw ScriptAbort("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
     const ScriptInstruction& instruction = code[pc++];
+    if (--steps < 0) throw ScriptAbort("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
     const int a = instruction.operand;
     switch (instruction.op) {
       case O::PushInteger: PUSHED.integer = a; break;
@@ -594,11 +605,21 @@ void ScriptMachine::Run(int stopDepth) {
     }
     }
    } catch (const ScriptAbort&) {
+    failedAt_ = pc - 1;
     throw;
+   } catch (const std::bad_alloc&) {  // nothing the machine allocates may end its host
+    failedAt_ = pc - 1;
+    throw ScriptAbort(kOutOfMemory);
+   } catch (const std::length_error&) {
+    failedAt_ = pc - 1;
+    throw ScriptAbort(kOutOfMemory);
    } catch (const ScriptRuntimeError& error) {
     // The innermost try block of this call takes it: its frame and stack come back and its
     // handler starts with the message on the stack.
-    if (handlers_.size() <= ownHandlers) throw;
+    if (handlers_.size() <= ownHandlers) {
+      failedAt_ = pc - 1;
+      throw;
+    }
     const Handler handler = handlers_.back();
     handlers_.pop_back();
     frames_.resize(static_cast<std::size_t>(handler.depth));

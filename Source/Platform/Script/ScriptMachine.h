@@ -15,6 +15,7 @@ struct ScriptCallResult {
   bool ok = false;
   ScriptValue value;  // the function's result
   std::string error;  // why the call ended early
+  int row = 0;        // the source row where it ended early; 0 when no instruction was running
 };
 
 class ScriptMachine {
@@ -64,6 +65,7 @@ class ScriptMachine {
   std::vector<Facts> facts_;
   std::vector<Handler> handlers_;
   int top_ = 0;
+  int failedAt_ = -1;  // the instruction whose error ended the last call
   long long stepBudget_ = kDefaultStepBudget;
   int depthLimit_ = kDefaultDepthLimit;
 };
