@@ -82,7 +82,7 @@ class TVantor3D_Render {
   void DrawQuad(const TVantor3D_QuadVertices& quad, const TVector3& position,
                 const TVector3& rotation, const TVector3& scale);
   // A triangle list of vertices already placed in world space, in one draw call (the GUI's and
-  // the fonts' batches).
+  // the fonts' batches), its texture sampled clamped at the edges.
   void DrawTriangles(const TNormalVertex* vertices, std::uint32_t vertexCount);
   // One emitter's live particles by particle type: sprites, lines and ribbons stream through the
   // particle stream, as many per draw as it holds; mesh particles are mesh items.

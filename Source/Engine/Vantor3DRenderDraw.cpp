@@ -31,6 +31,23 @@ void CullNone(Platform::GfxDevice& device) {
                         static_cast<std::uint32_t>(Platform::GfxCull::None));
 }
 
+// Stage 0's texture addressing across and down.
+struct TStageAddressing {
+  std::uint32_t u, v;
+};
+
+TStageAddressing AddressingOf(const Platform::GfxDevice& device) {
+  return {device.GetSamplerState(0, Platform::GfxSamplerState::AddressU),
+          device.GetSamplerState(0, Platform::GfxSamplerState::AddressV)};
+}
+
+void SetAddressing(Platform::GfxDevice& device, TStageAddressing addressing) {
+  device.SetSamplerState(0, Platform::GfxSamplerState::AddressU, addressing.u);
+  device.SetSamplerState(0, Platform::GfxSamplerState::AddressV, addressing.v);
+}
+
+constexpr auto kClamp = static_cast<std::uint32_t>(Platform::GfxTextureAddress::Clamp);
+
 }  // namespace
 
 void TVantor3D_Render::DrawLine(const TVector3& from, const TVector3& to,
@@ -105,8 +122,14 @@ void TVantor3D_Render::DrawTriangles(const TNormalVertex* vertices, std::uint32_
   device->SetFVF(kNormalVertexFormat);
   CullNone(*device);
   device->SetTransform(Platform::GfxTransformState::World, TMatrix{});
+  // Each quad shows its image once, so the image is sampled clamped: wrapped, a filtered pixel at
+  // a quad's edge takes in the image's opposite edge (the cursor's dark left outline showed as a
+  // line at its right). The addressing found stays for the scene's tiled textures.
+  const TStageAddressing found = AddressingOf(*device);
+  SetAddressing(*device, {kClamp, kClamp});
   device->DrawPrimitiveUP(Platform::GfxPrimitiveType::TriangleList, vertexCount / 3, vertices,
                           sizeof(TNormalVertex));
+  SetAddressing(*device, found);
   triangleCount_ += static_cast<std::int32_t>(vertexCount / 3);
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
@@ -304,6 +307,46 @@ TEST_F(GuiTest, ClicksAndKeysDuringAMapLoadStartNothing) {
   engine->Loading = false;
   ClickAt(5, 5);
   EXPECT_EQ(started, 1);
+}
+
+TEST_F(GuiTest, NothingOfTheCursorShowsBesideItsImage) {
+  // Behind the cursor, white; the cursor's image is dark down its left column and clear
+  // everywhere else, as the arrow's outline is.
+  Gui().AddWindow("Back", "", 0, 0, 100, 100, false);
+  auto back = std::make_unique<TVantor3D_GUIImage>(Gui(), "Back", 0, 0, 100, 100);
+  back->NormalIndex = WhiteTexture();
+  Gui().FindWindow("Back")->AddChild(std::move(back));
+  TVantor3D_Textures& textures = *engine->Textures;
+  const std::int32_t edge = textures.AddTexture(tkStatic);
+  auto& image = static_cast<TVantor3D_StaticTexture&>(*textures.TextureOf(edge));
+  image.CreateBlankTexture(engine->Screen.get(), 32, 32, "edge");
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      SetTexturePixel(image.D3DTexture.get(), x, y, 16, 16, 24, x == 0 ? 255 : 0);
+    }
+  }
+  TVantor3D_GUIImage& cursor = *Gui().MouseCursor;
+  cursor.NormalIndex = edge;
+  cursor.Width = 6;  // 48 x 48 pixels, as the menu sets it
+  cursor.Height = 8;
+  cursor.Visible = true;
+
+  // Window sizes other than the back buffer's put the cursor between pixels.
+  for (const float offset : {0.0f, 0.25f, 0.5f, 0.75f}) {
+    Gui().MouseEvent(mkMove, 320 + offset, 180, kClientWidth, kClientHeight);
+    const Platform::GfxPixels frame = ZindarTest::PresentedFrame(*engine);
+    int leftColumn = 255;  // the image's own dark column, drawn
+    for (int x = 320; x < 323; ++x) {
+      leftColumn = std::min(leftColumn, ZindarTest::PixelAt(frame, x, 200).g);
+    }
+    EXPECT_LT(leftColumn, 80) << offset;
+    for (int x = 324; x < 400; ++x) {
+      for (const int y : {182, 200, 225}) {
+        const ZindarTest::Rgba got = ZindarTest::PixelAt(frame, x, y);
+        EXPECT_GE(std::min({got.r, got.g, got.b}), 247) << x << "," << y << " at " << offset;
+      }
+    }
+  }
 }
 
 }  // namespace
