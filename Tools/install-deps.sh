@@ -14,6 +14,7 @@ packages=(
   libembree-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblua5.4-dev
+  clang-format-14
 )
 
 missing=()
