@@ -125,7 +125,8 @@ class TVantor3D_Engine {
   // The scene from that camera into whatever drawing goes into (the render-target cameras).
   void RenderView(TVantor3D_Camera* camera);
   void ShowConsole(bool show);
-  // Immediate drawing through the renderer, for the GUI, fonts and render-target animations.
+  // Immediate drawing through the renderer; the render-target animations draw their layers with
+  // DrawSpriteEx (the GUI and the fonts draw through their quad batch).
   void DrawLine(const TVector3& from, const TVector3& to, const TVantor3D_Color& color);
   void DrawSprite(const TVector3& position, const TVector3& rotation, const TVector3& scale);
   void DrawSpriteEx(const TVantor3D_QuadVertices& quad, const TVector3& position,
