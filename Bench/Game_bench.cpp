@@ -4,8 +4,6 @@
 // "Forward". Reports CPU time per frame; the median of the repetitions is the figure to read.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +14,7 @@
 #include "Game/Main.h"
 #include "Game/Menu.h"
 #include "Platform/App/Application.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Platform/Physics/PhysicsWorld.h"
 
@@ -40,14 +39,14 @@ void BM_RaceFrame(benchmark::State& state) {
   MainForm = form.get();
   form->Show();
   form->Menu->ButtonClick("GAME");
-  Platform::Input::PushKey(SDL_SCANCODE_W, true, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("W"), true, form->Handle());
   Engine->Input->Poll();
   TZindar& game = *form->Game;
   for (int i = 0; i < kWarmUpFrames; ++i) RaceFrame(game);
   if (game.Vehicles->Count() != kComputerAircraft + 1) state.SkipWithError("not 17 aircraft");
   for (auto _ : state) RaceFrame(game);
   state.counters["aircraft"] = game.Vehicles->Count();
-  Platform::Input::PushKey(SDL_SCANCODE_W, false, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("W"), false, form->Handle());
   form.reset();
   MainForm = nullptr;
 }

@@ -7,7 +7,7 @@
 // hand-written frame does not make), and the GL calls per frame of both.
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <array>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Platform/App/Application.h"
+#include "Platform/App/SdlWindow.h"
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
@@ -80,8 +81,8 @@ struct DeviceScene {
     parameters.enableAutoDepthStencil = true;
     parameters.autoDepthStencilFormat = GfxFormat::D24S8;
     GfxResult result = GfxResult::Ok;
-    device = system->CreateDevice(GfxDeviceType::Hardware, GfxVertexProcessing::Software, window,
-                                  parameters, result);
+    device = system->CreateDevice(GfxDeviceType::Hardware, GfxVertexProcessing::Software,
+                                  Platform::WindowHandleOf(window), parameters, result);
     if (device == nullptr) throw std::runtime_error("no device");
     for (std::uint32_t i = 0; i < textures.size(); ++i) {
       textures[i] = device->CreateTexture(64, 64, 1, 0, GfxFormat::A8R8G8B8, GfxPool::Managed,

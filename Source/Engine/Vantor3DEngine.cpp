@@ -159,7 +159,8 @@ void TVantor3D_Engine::CheckAdapter() {
   }
 }
 
-void TVantor3D_Engine::Init(SDL_Window* handle, int width, int height, int bitsPerPixel) {
+void TVantor3D_Engine::Init(Platform::WindowHandle handle, int width, int height,
+                            int bitsPerPixel) {
   WriteLog("Initializing Vantor3D v0.9 (DX9.2006)");
   Screen->RenderMode = rmHardware;
   Screen->SetWindow(handle);

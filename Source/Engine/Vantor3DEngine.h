@@ -17,8 +17,8 @@
 #include "Engine/Vantor3DFrameProfile.h"
 #include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DUtils.h"
+#include "Platform/App/WindowHandle.h"
 
-struct SDL_Window;
 namespace Platform {
 class Form;
 }
@@ -97,7 +97,7 @@ class TVantor3D_Engine {
   TVantor3D_Engine(const TVantor3D_Engine&) = delete;
   TVantor3D_Engine& operator=(const TVantor3D_Engine&) = delete;
 
-  void Init(SDL_Window* handle, int width, int height, int bitsPerPixel);
+  void Init(Platform::WindowHandle handle, int width, int height, int bitsPerPixel);
   bool BeginFrame();
   void Frame(float dt);
   void EndFrame();

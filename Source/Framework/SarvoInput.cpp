@@ -3,20 +3,17 @@
 // active again.
 #include "Framework/SarvoInput.h"
 
-#include <SDL.h>
-
 #include "Platform/App/Application.h"
 
 TSarvoInput::TSarvoInput(Platform::Form* owner)
     : TSarvoComponent(owner, TSarvoComponentKind::Input) {
   if (owner == nullptr) throw ESarvoInputError("SarvoInput: No Form present!");
-  windowId_ = owner->WindowId();
   windowActive_ = Platform::Input::WindowHasInputFocus(owner->Handle());
   keyboard_ = std::make_unique<TKeyboard>(this);
   mouse_ = std::make_unique<TMouse>(this);
   joystick_ = std::make_unique<TJoystick>(this);
-  windowWatch_ = std::make_unique<Platform::Input::EventWatch>(
-      [this](const SDL_Event& event) { HandleEvent(event); });
+  windowWatch_ = std::make_unique<Platform::Input::FocusWatch>(
+      owner->Handle(), [this](bool gained) { FocusChanged(gained); });
 }
 
 TSarvoInput::~TSarvoInput() {
@@ -82,10 +79,7 @@ void TSarvoInput::Poll() {
   if (OnJoystick && active(*joystick_)) OnJoystick(this);
 }
 
-void TSarvoInput::HandleEvent(const SDL_Event& event) {
-  if (event.type != SDL_WINDOWEVENT || event.window.windowID != windowId_) return;
-  const bool gained = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-  if (!gained && event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+void TSarvoInput::FocusChanged(bool gained) {
   windowActive_ = gained;
   for (TCustomInput* device : Devices()) {
     device->SetWindowActive(gained);

@@ -14,7 +14,7 @@
 #include "Framework/SarvoInputBindings.h"
 #include "Framework/SarvoInputCodes.h"
 #include "Framework/SarvoComponent.h"
-#include "Platform/Input/EventWatch.h"
+#include "Platform/Input/FocusWatch.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Input/JoystickDevice.h"
 #include "Platform/Input/KeyboardDevice.h"
@@ -170,7 +170,7 @@ class TJoystick : public TCustomInput {
   std::int32_t buttonCount_ = 0;
   std::int32_t axesCount_ = 0;
   std::int32_t deviceIndex_ = 0;
-  SDL_JoystickID instanceId_ = -1;
+  Platform::Input::JoystickId instanceId_ = -1;
 };
 
 // The form must outlive its input components.
@@ -205,10 +205,9 @@ class TSarvoInput : public TSarvoComponent {
  private:
   friend class TJoystick;  // joins and leaves the list
 
-  void HandleEvent(const SDL_Event& event);
+  void FocusChanged(bool gained);
   std::vector<TCustomInput*> Devices() const;
 
-  std::uint32_t windowId_ = 0;
   bool windowActive_ = false;
   bool initialized_ = false;
   std::shared_ptr<Platform::Input::InputSystem> system_;
@@ -217,5 +216,5 @@ class TSarvoInput : public TSarvoComponent {
   std::unique_ptr<TMouse> mouse_;
   std::unique_ptr<TJoystick> joystick_;
   std::vector<std::unique_ptr<TJoystick>> furtherJoysticks_;
-  std::unique_ptr<Platform::Input::EventWatch> windowWatch_;
+  std::unique_ptr<Platform::Input::FocusWatch> windowWatch_;
 };

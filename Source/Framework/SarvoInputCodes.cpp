@@ -1,9 +1,7 @@
 // The names of the input codes and the code tables of the keyboard.
 #include "Framework/SarvoInputCodes.h"
 
-#include <SDL_keyboard.h>
-
-#include "Platform/Input/ScanCodes.h"
+#include "Platform/Input/KeyNames.h"
 
 namespace {
 
@@ -104,8 +102,8 @@ std::int32_t KeyCodeOfName(const std::string& name) {
   return -1;
 }
 
-SDL_Scancode SdlScancodeOfKeyName(const std::string& name) {
+std::uint8_t ScanCodeOfKeyName(const std::string& name) {
   const std::int32_t code = KeyCodeOfName(name);
-  if (code >= 0) return Platform::Input::SdlFromScanCode(code);
-  return SDL_GetScancodeFromName(name.c_str());
+  if (code >= 0) return static_cast<std::uint8_t>(code);
+  return Platform::Input::ScanCodeOfSdlKeyName(name);
 }

@@ -4,8 +4,6 @@
 // Also the display names of the codes, the map from virtual-key codes and the default assigns.
 #pragma once
 
-#include <SDL_scancode.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,6 +36,6 @@ TKeyAssigns DefaultKeyAssigns();
 
 // The keyboard code of a key's display name ("Space", "W", "Up Arrow"); -1 for names of no key.
 std::int32_t KeyCodeOfName(const std::string& name);
-// The SDL key that sends the named key. A name that is none of the program's key names may be
-// SDL's own name of a key ("Up", "Return"); SDL_SCANCODE_UNKNOWN when it is neither.
-SDL_Scancode SdlScancodeOfKeyName(const std::string& name);
+// The scan code of the named key. A name that is none of the program's key names may be the
+// window system's own name of a key ("Up", "Return"); 0 when it is neither.
+std::uint8_t ScanCodeOfKeyName(const std::string& name);

@@ -81,7 +81,7 @@ void TCustomInput::SetExclusive(bool exclusive) {
 template <class DeviceType>
 void TCustomInput::MakeDevice(std::unique_ptr<DeviceType>& device) {
   Finalize();
-  SDL_Window* window = owner_->Owner()->Handle();
+  const Platform::WindowHandle window = owner_->Owner()->Handle();
   if (!enabled_ || !owner_->System() || window == nullptr) return;
   device = std::make_unique<DeviceType>(window, Level(), owner_->WindowActive());
   initialized_ = true;
@@ -154,10 +154,10 @@ void TJoystick::Initialize() {
   Finalize();
   const std::shared_ptr<Platform::Input::InputSystem>& system = Owner()->System();
   if (!system) return;
-  const std::vector<SDL_JoystickID> attached = system->AttachedJoysticks();
+  const std::vector<Platform::Input::JoystickId> attached = system->AttachedJoysticks();
   if (deviceIndex_ < 0 || deviceIndex_ >= static_cast<std::int32_t>(attached.size())) return;
   instanceId_ = attached[deviceIndex_];
-  SDL_Window* window = Owner()->Owner()->Handle();
+  const Platform::WindowHandle window = Owner()->Owner()->Handle();
   if (!Enabled() || window == nullptr) return;
   // Joysticks are shared and read only while the window is active, whatever the settings say.
   device_ = Platform::Input::JoystickDevice::Open(system, instanceId_, window, {false, true},

@@ -247,23 +247,21 @@ void TSarvoScreen::GetDeviceParam(Platform::GfxPresentParameters& destination) c
   destination = parameters_;
 }
 
-void TSarvoScreen::SetWindow(SDL_Window* handle) {
+void TSarvoScreen::SetWindow(Platform::WindowHandle handle) {
   if (windowHandle_ != nullptr) previousWindowHandle_ = windowHandle_;
   windowHandle_ = handle;
 }
 
 void TSarvoScreen::SaveWindowRect() {
   if (windowHandle_ == nullptr) return;
-  SDL_GetWindowPosition(windowHandle_, &windowRect_.x, &windowRect_.y);
-  SDL_GetWindowSize(windowHandle_, &windowRect_.width, &windowRect_.height);
+  windowRect_ = Platform::WindowBounds(windowHandle_);
   windowRectSaved_ = true;
 }
 
 void TSarvoScreen::RestoreWindowRect() {
   if (!windowRectSaved_ || windowHandle_ == nullptr) return;
-  SDL_SetWindowPosition(windowHandle_, windowRect_.x, windowRect_.y);
-  SDL_SetWindowSize(windowHandle_, windowRect_.width, windowRect_.height);
-  SDL_ShowWindow(windowHandle_);
+  Platform::SetWindowBounds(windowHandle_, windowRect_);
+  Platform::ShowWindow(windowHandle_);
 }
 
 void TSarvoScreen::Initialize() {

@@ -6,8 +6,6 @@
 // through the framework hooks (log lines, the display-mode query, device textures).
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -16,6 +14,7 @@
 
 #include "Framework/SarvoComponent.h"
 #include "Platform/App/Application.h"
+#include "Platform/App/WindowHandle.h"
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxSystem.h"
 
@@ -85,9 +84,9 @@ class TSarvoScreen : public TSarvoComponent {
   const Platform::GfxCaps& Caps() const { return caps_; }
   const Platform::GfxSurfaceDesc& BackBufferDesc() const { return backBufferDesc_; }
   void GetDeviceParam(Platform::GfxPresentParameters& destination) const;
-  SDL_Window* WindowHandle() const { return windowHandle_; }
+  Platform::WindowHandle WindowHandle() const { return windowHandle_; }
 
-  void SetWindow(SDL_Window* handle);
+  void SetWindow(Platform::WindowHandle handle);
   void Initialize();
   int CreateDevice();
   int ResetDevice();
@@ -118,10 +117,6 @@ class TSarvoScreen : public TSarvoComponent {
   void Notification(TSarvoComponent* component, TSarvoOperation operation) override;
 
  private:
-  struct WindowRect {
-    int x = 0, y = 0, width = 0, height = 0;
-  };
-
   void Fire(const TNotifyEvent& event);
   void RepackColor();
   // Releases the device and what lives on it, keeping the graphics system.
@@ -143,8 +138,8 @@ class TSarvoScreen : public TSarvoComponent {
   int bpp_ = 16;
   bool deviceCreated_ = false;
   bool initialized_ = false;
-  SDL_Window* windowHandle_ = nullptr;
-  SDL_Window* previousWindowHandle_ = nullptr;
+  Platform::WindowHandle windowHandle_ = nullptr;
+  Platform::WindowHandle previousWindowHandle_ = nullptr;
   std::uint8_t alpha_ = 255;
   std::uint8_t red_ = 255;
   std::uint8_t green_ = 255;
@@ -156,5 +151,5 @@ class TSarvoScreen : public TSarvoComponent {
   Platform::GfxPresentParameters parameters_;
   Platform::GfxSurfaceDesc backBufferDesc_;
   bool windowRectSaved_ = false;
-  WindowRect windowRect_;
+  Platform::Form::Rect windowRect_;
 };

@@ -37,7 +37,7 @@ class EngineTest : public ::testing::Test {
     engine->Input->Bind("Fire", kSpaceScanCode);
   }
   void SpaceKey(bool down) {
-    Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), down, form.Handle());
+    Platform::Input::PushKey(ScanCodeOfKeyName("Space"), down, form.Handle());
   }
 
   ZindarTest::TempFolder folder;

@@ -7,6 +7,7 @@
 
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/FlightBindings.h"
 
@@ -134,7 +135,7 @@ TEST_F(Vantor3DInputTest, InitializeSwitchesTheMouseAndJoysticksOn) {
             std::vector<std::string>{"DEBUG> Input: You have 1 joystick(s) plugged in"});
   // The poll reaches the bindings through the component.
   input_->Bind("Fire", 57);
-  ASSERT_TRUE(Platform::Input::PushKey(SDL_SCANCODE_SPACE, true));
+  ASSERT_TRUE(Platform::Input::PushKey(ScanCodeOfKeyName("Space"), true));
   input_->Poll();
   std::int32_t axis = 0;
   bool justPressed = false;

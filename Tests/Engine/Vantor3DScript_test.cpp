@@ -383,9 +383,9 @@ TEST_F(ScriptListTest, TheEngineFrameCallsRunAfterTheInputPoll) {
               "begin Log(FloatToStr(dt) + ' ' + IntToStr(Ord(InputGetAction('Fire', axis)))); Result := 1 end;\n"
               "begin InputBind('Fire', InputMakeKey(32)) end.");
   engine->Frame(0.25f);
-  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), true, form.Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Space"), true, form.Handle());
   engine->Frame(0.5f);
-  Platform::Input::PushKey(SdlScancodeOfKeyName("Space"), false, form.Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Space"), false, form.Handle());
   engine->Frame(0.125f);
   EXPECT_EQ(LogSinceMark(), (Lines{"LOG> (Script Keys): 0.25 0", "LOG> (Script Keys): 0.5 1", "LOG> (Script Keys): 0.125 0"}));
 }

@@ -39,9 +39,8 @@ TEST(SarvoInputCodes, EveryNamedKeyHasItsNameAndItsSdlKey) {
   for (const NamedKey& key : NamedKeys) {
     EXPECT_EQ(KeyName(key.code), key.name) << key.code;
     EXPECT_EQ(KeyCodeOfName(key.name), key.code) << key.name;
-    const SDL_Scancode sdlKey = SdlScancodeOfKeyName(key.name);
-    ASSERT_NE(sdlKey, SDL_SCANCODE_UNKNOWN) << key.name;
-    EXPECT_EQ(Platform::Input::ScanCodeFromSdl(sdlKey), key.code) << key.name;
+    EXPECT_NE(Platform::Input::SdlFromScanCode(key.code), SDL_SCANCODE_UNKNOWN) << key.name;
+    EXPECT_EQ(ScanCodeOfKeyName(key.name), key.code) << key.name;
   }
 }
 
@@ -69,17 +68,17 @@ TEST(SarvoInputCodes, ExactlyTheListedCodesAreNamed) {
 
 TEST(SarvoInputCodes, NamesOfNoKey) {
   EXPECT_EQ(KeyName(0), "None");
-  EXPECT_EQ(SdlScancodeOfKeyName("None"), SDL_SCANCODE_UNKNOWN);
+  EXPECT_EQ(ScanCodeOfKeyName("None"), 0);
   EXPECT_EQ(KeyCodeOfName("Mouse X"), -1);  // not a key
   EXPECT_EQ(KeyCodeOfName("space"), -1);    // names are exact
-  EXPECT_EQ(SdlScancodeOfKeyName("Nothing"), SDL_SCANCODE_UNKNOWN);
-  EXPECT_EQ(SdlScancodeOfKeyName(""), SDL_SCANCODE_UNKNOWN);
+  EXPECT_EQ(ScanCodeOfKeyName("Nothing"), 0);
+  EXPECT_EQ(ScanCodeOfKeyName(""), 0);
 }
 
 TEST(SarvoInputCodes, SdlsOwnKeyNamesWhereTheProgramHasNone) {
-  EXPECT_EQ(SdlScancodeOfKeyName("Up"), SDL_SCANCODE_UP);
-  EXPECT_EQ(SdlScancodeOfKeyName("Return"), SDL_SCANCODE_RETURN);
-  EXPECT_EQ(SdlScancodeOfKeyName("Keypad 8"), SDL_SCANCODE_KP_8);
+  EXPECT_EQ(ScanCodeOfKeyName("Up"), Platform::Input::ScanCodeFromSdl(SDL_SCANCODE_UP));
+  EXPECT_EQ(ScanCodeOfKeyName("Return"), Platform::Input::ScanCodeFromSdl(SDL_SCANCODE_RETURN));
+  EXPECT_EQ(ScanCodeOfKeyName("Keypad 8"), Platform::Input::ScanCodeFromSdl(SDL_SCANCODE_KP_8));
 }
 
 TEST(SarvoInputCodes, MouseNames) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/App/Application.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 
 namespace {
@@ -44,8 +45,8 @@ class SarvoInputTest : public testing::Test {
   std::function<void()> Focus(bool gained) {
     return [this, gained] { ASSERT_TRUE(PushWindowFocus(form_->Handle(), gained)); };
   }
-  static std::function<void()> Key(SDL_Scancode key, bool down) {
-    return [key, down] { ASSERT_TRUE(PushKey(key, down)); };
+  static std::function<void()> Key(const char* name, bool down) {
+    return [name, down] { ASSERT_TRUE(PushKey(ScanCodeOfKeyName(name), down)); };
   }
   static int Bind(const std::string& action, std::int32_t code) {
     TVantor3D_InputActions entry;
@@ -116,23 +117,23 @@ TEST_F(SarvoInputTest, HeldKeyOverPolls) {
   input.Initialize();
   ASSERT_TRUE(input.Keyboard()->Initialized());
   RunPolls(input, Bind("Fire", 57),
-           {{Key(SDL_SCANCODE_SPACE, true), true, true},
+           {{Key("Space", true), true, true},
             {nullptr, true, false},
-            {Key(SDL_SCANCODE_SPACE, false), false, false},
-            {Key(SDL_SCANCODE_SPACE, true), true, true}});
+            {Key("Space", false), false, false},
+            {Key("Space", true), true, true}});
 }
 
 TEST_F(SarvoInputTest, FocusLossKeepsKeysDownAndRegainingFocusReacquires) {
   TSarvoInput input(form_.get());
   input.Initialize();
   RunPolls(input, Bind("Forward", 17),
-           {{Key(SDL_SCANCODE_W, true), true, true},
+           {{Key("W", true), true, true},
             // Unread while the window is inactive: still down, but pressed only once.
             {Focus(false), true, false},
-            {Key(SDL_SCANCODE_W, false), true, false},
+            {Key("W", false), true, false},
             {nullptr, true, false},
             {Focus(true), false, false},
-            {Key(SDL_SCANCODE_W, true), true, true}});
+            {Key("W", true), true, true}});
 }
 
 TEST_F(SarvoInputTest, BackgroundKeyboardReadsWhileTheWindowIsInactive) {
@@ -141,7 +142,7 @@ TEST_F(SarvoInputTest, BackgroundKeyboardReadsWhileTheWindowIsInactive) {
   input.Keyboard()->SetForegroundOnly(false);
   ASSERT_TRUE(input.Keyboard()->Initialized());
   RunPolls(input, Bind("Fire", 57),
-           {{Focus(false), false, false}, {Key(SDL_SCANCODE_SPACE, true), true, true}});
+           {{Focus(false), false, false}, {Key("Space", true), true, true}});
 }
 
 TEST_F(SarvoInputTest, MouseIsMadeWhenEnabledAfterInitialize) {
@@ -236,8 +237,8 @@ TEST_F(SarvoInputTest, AssignModeFillsTheSignalsInsteadOfTheBindings) {
     ++events;
   };
   const int up = Bind("Up", 200);
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_UP, true));
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_RETURN, true));
+  ASSERT_TRUE(PushKey(ScanCodeOfKeyName("Up Arrow"), true));
+  ASSERT_TRUE(PushKey(ScanCodeOfKeyName("Enter"), true));
   input.Poll();
   EXPECT_EQ(input.Keyboard()->States(), 0b1000001u);
   EXPECT_EQ(input.Keyboard()->Pressed(), 0b1000001u);
@@ -245,8 +246,8 @@ TEST_F(SarvoInputTest, AssignModeFillsTheSignalsInsteadOfTheBindings) {
   EXPECT_EQ(input.Keyboard()->States(), 0b1000001u);
   EXPECT_EQ(input.Keyboard()->Pressed(), 0u);
   EXPECT_EQ(input.Keyboard()->Held(), 0b1000001u);
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_UP, false));
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_RETURN, false));
+  ASSERT_TRUE(PushKey(ScanCodeOfKeyName("Up Arrow"), false));
+  ASSERT_TRUE(PushKey(ScanCodeOfKeyName("Enter"), false));
   input.Poll();
   EXPECT_EQ(input.Keyboard()->States(), 0u);
   EXPECT_EQ(events, 2);

@@ -3,7 +3,7 @@
 // components and the error boxes.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
+#include "Platform/App/SdlWindow.h"
 #include "Support/PixelProbe.h"
 
 namespace {
@@ -35,7 +36,7 @@ class RefusingSystem : public Platform::GfxSystem {
  protected:
   std::unique_ptr<Platform::GfxDevice> MakeDevice(GfxDeviceType type,
                                                   GfxVertexProcessing processing,
-                                                  SDL_Window* focusWindow,
+                                                  Platform::WindowHandle focusWindow,
                                                   Platform::GfxPresentParameters& parameters,
                                                   Platform::GfxResult& result) override {
     attempts.push_back({type, processing});
@@ -197,8 +198,8 @@ TEST_F(SarvoScreenTest, ColorRoutinesPackAlphaRedGreenBlue) {
 TEST_F(SarvoScreenTest, SetWindowKeepsThePreviousHandle) {
   TSarvoScreen& screen = MakeScreen();
   SDL_Window* other = SDL_CreateWindow("other", 0, 0, 8, 8, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-  screen.SetWindow(other);
-  EXPECT_EQ(screen.WindowHandle(), other);
+  screen.SetWindow(Platform::WindowHandleOf(other));
+  EXPECT_EQ(screen.WindowHandle(), Platform::WindowHandleOf(other));
   screen.SetWindow(nullptr);
   screen.SetWindow(form_->Handle());  // a null current handle does not become the previous one
   EXPECT_EQ(screen.WindowHandle(), form_->Handle());
@@ -483,10 +484,10 @@ TEST_F(SarvoScreenTest, LostDeviceIsResetAtTheNextFrameStart) {
 }
 
 TEST_F(SarvoScreenTest, ToggleFullScreenTwiceEndsWindowedOnTheSavedRectangle) {
-  SDL_SetWindowPosition(form_->Handle(), 10, 20);
+  SDL_SetWindowPosition(Platform::SdlWindowOf(form_->Handle()), 10, 20);
   TSarvoScreen& screen = InitializedScreen();
-  SDL_SetWindowPosition(form_->Handle(), 30, 40);
-  SDL_SetWindowSize(form_->Handle(), 100, 50);
+  SDL_SetWindowPosition(Platform::SdlWindowOf(form_->Handle()), 30, 40);
+  SDL_SetWindowSize(Platform::SdlWindowOf(form_->Handle()), 100, 50);
 
   EXPECT_EQ(screen.ToggleFullScreen(), 0);
   EXPECT_TRUE(screen.FullScreen);
@@ -499,8 +500,8 @@ TEST_F(SarvoScreenTest, ToggleFullScreenTwiceEndsWindowedOnTheSavedRectangle) {
   EXPECT_FALSE(screen.FullScreen);
   EXPECT_TRUE(Parameters().windowed);
   int x = 0, y = 0, width = 0, height = 0;
-  SDL_GetWindowPosition(form_->Handle(), &x, &y);
-  SDL_GetWindowSize(form_->Handle(), &width, &height);
+  SDL_GetWindowPosition(Platform::SdlWindowOf(form_->Handle()), &x, &y);
+  SDL_GetWindowSize(Platform::SdlWindowOf(form_->Handle()), &width, &height);
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 20);
   EXPECT_EQ(width, 64);
@@ -521,10 +522,10 @@ TEST_F(SarvoScreenTest, ToggleFullScreenWithoutDeviceLeavesTheScreenNotReady) {
 
 TEST_F(SarvoScreenTest, AScreenNeverInitializedLeavesTheWindowAlone) {
   MakeScreen();
-  SDL_SetWindowSize(form_->Handle(), 90, 70);
+  SDL_SetWindowSize(Platform::SdlWindowOf(form_->Handle()), 90, 70);
   screen_.reset();
   int width = 0, height = 0;
-  SDL_GetWindowSize(form_->Handle(), &width, &height);
+  SDL_GetWindowSize(Platform::SdlWindowOf(form_->Handle()), &width, &height);
   EXPECT_EQ(width, 90);
   EXPECT_EQ(height, 70);
 }

@@ -3,7 +3,6 @@
 // other destroyed by the player's bullets. Seen from beside the runway mid-fight, the picture
 // shows the tracers, the smoke and the explosion. With ZINDAR_FIGHT_PICTURE set the picture is
 // also written to that file, for looking at it.
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "Game/Menu.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/ImagePng.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/PixelProbe.h"
 
@@ -101,11 +101,11 @@ TEST_F(FightTest, MidFightThePictureShowsTracersSmokeAndAnExplosion) {
 
   smoking.Damage(smoking.BodyPosition(), 80);
   Frames(30);
-  Platform::Input::PushKey(SDL_SCANCODE_SPACE, true, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Space"), true, form->Handle());
   // Two volleys destroy the target 260 units ahead; the explosion starts about 0.3 s after the
   // first shot and is looked at 0.4 s later, while the guns keep firing.
   Platform::GfxPixels picture = Frames(42);
-  Platform::Input::PushKey(SDL_SCANCODE_SPACE, false, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Space"), false, form->Handle());
   if (const char* file = std::getenv("ZINDAR_FIGHT_PICTURE")) Platform::SavePngFile(file, picture);
 
   EXPECT_FALSE(form->Game->Vehicles->Contains(&target)) << "destroyed and removed";

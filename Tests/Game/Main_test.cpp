@@ -1,6 +1,6 @@
 #include "Game/Main.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "Engine/Vantor3DCamera.h"
@@ -10,6 +10,7 @@
 #include "Framework/SarvoScreen.h"
 #include "Framework/SarvoTimer.h"
 #include "GameFixture.h"
+#include "Platform/App/SdlWindow.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST_F(MainFormTest, TheCaptionShowsTheFrameRateAfterFrames) {
   for (int frame = 0; frame < 120; ++frame) form->Timer->Tick();
   EXPECT_EQ(form->Caption(), std::to_string(form->Timer->FPS()));
   EXPECT_NEAR(form->Timer->FPS(), 50, 1);
-  EXPECT_EQ(SDL_GetWindowTitle(form->Handle()), std::string(kZindarTitle) + " - " + form->Caption());
+  EXPECT_EQ(SDL_GetWindowTitle(Platform::SdlWindowOf(form->Handle())),
+            std::string(kZindarTitle) + " - " + form->Caption());
 }
 
 TEST_F(MainFormTest, ShowForcesNeedsExactlyTheArgumentOne) {

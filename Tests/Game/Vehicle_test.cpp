@@ -1,7 +1,5 @@
 #include "Game/Vehicle.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 
 #include "Engine/Vantor3DCamera.h"
@@ -12,6 +10,7 @@
 #include "Game/Menu.h"
 #include "GameFixture.h"
 #include "Support/WaveFixture.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsWorld.h"
@@ -165,7 +164,7 @@ TEST_F(VehicleTest, InLevelFlightLiftCarriesTheAircraft) {
 TEST_F(VehicleTest, HoldingForwardTheAircraftAcceleratesAndFlies) {
   TVehicle& vehicle = Player();
   RestAt(vehicle, {0, 2000, 0});
-  Platform::Input::PushKey(SDL_SCANCODE_W, true, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("W"), true, form->Handle());
   RunFrames(61);  // the first frame's time waits in the accumulator
   EXPECT_NEAR(vehicle.Controls.Throttle, 1 - std::pow(59.0 / 60.0, 60), 1e-3);
   EXPECT_LT(vehicle.Body->Position.y, 2000) << "too slow for lift: it sinks";
@@ -181,10 +180,10 @@ TEST_F(VehicleTest, HoldingForwardTheAircraftAcceleratesAndFlies) {
   EXPECT_LT(VecDistance(camera, position), 200);
   EXPECT_NEAR(Engine->Camera->LookAtPoint.x, position.x + 60, 1);
   // Pushing "Up" lowers the nose.
-  Platform::Input::PushKey(SDL_SCANCODE_UP, true, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Up Arrow"), true, form->Handle());
   RunFrames(30);
-  Platform::Input::PushKey(SDL_SCANCODE_UP, false, form->Handle());
-  Platform::Input::PushKey(SDL_SCANCODE_W, false, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Up Arrow"), false, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("W"), false, form->Handle());
   EXPECT_LT(vehicle.Angles.z, -0.15f) << "turned about the body's z";
   EXPECT_LT(vehicle.Body->Body->Velocity().y, -10);
   EXPECT_GT(vehicle.Controls.Pitch, 0.9f);
@@ -286,9 +285,9 @@ TEST_F(VehicleTest, AHardpointFiresOncePerReloadAndFlashesForHalfOfIt) {
 TEST_F(VehicleTest, HoldingFireBothHardpointsFireEveryTenthOfASecondWithTheGunSound) {
   TVehicle& vehicle = Player();
   RestAt(vehicle, {0, 3000, 0});
-  Platform::Input::PushKey(SDL_SCANCODE_SPACE, true, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Space"), true, form->Handle());
   RunFrames(61);
-  Platform::Input::PushKey(SDL_SCANCODE_SPACE, false, form->Handle());
+  Platform::Input::PushKey(ScanCodeOfKeyName("Space"), false, form->Handle());
   int bullets = 0, rockets = 0;
   for (const auto& projectile : form->Game->Projectiles->Items) {
     bullets += dynamic_cast<TProjectileGun*>(projectile.get()) ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/App/SdlWindow.h"
 #include "Platform/App/WindowTimer.h"
 
 namespace {
@@ -100,7 +101,7 @@ bool HasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAY
 
 TEST(ApplicationTest, FormIsAHiddenResizableGLWindowUntilShownAndShowsOnce) {
   RecordingForm recording;
-  const Uint32 flags = SDL_GetWindowFlags(recording.form.Handle());
+  const Uint32 flags = SDL_GetWindowFlags(Platform::SdlWindowOf(recording.form.Handle()));
   EXPECT_TRUE(flags & SDL_WINDOW_OPENGL);
   EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
   EXPECT_TRUE(flags & SDL_WINDOW_HIDDEN);
@@ -109,7 +110,8 @@ TEST(ApplicationTest, FormIsAHiddenResizableGLWindowUntilShownAndShowsOnce) {
 
   recording.form.Show();
   recording.form.Show();
-  EXPECT_FALSE(SDL_GetWindowFlags(recording.form.Handle()) & SDL_WINDOW_HIDDEN);
+  EXPECT_FALSE(SDL_GetWindowFlags(Platform::SdlWindowOf(recording.form.Handle())) &
+               SDL_WINDOW_HIDDEN);
   EXPECT_EQ(recording.log, "show");
 }
 
@@ -129,10 +131,10 @@ TEST(ApplicationTest, CaptionAndSizeGoToTheWindow) {
 TEST(ApplicationTest, TheWindowShowsTheApplicationTitleBeforeTheCaption) {
   Application& application = Application::Instance();
   Form untitled("Alone", 100, 80);
-  EXPECT_STREQ(SDL_GetWindowTitle(untitled.Handle()), "Alone");
+  EXPECT_STREQ(SDL_GetWindowTitle(Platform::SdlWindowOf(untitled.Handle())), "Alone");
   application.SetTitle("Game - Annual");
   untitled.SetCaption("60");
-  EXPECT_STREQ(SDL_GetWindowTitle(untitled.Handle()), "Game - Annual - 60");
+  EXPECT_STREQ(SDL_GetWindowTitle(Platform::SdlWindowOf(untitled.Handle())), "Game - Annual - 60");
   EXPECT_EQ(untitled.Caption(), "60");
   application.SetTitle("");
 }
@@ -141,13 +143,13 @@ TEST(ApplicationTest, TheWindowShowsTheApplicationTitleBeforeTheCaption) {
 // there behind the form's back stays.
 TEST(ApplicationTest, OnlyAChangedCaptionReachesTheWindow) {
   Form form("60", 100, 80);
-  SDL_SetWindowTitle(form.Handle(), "elsewhere");
+  SDL_SetWindowTitle(Platform::SdlWindowOf(form.Handle()), "elsewhere");
   form.SetCaption("60");
-  EXPECT_STREQ(SDL_GetWindowTitle(form.Handle()), "elsewhere");
+  EXPECT_STREQ(SDL_GetWindowTitle(Platform::SdlWindowOf(form.Handle())), "elsewhere");
   form.SetCaption("61");
-  EXPECT_STREQ(SDL_GetWindowTitle(form.Handle()), "61");
+  EXPECT_STREQ(SDL_GetWindowTitle(Platform::SdlWindowOf(form.Handle())), "61");
   form.SetCaption("60");
-  EXPECT_STREQ(SDL_GetWindowTitle(form.Handle()), "60");
+  EXPECT_STREQ(SDL_GetWindowTitle(Platform::SdlWindowOf(form.Handle())), "60");
 }
 
 TEST(ApplicationTest, ExeDirCanBeReplacedByAToolsDataTree) {

@@ -2,7 +2,7 @@
 // loss, state defaults and the filtering of redundant state changes.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <memory>
 #include <string>
@@ -45,7 +45,7 @@ class GfxDeviceTest : public ZindarTest::GfxWindowTest {
     GfxResult result = GfxResult::Ok;
     parameters_ = parameters;
     device_ = system_->CreateDevice(GfxDeviceType::Hardware, GfxVertexProcessing::Software,
-                                    window_, parameters_, result);
+                                    Platform::WindowHandleOf(window_), parameters_, result);
     EXPECT_EQ(result, GfxResult::Ok);
     if (!device_) throw std::runtime_error("no device");
     return *device_;

@@ -3,7 +3,7 @@
 // bytes and saving PNG files.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "Platform/App/SdlWindow.h"
 #include "Platform/Input/AxisMapping.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Platform/Input/JoystickDevice.h"
@@ -28,6 +29,8 @@ class InputDevicesTest : public testing::Test {
     SDL_DestroyWindow(window_);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
+
+  Platform::WindowHandle Window() const { return Platform::WindowHandleOf(window_); }
 
   SDL_Window* window_ = nullptr;
 };
@@ -69,18 +72,18 @@ TEST(ScanCodes, EveryCodeBelongsToOneMainKeyAndOutOfRangeIsSafe) {
 }
 
 TEST_F(InputDevicesTest, PushedKeyEventsReachTheKeyboardState) {
-  KeyboardDevice keyboard(window_, {}, true);
+  KeyboardDevice keyboard(Window(), {}, true);
   ASSERT_TRUE(keyboard.Acquire());
   KeyboardState state{};
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_W, true));
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_RIGHT, true));
+  ASSERT_TRUE(PushKey(ScanCodeFromSdl(SDL_SCANCODE_W), true));
+  ASSERT_TRUE(PushKey(ScanCodeFromSdl(SDL_SCANCODE_RIGHT), true));
   ASSERT_EQ(keyboard.Read(state), ReadResult::Ok);
   EXPECT_EQ(state[17], DownBit);
   EXPECT_EQ(state[205], DownBit);
   EXPECT_EQ(state[30], 0);
   // Events that SDL has already handed out of its queue were seen on their way in.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  ASSERT_TRUE(PushKey(SDL_SCANCODE_W, false));
+  ASSERT_TRUE(PushKey(ScanCodeFromSdl(SDL_SCANCODE_W), false));
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
   }
@@ -90,7 +93,7 @@ TEST_F(InputDevicesTest, PushedKeyEventsReachTheKeyboardState) {
 }
 
 TEST_F(InputDevicesTest, ForegroundDeviceLosesAcquisitionWithTheWindow) {
-  KeyboardDevice keyboard(window_, {}, true);
+  KeyboardDevice keyboard(Window(), {}, true);
   KeyboardState state{};
   EXPECT_EQ(keyboard.Read(state), ReadResult::NotAcquired);
   ASSERT_TRUE(keyboard.Acquire());
@@ -104,7 +107,7 @@ TEST_F(InputDevicesTest, ForegroundDeviceLosesAcquisitionWithTheWindow) {
 }
 
 TEST_F(InputDevicesTest, BackgroundDeviceReadsWhileTheWindowIsInactive) {
-  KeyboardDevice keyboard(window_, {.exclusive = false, .foreground = false}, false);
+  KeyboardDevice keyboard(Window(), {.exclusive = false, .foreground = false}, false);
   KeyboardState state{};
   ASSERT_TRUE(keyboard.Acquire());
   keyboard.SetWindowActive(false);
@@ -112,7 +115,7 @@ TEST_F(InputDevicesTest, BackgroundDeviceReadsWhileTheWindowIsInactive) {
 }
 
 TEST_F(InputDevicesTest, MouseSumsMovementAndWheelBetweenReads) {
-  MouseDevice mouse(window_, {}, true);
+  MouseDevice mouse(Window(), {}, true);
   ASSERT_TRUE(PushMouseMotion(100, 100));  // not acquired yet: dropped
   ASSERT_TRUE(mouse.Acquire());
   ASSERT_TRUE(PushMouseMotion(-5, 3));
@@ -131,7 +134,7 @@ TEST_F(InputDevicesTest, MouseSumsMovementAndWheelBetweenReads) {
 }
 
 TEST_F(InputDevicesTest, MouseButtonsInLeftRightMiddleSideOrder) {
-  MouseDevice mouse(window_, {}, true);
+  MouseDevice mouse(Window(), {}, true);
   ASSERT_TRUE(mouse.Acquire());
   const struct {
     Uint8 button;
@@ -189,7 +192,7 @@ class VirtualJoystickTest : public InputDevicesTest {
     InputDevicesTest::TearDown();
   }
   std::unique_ptr<JoystickDevice> OpenDevice() {
-    return JoystickDevice::Open(system_, id_, window_, {}, true);
+    return JoystickDevice::Open(system_, id_, Window(), {}, true);
   }
 
   std::shared_ptr<InputSystem> system_;

@@ -6,13 +6,14 @@
 // GL driver is loaded once and never unloaded under the leak checker.
 #pragma once
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "Platform/App/Application.h"
+#include "Platform/App/SdlWindow.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxWindow.h"
 
@@ -60,7 +61,8 @@ class GfxWindowTest : public testing::Test {
   Platform::GfxResult CreateDevice(Platform::GfxPresentParameters parameters) {
     Platform::GfxResult result = Platform::GfxResult::Ok;
     device_ = system_->CreateDevice(Platform::GfxDeviceType::Hardware,
-                                    Platform::GfxVertexProcessing::Software, window_, parameters,
+                                    Platform::GfxVertexProcessing::Software,
+                                    Platform::WindowHandleOf(window_), parameters,
                                     result);
     if (device_ && parameters.backBufferWidth == static_cast<std::uint32_t>(kWindowWidth) &&
         parameters.backBufferHeight == static_cast<std::uint32_t>(kWindowHeight)) {

@@ -1,7 +1,5 @@
 #include "HeadlessTimeline.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -54,8 +52,8 @@ void HeadlessTimeline::RunEvent(const HeadlessEvent& event) {
       break;
     case HeadlessEvent::Kind::KeyDown:
     case HeadlessEvent::Kind::KeyUp: {
-      const SDL_Scancode key = SdlScancodeOfKeyName(event.text);
-      if (key == SDL_SCANCODE_UNKNOWN) {
+      const std::uint8_t key = ScanCodeOfKeyName(event.text);
+      if (key == 0) {
         std::cerr << "zindar-headless: no key is named " << event.text << "\n";
         break;
       }
@@ -66,7 +64,7 @@ void HeadlessTimeline::RunEvent(const HeadlessEvent& event) {
       PushClick(event.x, event.y);
       break;
     case HeadlessEvent::Kind::Text:
-      PushText(event.text);
+      Platform::Input::PushText(event.text, form_->Handle());
       break;
   }
 }
@@ -76,38 +74,5 @@ void HeadlessTimeline::RunEvent(const HeadlessEvent& event) {
 void HeadlessTimeline::PushClick(float xPercent, float yPercent) {
   const int x = static_cast<int>(xPercent / 100 * static_cast<float>(form_->ClientWidth()));
   const int y = static_cast<int>(yPercent / 100 * static_cast<float>(form_->ClientHeight()));
-  SDL_Event motion{};
-  motion.motion.type = SDL_MOUSEMOTION;
-  motion.motion.windowID = form_->WindowId();
-  motion.motion.x = x;
-  motion.motion.y = y;
-  SDL_PushEvent(&motion);
-  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    SDL_Event event{};
-    event.button.type = type;
-    event.button.windowID = form_->WindowId();
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-  }
-}
-
-// Typed characters (UTF-8), in pieces that fit one text event and never split a character.
-void HeadlessTimeline::PushText(const std::string& text) {
-  constexpr std::size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t length = std::min(kPiece, text.size() - start);
-    while (length > 1 && start + length < text.size() &&
-           (static_cast<unsigned char>(text[start + length]) & 0xC0) == 0x80)
-      --length;
-    SDL_Event event{};
-    event.text.type = SDL_TEXTINPUT;
-    event.text.windowID = form_->WindowId();
-    text.copy(event.text.text, length, start);
-    SDL_PushEvent(&event);
-    start += length;
-  }
+  Platform::Input::PushClick(x, y, form_->Handle());
 }

@@ -22,7 +22,6 @@ class HeadlessTimeline {
   void BeforeFrame(int frame);
   void RunEvent(const HeadlessEvent& event);
   void PushClick(float xPercent, float yPercent);
-  void PushText(const std::string& text);
 
   const HeadlessOptions& options_;
   TMainForm* form_ = nullptr;

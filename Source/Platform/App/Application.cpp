@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Platform/App/SdlWindow.h"
 #include "Platform/App/WindowTimer.h"
 #include "Platform/Gfx/GfxWindow.h"
 
@@ -161,8 +162,9 @@ std::vector<DisplayMode> ListDisplayModes() {
 Form::Form(const std::string& caption, int clientWidth, int clientHeight)
     : caption_(caption), displayedTitle_(DisplayedTitle(caption)) {
   Application::Instance().AddForm(this);
-  window_ = GfxCreateWindow(displayedTitle_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            clientWidth, clientHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window_ = WindowHandleOf(GfxCreateWindow(displayedTitle_, SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, clientWidth, clientHeight,
+                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
   if (window_ == nullptr) {
     Application::Instance().RemoveForm(this);
     throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
@@ -171,11 +173,11 @@ Form::Form(const std::string& caption, int clientWidth, int clientHeight)
 
 Form::~Form() {
   Application::Instance().RemoveForm(this);
-  SDL_DestroyWindow(window_);
+  SDL_DestroyWindow(SdlWindowOf(window_));
 }
 
 void Form::Show() {
-  SDL_ShowWindow(window_);
+  ShowWindow(window_);
   if (shown_) return;
   shown_ = true;
   if (OnShow) OnShow();
@@ -188,7 +190,7 @@ void Form::SetCaption(const std::string& caption) {
   std::string title = DisplayedTitle(caption);
   if (title == displayedTitle_) return;
   displayedTitle_ = std::move(title);
-  SDL_SetWindowTitle(window_, displayedTitle_.c_str());
+  SDL_SetWindowTitle(SdlWindowOf(window_), displayedTitle_.c_str());
 }
 
 std::string Form::Caption() const { return caption_; }
@@ -202,79 +204,101 @@ std::string Form::DisplayedTitle(const std::string& caption) {
 
 int Form::ClientWidth() const {
   int width = 0;
-  SDL_GetWindowSize(window_, &width, nullptr);
+  SDL_GetWindowSize(SdlWindowOf(window_), &width, nullptr);
   return width;
 }
 
 int Form::ClientHeight() const {
   int height = 0;
-  SDL_GetWindowSize(window_, nullptr, &height);
+  SDL_GetWindowSize(SdlWindowOf(window_), nullptr, &height);
   return height;
 }
 
-void Form::SetClientSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
+void Form::SetClientSize(int width, int height) {
+  SDL_SetWindowSize(SdlWindowOf(window_), width, height);
+}
 
-Form::Rect Form::Bounds() const {
-  Rect rect;
-  SDL_GetWindowPosition(window_, &rect.x, &rect.y);
-  SDL_GetWindowSize(window_, &rect.width, &rect.height);
+Form::Rect Form::Bounds() const { return WindowBounds(window_); }
+
+void Form::SetBounds(const Rect& rect) { SetWindowBounds(window_, rect); }
+
+Form::Rect WindowBounds(WindowHandle window) {
+  Form::Rect rect;
+  SDL_GetWindowPosition(SdlWindowOf(window), &rect.x, &rect.y);
+  SDL_GetWindowSize(SdlWindowOf(window), &rect.width, &rect.height);
   return rect;
 }
 
-void Form::SetBounds(const Rect& rect) {
-  SDL_SetWindowPosition(window_, rect.x, rect.y);
-  SDL_SetWindowSize(window_, rect.width, rect.height);
+void SetWindowBounds(WindowHandle window, const Form::Rect& rect) {
+  SDL_SetWindowPosition(SdlWindowOf(window), rect.x, rect.y);
+  SDL_SetWindowSize(SdlWindowOf(window), rect.width, rect.height);
 }
 
-bool Form::Focused() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+void ShowWindow(WindowHandle window) { SDL_ShowWindow(SdlWindowOf(window)); }
 
-std::uint32_t Form::WindowId() const { return SDL_GetWindowID(window_); }
+bool Form::Focused() const {
+  return (SDL_GetWindowFlags(SdlWindowOf(window_)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
 
-void Form::Dispatch(const SDL_Event& event) {
+std::uint32_t Form::WindowId() const { return SDL_GetWindowID(SdlWindowOf(window_)); }
+
+// The friend of Form and Application that hands SDL's events to the forms' handlers, so that no
+// SDL type shows in their header.
+struct FormEvents {
+  static void ToForm(Form& form, const SDL_Event& event);
+  static void ToApplication(Application& application, const SDL_Event& event);
+};
+
+void FormEvents::ToForm(Form& form, const SDL_Event& event) {
   MouseButton button;
   switch (event.type) {
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (OnResize) OnResize();
+          if (form.OnResize) form.OnResize();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (OnFocusChange) OnFocusChange(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+          if (form.OnFocusChange) {
+            form.OnFocusChange(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+          }
           break;
         case SDL_WINDOWEVENT_CLOSE:
-          if (OnClose) OnClose();
+          if (form.OnClose) form.OnClose();
           Application::Instance().Terminate();
           break;
       }
       break;
     case SDL_TEXTINPUT:
-      if (OnKeyPress) ForEachTextCharacter(event.text.text, OnKeyPress);
+      if (form.OnKeyPress) ForEachTextCharacter(event.text.text, form.OnKeyPress);
       break;
     case SDL_KEYDOWN: {
       char character;
-      if (OnKeyPress && ControlCharacter(event.key.keysym.sym, character)) OnKeyPress(character);
+      if (form.OnKeyPress && ControlCharacter(event.key.keysym.sym, character)) {
+        form.OnKeyPress(character);
+      }
       break;
     }
     case SDL_MOUSEMOTION:
-      if (OnMouseMove) OnMouseMove(event.motion.x, event.motion.y);
+      if (form.OnMouseMove) form.OnMouseMove(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (!ToMouseButton(event.button.button, button)) break;
-      if (button == MouseButton::Left) leftPressed_ = true;
-      if (OnMouseDown) OnMouseDown(button, event.button.x, event.button.y);
+      if (button == MouseButton::Left) form.leftPressed_ = true;
+      if (form.OnMouseDown) form.OnMouseDown(button, event.button.x, event.button.y);
       break;
     case SDL_MOUSEBUTTONUP:
       if (!ToMouseButton(event.button.button, button)) break;
       // A click is a left press followed by its release inside the client area, reported
       // before the release itself.
-      if (button == MouseButton::Left && leftPressed_) {
-        leftPressed_ = false;
+      if (button == MouseButton::Left && form.leftPressed_) {
+        form.leftPressed_ = false;
         const bool inside = event.button.x >= 0 && event.button.y >= 0 &&
-                            event.button.x < ClientWidth() && event.button.y < ClientHeight();
-        if (inside && OnClick) OnClick();
+                            event.button.x < form.ClientWidth() &&
+                            event.button.y < form.ClientHeight();
+        if (inside && form.OnClick) form.OnClick();
       }
-      if (OnMouseUp) OnMouseUp(button, event.button.x, event.button.y);
+      if (form.OnMouseUp) form.OnMouseUp(button, event.button.x, event.button.y);
       break;
   }
 }
@@ -335,16 +359,16 @@ void Application::DispatchEventSources() {
   }
 }
 
-void Application::DispatchEvent(const SDL_Event& event) {
+void FormEvents::ToApplication(Application& application, const SDL_Event& event) {
   if (event.type == SDL_QUIT) {
-    Terminate();
+    application.Terminate();
     return;
   }
   const std::uint32_t windowId = EventWindowId(event);
   if (windowId == 0) return;
-  for (Form* form : forms_) {
+  for (Form* form : application.forms_) {
     if (form->WindowId() == windowId) {
-      form->Dispatch(event);
+      ToForm(*form, event);
       return;
     }
   }
@@ -353,7 +377,7 @@ void Application::DispatchEvent(const SDL_Event& event) {
 bool Application::DispatchPendingEvent() {
   SDL_Event event;
   if (!SDL_PollEvent(&event)) return false;
-  DispatchEvent(event);
+  FormEvents::ToApplication(*this, event);
   return true;
 }
 
@@ -409,7 +433,7 @@ void Application::WaitForMessage() {
     if (!eventSources_.empty()) wait = std::min(wait, kEventSourceSlice);
     received = SDL_WaitEventTimeout(&event, int(wait)) != 0;
   }
-  if (received) DispatchEvent(event);
+  if (received) FormEvents::ToApplication(*this, event);
 }
 
 void Application::HandleOneMessage() {

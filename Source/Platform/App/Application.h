@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-struct SDL_Window;
-union SDL_Event;
+#include "Platform/App/WindowHandle.h"
 
 namespace Platform {
 
@@ -83,21 +82,24 @@ class Form {
   void SetBounds(const Rect& rect);
   bool Focused() const;
 
-  SDL_Window* Handle() const { return window_; }
+  WindowHandle Handle() const { return window_; }
   std::uint32_t WindowId() const;
 
-  // Hands one SDL event addressed to this window to its handlers.
-  void Dispatch(const SDL_Event& event);
-
  private:
+  friend struct FormEvents;  // hands the window system's events to the handlers
   static std::string DisplayedTitle(const std::string& caption);
 
-  SDL_Window* window_ = nullptr;
+  WindowHandle window_ = nullptr;
   std::string caption_;
   std::string displayedTitle_;  // what the window shows now
   bool shown_ = false;
   bool leftPressed_ = false;
 };
+
+// Position and size of a window known by its handle alone, and showing it.
+Form::Rect WindowBounds(WindowHandle window);
+void SetWindowBounds(WindowHandle window, const Form::Rect& rect);
+void ShowWindow(WindowHandle window);
 
 // The one application object. Run() drains all pending events, dispatching them to their
 // windows, then runs the window timers that are due; when nothing is pending it serves the event
@@ -139,8 +141,8 @@ class Application {
   bool Terminated() const { return terminated_; }
 
  private:
+  friend struct FormEvents;
   Application();
-  void DispatchEvent(const SDL_Event& event);
   bool DispatchPendingEvent();
   bool RunDueTimers();
   void DispatchEventSources();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "Platform/App/SdlWindow.h"
 #include "Platform/Gfx/GfxFixedUniforms.h"
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxGlState.h"
@@ -189,10 +190,11 @@ GfxGammaRamp GfxIdentityGammaRamp() {
 }
 
 std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProcessing processing,
-                                             SDL_Window* focusWindow,
+                                             WindowHandle focusWindow,
                                              GfxPresentParameters& parameters,
                                              GfxResult& result) {
-  SDL_Window* window = parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow;
+  SDL_Window* window = SdlWindowOf(parameters.deviceWindow != nullptr ? parameters.deviceWindow
+                                                                      : focusWindow);
   if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
     result = GfxResult::InvalidCall;
     return nullptr;
@@ -204,27 +206,27 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProces
     result = GfxResult::NotAvailable;
     return nullptr;
   }
-  std::unique_ptr<GfxDevice> device(new GfxDevice(window, context));
+  std::unique_ptr<GfxDevice> device(new GfxDevice(WindowHandleOf(window), context));
   result = device->Initialize(parameters);
   if (!GfxSucceeded(result)) return nullptr;
   return device;
 }
 
-GfxDevice::GfxDevice(SDL_Window* window, SDL_GLContext context)
+GfxDevice::GfxDevice(WindowHandle window, void* context)
     : window_(window), context_(context), caching_(StateCachingWanted()),
       gl_(std::make_unique<GfxGlStateCache>(caching_)), glCallsBefore_(GfxGlCallCount()) {}
 
 GfxDevice::~GfxDevice() {
-  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_MakeCurrent(SdlWindowOf(window_), context_);
   pipeline_.reset();  // its GL objects go while the context still exists
   ReleaseBackBuffer();
-  if (fullScreenActive_) SDL_SetWindowFullscreen(window_, 0);
-  SDL_GL_MakeCurrent(window_, nullptr);
+  if (fullScreenActive_) SDL_SetWindowFullscreen(SdlWindowOf(window_), 0);
+  SDL_GL_MakeCurrent(SdlWindowOf(window_), nullptr);
   SDL_GL_DeleteContext(context_);
 }
 
 GfxResult GfxDevice::Initialize(GfxPresentParameters& parameters) {
-  if (SDL_GL_MakeCurrent(window_, context_) != 0 || !HasCoreVersion33()) {
+  if (SDL_GL_MakeCurrent(SdlWindowOf(window_), context_) != 0 || !HasCoreVersion33()) {
     return GfxResult::NotAvailable;
   }
   renderer_ = GlText(GL_RENDERER);
@@ -253,7 +255,7 @@ GfxResult GfxDevice::ApplyPresentParameters(GfxPresentParameters& parameters) {
       (parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0)) {
     int width = 0;
     int height = 0;
-    SDL_GL_GetDrawableSize(window_, &width, &height);
+    SDL_GL_GetDrawableSize(SdlWindowOf(window_), &width, &height);
     if (parameters.backBufferWidth == 0) parameters.backBufferWidth = std::max(width, 1);
     if (parameters.backBufferHeight == 0) parameters.backBufferHeight = std::max(height, 1);
   }
@@ -280,7 +282,7 @@ GfxResult GfxDevice::ApplyPresentParameters(GfxPresentParameters& parameters) {
 bool GfxDevice::WindowServesAsBackBuffer(const GfxPresentParameters& parameters) const {
   int width = 0;
   int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
+  SDL_GL_GetDrawableSize(SdlWindowOf(window_), &width, &height);
   const bool sameSize = width == static_cast<int>(parameters.backBufferWidth) &&
                         height == static_cast<int>(parameters.backBufferHeight);
   const bool surfaceHasThatSize =
@@ -332,13 +334,14 @@ void GfxDevice::ReleaseBackBuffer() {
 }
 
 void GfxDevice::ApplyWindowMode(const GfxPresentParameters& parameters) {
+  SDL_Window* window = SdlWindowOf(window_);
   SDL_DisplayMode mode{};
   const bool fullScreen =
       !parameters.windowed &&
-      FindDisplayMode(window_, parameters.backBufferWidth, parameters.backBufferHeight, mode) &&
-      SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
-  if (!fullScreen && fullScreenActive_) SDL_SetWindowFullscreen(window_, 0);
+      FindDisplayMode(window, parameters.backBufferWidth, parameters.backBufferHeight, mode) &&
+      SDL_SetWindowDisplayMode(window, &mode) == 0 &&
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+  if (!fullScreen && fullScreenActive_) SDL_SetWindowFullscreen(window, 0);
   fullScreenActive_ = fullScreen;
   ApplyGammaRamp();
 }
@@ -350,12 +353,12 @@ void GfxDevice::SetGammaRamp(const GfxGammaRamp& ramp) {
 
 void GfxDevice::ApplyGammaRamp() {
   if (!fullScreenActive_) return;
-  SDL_SetWindowGammaRamp(window_, gammaRamp_.red.data(), gammaRamp_.green.data(),
+  SDL_SetWindowGammaRamp(SdlWindowOf(window_), gammaRamp_.red.data(), gammaRamp_.green.data(),
                          gammaRamp_.blue.data());
 }
 
 GfxResult GfxDevice::TestCooperativeLevel() {
-  const bool minimized = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+  const bool minimized = (SDL_GetWindowFlags(SdlWindowOf(window_)) & SDL_WINDOW_MINIMIZED) != 0;
   if (fullScreenActive_ && minimized) lost_ = true;
   if (!lost_) return GfxResult::Ok;
   return minimized ? GfxResult::DeviceLost : GfxResult::DeviceNotReset;
@@ -367,7 +370,7 @@ void GfxDevice::MarkLost() {
 }
 
 GfxResult GfxDevice::Reset(GfxPresentParameters& parameters) {
-  SDL_GL_MakeCurrent(window_, context_);
+  SDL_GL_MakeCurrent(SdlWindowOf(window_), context_);
   inScene_ = false;
   const GfxResult result = ApplyPresentParameters(parameters);
   if (!GfxSucceeded(result)) {
@@ -503,12 +506,12 @@ GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::ui
 GfxResult GfxDevice::Present() {
   if (lost_) return GfxResult::DeviceLost;
   if (drawsToWindow_) {
-    SDL_GL_SwapWindow(window_);
+    SDL_GL_SwapWindow(SdlWindowOf(window_));
     return GfxResult::Ok;
   }
   int width = 0;
   int height = 0;
-  SDL_GL_GetDrawableSize(window_, &width, &height);
+  SDL_GL_GetDrawableSize(SdlWindowOf(window_), &width, &height);
   OpenWritesTo(GfxRect{0, 0, width, height});
   const auto sourceWidth = static_cast<GLint>(parameters_.backBufferWidth);
   const auto sourceHeight = static_cast<GLint>(parameters_.backBufferHeight);
@@ -518,7 +521,7 @@ GfxResult GfxDevice::Present() {
   // Row 0 is the top line in the back buffer and the bottom line in the window.
   glBlitFramebuffer(0, 0, sourceWidth, sourceHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                     sameSize ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(window_);
+  SDL_GL_SwapWindow(SdlWindowOf(window_));
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());  // drawing goes on where it was
   return GfxResult::Ok;
 }

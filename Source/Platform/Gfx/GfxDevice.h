@@ -3,14 +3,13 @@
 // "Graphics device".
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Platform/App/WindowHandle.h"
 #include "Platform/Gfx/GfxBlendFold.h"
 #include "Platform/Gfx/GfxCounters.h"
 #include "Platform/Gfx/GfxStates.h"
@@ -44,7 +43,7 @@ struct GfxPresentParameters {
   std::uint32_t multiSampleType = 0;
   std::uint32_t multiSampleQuality = 0;
   GfxSwapEffect swapEffect = GfxSwapEffect::Discard;
-  SDL_Window* deviceWindow = nullptr;  // none: the focus window
+  WindowHandle deviceWindow = nullptr;  // none: the focus window
   bool windowed = true;
   bool enableAutoDepthStencil = false;
   GfxFormat autoDepthStencilFormat = GfxFormat::Unknown;
@@ -83,7 +82,7 @@ class GfxDevice {
   // Makes a device of the given kind for the focus window; on failure answers null and sets
   // `result`. The present parameters get the sizes and formats the device chose.
   static std::unique_ptr<GfxDevice> Create(GfxDeviceType type, GfxVertexProcessing processing,
-                                           SDL_Window* focusWindow,
+                                           WindowHandle focusWindow,
                                            GfxPresentParameters& parameters, GfxResult& result);
   ~GfxDevice();
   GfxDevice(const GfxDevice&) = delete;
@@ -201,7 +200,7 @@ class GfxDevice {
   const GfxDeviceCounters& Counters() const;
 
  private:
-  GfxDevice(SDL_Window* window, SDL_GLContext context);
+  GfxDevice(WindowHandle window, void* context);  // context: the window's GL context
   GfxResult Initialize(GfxPresentParameters& parameters);
   // Sizes the back buffer for the parameters and puts the window into the asked mode.
   GfxResult ApplyPresentParameters(GfxPresentParameters& parameters);
@@ -229,8 +228,8 @@ class GfxDevice {
   GfxResult SetCounted(std::uint32_t& slot, std::uint32_t value);
   const GfxMatrix* TransformSlot(GfxTransformState state) const;
 
-  SDL_Window* window_;
-  SDL_GLContext context_;
+  WindowHandle window_;
+  void* context_;  // the SDL GL context
   std::string renderer_;
   std::string vendor_;
   GfxPresentParameters parameters_;

@@ -53,7 +53,7 @@ GfxSystem::~GfxSystem() {
 
 std::unique_ptr<GfxDevice> GfxSystem::CreateDevice(GfxDeviceType type,
                                                    GfxVertexProcessing processing,
-                                                   SDL_Window* focusWindow,
+                                                   WindowHandle focusWindow,
                                                    GfxPresentParameters& parameters,
                                                    GfxResult& result) {
   auto device = MakeDevice(type, processing, focusWindow, parameters, result);
@@ -70,7 +70,7 @@ bool GfxSystem::AdapterDescription(std::string& description) {
 
 std::unique_ptr<GfxDevice> GfxSystem::MakeDevice(GfxDeviceType type,
                                                  GfxVertexProcessing processing,
-                                                 SDL_Window* focusWindow,
+                                                 WindowHandle focusWindow,
                                                  GfxPresentParameters& parameters,
                                                  GfxResult& result) {
   return GfxDevice::Create(type, processing, focusWindow, parameters, result);

@@ -1,12 +1,12 @@
 // The graphics system, which stands where the Direct3D object stood: it starts SDL's video
-// subsystem, answers for the display adapter and makes devices. Depends on SDL2 and GfxDevice.
+// subsystem, answers for the display adapter and makes devices. Depends on SDL2 (in its source)
+// and GfxDevice.
 #pragma once
-
-#include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
 
+#include "Platform/App/WindowHandle.h"
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxTypes.h"
 
@@ -24,7 +24,7 @@ class GfxSystem {
   GfxSystem& operator=(const GfxSystem&) = delete;
 
   std::unique_ptr<GfxDevice> CreateDevice(GfxDeviceType type, GfxVertexProcessing processing,
-                                          SDL_Window* focusWindow,
+                                          WindowHandle focusWindow,
                                           GfxPresentParameters& parameters, GfxResult& result);
   // The description of the adapter that the last device was made on, or before the first device
   // the adapter a device would be made on; false when none can be found.
@@ -36,7 +36,7 @@ class GfxSystem {
   // The one place devices are made, so that a test system can refuse some kinds.
   virtual std::unique_ptr<GfxDevice> MakeDevice(GfxDeviceType type,
                                                 GfxVertexProcessing processing,
-                                                SDL_Window* focusWindow,
+                                                WindowHandle focusWindow,
                                                 GfxPresentParameters& parameters,
                                                 GfxResult& result);
 

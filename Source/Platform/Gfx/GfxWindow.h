@@ -1,10 +1,10 @@
 // The windows that devices draw into. SDL fixes a window's pixel format when it makes the window,
 // so every OpenGL window is made here with the format a device needs to draw straight into the
 // window's own framebuffer: 8 bits per channel with alpha, a 24-bit depth and an 8-bit stencil
-// buffer, double buffered. Depends on SDL2.
+// buffer, double buffered. Depends on SDL2; seen only by the platform and its tests.
 #pragma once
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdint>
 #include <string>

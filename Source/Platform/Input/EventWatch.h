@@ -1,6 +1,7 @@
 // A scoped SDL event watch: sees every event as it enters SDL's queue, whether a video driver
 // sent it or the program pushed it, so device state follows pushed input as well as real input.
 // Events arrive on the thread that adds them; the program adds them on the main thread.
+// SDL-typed: seen only by the platform's own sources (FocusWatch.h is the public side).
 #pragma once
 
 #include <functional>

@@ -3,17 +3,25 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+#include "Platform/App/SdlWindow.h"
+#include "Platform/Input/ScanCodes.h"
+
 namespace Platform::Input {
 
 namespace {
 
 bool Push(SDL_Event& event) { return SDL_PushEvent(&event) == 1; }
 
-Uint32 WindowId(SDL_Window* window) { return window != nullptr ? SDL_GetWindowID(window) : 0; }
+Uint32 WindowId(WindowHandle window) {
+  return window != nullptr ? SDL_GetWindowID(SdlWindowOf(window)) : 0;
+}
 
 }  // namespace
 
-bool PushKey(SDL_Scancode key, bool down, SDL_Window* window) {
+bool PushKey(std::uint8_t scanCode, bool down, WindowHandle window) {
+  const SDL_Scancode key = SdlFromScanCode(scanCode);
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -23,7 +31,7 @@ bool PushKey(SDL_Scancode key, bool down, SDL_Window* window) {
   return Push(event);
 }
 
-bool PushMouseMotion(int dx, int dy, SDL_Window* window) {
+bool PushMouseMotion(int dx, int dy, WindowHandle window) {
   SDL_Event event{};
   event.type = SDL_MOUSEMOTION;
   event.motion.xrel = dx;
@@ -32,7 +40,7 @@ bool PushMouseMotion(int dx, int dy, SDL_Window* window) {
   return Push(event);
 }
 
-bool PushMouseWheel(int notches, bool flipped, SDL_Window* window) {
+bool PushMouseWheel(int notches, bool flipped, WindowHandle window) {
   SDL_Event event{};
   event.type = SDL_MOUSEWHEEL;
   event.wheel.y = notches;
@@ -42,7 +50,7 @@ bool PushMouseWheel(int notches, bool flipped, SDL_Window* window) {
   return Push(event);
 }
 
-bool PushMouseButton(std::uint8_t button, bool down, SDL_Window* window) {
+bool PushMouseButton(std::uint8_t button, bool down, WindowHandle window) {
   SDL_Event event{};
   event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
   event.button.button = button;
@@ -52,7 +60,46 @@ bool PushMouseButton(std::uint8_t button, bool down, SDL_Window* window) {
   return Push(event);
 }
 
-bool PushWindowFocus(SDL_Window* window, bool gained) {
+bool PushClick(int x, int y, WindowHandle window) {
+  SDL_Event motion{};
+  motion.motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = WindowId(window);
+  motion.motion.x = x;
+  motion.motion.y = y;
+  bool pushed = Push(motion);
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event{};
+    event.button.type = type;
+    event.button.windowID = WindowId(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    pushed = Push(event) && pushed;
+  }
+  return pushed;
+}
+
+bool PushText(const std::string& text, WindowHandle window) {
+  constexpr std::size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+  bool pushed = true;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t length = std::min(kPiece, text.size() - start);
+    while (length > 1 && start + length < text.size() &&
+           (static_cast<unsigned char>(text[start + length]) & 0xC0) == 0x80)
+      --length;
+    SDL_Event event{};
+    event.text.type = SDL_TEXTINPUT;
+    event.text.windowID = WindowId(window);
+    text.copy(event.text.text, length, start);
+    pushed = Push(event) && pushed;
+    start += length;
+  }
+  return pushed;
+}
+
+bool PushWindowFocus(WindowHandle window, bool gained) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;
   event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;

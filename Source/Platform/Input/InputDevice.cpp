@@ -5,17 +5,19 @@
 
 #include <cstring>
 
+#include "Platform/App/SdlWindow.h"
+
 namespace Platform::Input {
 
-bool WindowHasInputFocus(SDL_Window* window) {
+bool WindowHasInputFocus(WindowHandle window) {
   if (window == nullptr) return false;
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0) return true;
+  if ((SDL_GetWindowFlags(SdlWindowOf(window)) & SDL_WINDOW_INPUT_FOCUS) != 0) return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr &&
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-InputDevice::InputDevice(SDL_Window* window, CooperativeLevel level, bool windowActive)
+InputDevice::InputDevice(WindowHandle window, CooperativeLevel level, bool windowActive)
     : window_(window), level_(level), windowActive_(windowActive) {}
 
 // Devices that grab unacquire in their own destructors, where OnUnacquire still reaches them.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct SDL_Window;
+#include "Platform/App/WindowHandle.h"
 
 namespace Platform::Input {
 
@@ -19,11 +19,11 @@ enum class ReadResult { Ok, InputLost, NotAcquired };
 
 // Whether a window has input focus now; a headless video driver gives windows no focus of their
 // own, so there every window counts as active until a focus event says otherwise.
-bool WindowHasInputFocus(SDL_Window* window);
+bool WindowHasInputFocus(WindowHandle window);
 
 class InputDevice {
  public:
-  InputDevice(SDL_Window* window, CooperativeLevel level, bool windowActive);
+  InputDevice(WindowHandle window, CooperativeLevel level, bool windowActive);
   virtual ~InputDevice();
   InputDevice(const InputDevice&) = delete;
   InputDevice& operator=(const InputDevice&) = delete;
@@ -40,14 +40,14 @@ class InputDevice {
   void LoseAcquisition();
   // False while the hardware is gone (an unplugged controller).
   virtual bool Available() const { return true; }
-  SDL_Window* Window() const { return window_; }
+  WindowHandle Window() const { return window_; }
   const CooperativeLevel& Level() const { return level_; }
   // Relative data restarts at acquisition; exclusive devices grab and release here.
   virtual void OnAcquire() {}
   virtual void OnUnacquire() {}
 
  private:
-  SDL_Window* window_;
+  WindowHandle window_;
   CooperativeLevel level_;
   bool windowActive_;
   bool acquired_ = false;

@@ -19,8 +19,8 @@ InputSystem::~InputSystem() {
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-std::vector<SDL_JoystickID> InputSystem::AttachedJoysticks() const {
-  std::vector<SDL_JoystickID> joysticks;
+std::vector<JoystickId> InputSystem::AttachedJoysticks() const {
+  std::vector<JoystickId> joysticks;
   const int count = SDL_NumJoysticks();
   for (int index = 0; index < count; ++index) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);

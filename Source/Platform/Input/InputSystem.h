@@ -2,12 +2,13 @@
 // or any device made from it exists, and lists the attached game controllers.
 #pragma once
 
-#include <SDL_joystick.h>
-
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace Platform::Input {
+
+using JoystickId = std::int32_t;  // SDL's instance number of an attached controller
 
 class InputSystem {
  public:
@@ -18,7 +19,7 @@ class InputSystem {
   InputSystem& operator=(const InputSystem&) = delete;
 
   // The attached game controllers in SDL's device order.
-  std::vector<SDL_JoystickID> AttachedJoysticks() const;
+  std::vector<JoystickId> AttachedJoysticks() const;
 
  private:
   InputSystem(bool haptics) : haptics_(haptics) {}

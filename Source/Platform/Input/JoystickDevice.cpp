@@ -8,6 +8,11 @@
 
 namespace Platform::Input {
 
+struct JoystickDevice::Controller {
+  SDL_Joystick* joystick = nullptr;
+  SDL_Haptic* haptic = nullptr;  // opened with the first autocenter setting
+};
+
 namespace {
 
 std::uint32_t HatDirection(Uint8 hat) {
@@ -24,7 +29,7 @@ std::uint32_t HatDirection(Uint8 hat) {
   }
 }
 
-int DeviceIndexOf(SDL_JoystickID id) {
+int DeviceIndexOf(JoystickId id) {
   const int count = SDL_NumJoysticks();
   for (int index = 0; index < count; ++index) {
     if (SDL_JoystickGetDeviceInstanceID(index) == id) return index;
@@ -35,27 +40,37 @@ int DeviceIndexOf(SDL_JoystickID id) {
 }  // namespace
 
 std::unique_ptr<JoystickDevice> JoystickDevice::Open(std::shared_ptr<InputSystem> system,
-                                                     SDL_JoystickID id, SDL_Window* window,
+                                                     JoystickId id, WindowHandle window,
                                                      CooperativeLevel level, bool windowActive) {
   if (!system) return nullptr;
   const int index = DeviceIndexOf(id);
   if (index < 0) return nullptr;
-  SDL_Joystick* joystick = SDL_JoystickOpen(index);
-  if (joystick == nullptr) return nullptr;
+  auto controller = std::make_unique<Controller>();
+  controller->joystick = SDL_JoystickOpen(index);
+  if (controller->joystick == nullptr) return nullptr;
   return std::unique_ptr<JoystickDevice>(
-      new JoystickDevice(std::move(system), joystick, window, level, windowActive));
+      new JoystickDevice(std::move(system), std::move(controller), window, level, windowActive));
 }
 
-JoystickDevice::JoystickDevice(std::shared_ptr<InputSystem> system, SDL_Joystick* joystick,
-                               SDL_Window* window, CooperativeLevel level, bool windowActive)
-    : InputDevice(window, level, windowActive), system_(std::move(system)), joystick_(joystick) {}
+JoystickDevice::JoystickDevice(std::shared_ptr<InputSystem> system,
+                               std::unique_ptr<Controller> controller, WindowHandle window,
+                               CooperativeLevel level, bool windowActive)
+    : InputDevice(window, level, windowActive),
+      system_(std::move(system)),
+      controller_(std::move(controller)) {}
 
 JoystickDevice::~JoystickDevice() {
-  if (haptic_ != nullptr) SDL_HapticClose(haptic_);
-  SDL_JoystickClose(joystick_);
+  if (controller_->haptic != nullptr) SDL_HapticClose(controller_->haptic);
+  SDL_JoystickClose(controller_->joystick);
 }
 
-bool JoystickDevice::Available() const { return SDL_JoystickGetAttached(joystick_) == SDL_TRUE; }
+int JoystickDevice::ButtonCount() const { return SDL_JoystickNumButtons(controller_->joystick); }
+
+int JoystickDevice::AxisCount() const { return SDL_JoystickNumAxes(controller_->joystick); }
+
+bool JoystickDevice::Available() const {
+  return SDL_JoystickGetAttached(controller_->joystick) == SDL_TRUE;
+}
 
 int JoystickDevice::AxisAt(int offset) const {
   if (offset < 0 || offset % 4 != 0) return -1;
@@ -78,11 +93,12 @@ bool JoystickDevice::SetDeadZone(int offset, std::int32_t percent) {
 }
 
 bool JoystickDevice::SetAutocenter(bool on) {
-  if (haptic_ == nullptr && SDL_JoystickIsHaptic(joystick_) == 1) {
-    haptic_ = SDL_HapticOpenFromJoystick(joystick_);
+  SDL_Haptic*& haptic = controller_->haptic;
+  if (haptic == nullptr && SDL_JoystickIsHaptic(controller_->joystick) == 1) {
+    haptic = SDL_HapticOpenFromJoystick(controller_->joystick);
   }
-  if (haptic_ == nullptr || (SDL_HapticQuery(haptic_) & SDL_HAPTIC_AUTOCENTER) == 0) return false;
-  return SDL_HapticSetAutocenter(haptic_, on ? 100 : 0) == 0;
+  if (haptic == nullptr || (SDL_HapticQuery(haptic) & SDL_HAPTIC_AUTOCENTER) == 0) return false;
+  return SDL_HapticSetAutocenter(haptic, on ? 100 : 0) == 0;
 }
 
 ReadResult JoystickDevice::Poll() {
@@ -97,16 +113,16 @@ ReadResult JoystickDevice::Read(JoystickState& state) {
   state = JoystickState{};
   const int axes = std::min(AxisCount(), JoystickAxisCount);
   for (int axis = 0; axis < axes; ++axis) {
-    state.axes[axis] = MapAxis(SDL_JoystickGetAxis(joystick_, axis), axes_[axis]);
+    state.axes[axis] = MapAxis(SDL_JoystickGetAxis(controller_->joystick, axis), axes_[axis]);
   }
   state.hats.fill(HatCentered);
-  const int hats = std::min(SDL_JoystickNumHats(joystick_), JoystickHatCount);
+  const int hats = std::min(SDL_JoystickNumHats(controller_->joystick), JoystickHatCount);
   for (int hat = 0; hat < hats; ++hat) {
-    state.hats[hat] = HatDirection(SDL_JoystickGetHat(joystick_, hat));
+    state.hats[hat] = HatDirection(SDL_JoystickGetHat(controller_->joystick, hat));
   }
   const int buttons = std::min(ButtonCount(), JoystickButtonCount);
   for (int button = 0; button < buttons; ++button) {
-    if (SDL_JoystickGetButton(joystick_, button) != 0) state.buttons[button] = DownBit;
+    if (SDL_JoystickGetButton(controller_->joystick, button) != 0) state.buttons[button] = DownBit;
   }
   return ReadResult::Ok;
 }

@@ -3,9 +3,6 @@
 // up by their byte offset in the joystick state (4 x the axis index).
 #pragma once
 
-#include <SDL_haptic.h>
-#include <SDL_joystick.h>
-
 #include <array>
 #include <memory>
 
@@ -20,12 +17,12 @@ class JoystickDevice : public InputDevice {
  public:
   // None when the controller is no longer attached or cannot be opened.
   static std::unique_ptr<JoystickDevice> Open(std::shared_ptr<InputSystem> system,
-                                              SDL_JoystickID id, SDL_Window* window,
+                                              JoystickId id, WindowHandle window,
                                               CooperativeLevel level, bool windowActive);
   ~JoystickDevice() override;
 
-  int ButtonCount() const { return SDL_JoystickNumButtons(joystick_); }
-  int AxisCount() const { return SDL_JoystickNumAxes(joystick_); }
+  int ButtonCount() const;
+  int AxisCount() const;
 
   // Each answers false for an offset that holds no axis of this controller.
   bool SetRange(int offset, std::int32_t range);
@@ -38,15 +35,16 @@ class JoystickDevice : public InputDevice {
   ReadResult Read(JoystickState& state);
 
  private:
-  JoystickDevice(std::shared_ptr<InputSystem> system, SDL_Joystick* joystick, SDL_Window* window,
-                 CooperativeLevel level, bool windowActive);
+  struct Controller;  // SDL's joystick and force-feedback handles
+
+  JoystickDevice(std::shared_ptr<InputSystem> system, std::unique_ptr<Controller> controller,
+                 WindowHandle window, CooperativeLevel level, bool windowActive);
   bool Available() const override;
   // The axis index at a byte offset, or -1 when no axis of this controller sits there.
   int AxisAt(int offset) const;
 
   std::shared_ptr<InputSystem> system_;  // keeps SDL's joystick support alive while open
-  SDL_Joystick* joystick_;
-  SDL_Haptic* haptic_ = nullptr;
+  std::unique_ptr<Controller> controller_;
   std::array<AxisSettings, JoystickAxisCount> axes_{};
 };
 

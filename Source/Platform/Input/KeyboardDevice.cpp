@@ -3,26 +3,35 @@
 
 #include <SDL.h>
 
+#include "Platform/App/SdlWindow.h"
+#include "Platform/Input/EventWatch.h"
 #include "Platform/Input/ScanCodes.h"
 
 namespace Platform::Input {
 
-KeyboardDevice::KeyboardDevice(SDL_Window* window, CooperativeLevel level, bool windowActive)
+static_assert(SdlKeyCount == SDL_NUM_SCANCODES);
+
+namespace {
+
+void TrackKey(std::array<bool, SdlKeyCount>& keysDown, const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+  const SDL_Scancode key = event.key.keysym.scancode;
+  if (key < 0 || key >= SDL_NUM_SCANCODES) return;
+  keysDown[key] = event.type == SDL_KEYDOWN;
+}
+
+}  // namespace
+
+KeyboardDevice::KeyboardDevice(WindowHandle window, CooperativeLevel level, bool windowActive)
     : InputDevice(window, level, windowActive),
-      watch_([this](const SDL_Event& event) { HandleEvent(event); }) {
+      watch_(std::make_unique<EventWatch>(
+          [this](const SDL_Event& event) { TrackKey(keysDown_, event); })) {
   int count = 0;
   const Uint8* held = SDL_GetKeyboardState(&count);
   for (int key = 0; key < count && key < SDL_NUM_SCANCODES; ++key) keysDown_[key] = held[key];
 }
 
 KeyboardDevice::~KeyboardDevice() { Unacquire(); }
-
-void KeyboardDevice::HandleEvent(const SDL_Event& event) {
-  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
-  const SDL_Scancode key = event.key.keysym.scancode;
-  if (key < 0 || key >= SDL_NUM_SCANCODES) return;
-  keysDown_[key] = event.type == SDL_KEYDOWN;
-}
 
 ReadResult KeyboardDevice::Read(KeyboardState& state) {
   SDL_PumpEvents();
@@ -37,11 +46,11 @@ ReadResult KeyboardDevice::Read(KeyboardState& state) {
 }
 
 void KeyboardDevice::OnAcquire() {
-  if (Level().exclusive) SDL_SetWindowKeyboardGrab(Window(), SDL_TRUE);
+  if (Level().exclusive) SDL_SetWindowKeyboardGrab(SdlWindowOf(Window()), SDL_TRUE);
 }
 
 void KeyboardDevice::OnUnacquire() {
-  if (Level().exclusive) SDL_SetWindowKeyboardGrab(Window(), SDL_FALSE);
+  if (Level().exclusive) SDL_SetWindowKeyboardGrab(SdlWindowOf(Window()), SDL_FALSE);
 }
 
 }  // namespace Platform::Input

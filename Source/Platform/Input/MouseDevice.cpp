@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "Platform/Input/EventWatch.h"
+
 namespace Platform::Input {
 
 namespace {
@@ -20,11 +22,37 @@ int ButtonIndex(Uint8 sdlButton) {
   }
 }
 
+// Movement and the wheel count only while acquired; buttons are followed always.
+void TrackMouse(MouseState& pending, bool acquired, const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      if (!acquired) return;
+      pending.x += event.motion.xrel;
+      pending.y += event.motion.yrel;
+      return;
+    case SDL_MOUSEWHEEL: {
+      if (!acquired) return;
+      const int notches =
+          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+      pending.z += notches * WheelUnitsPerNotch;
+      return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int index = ButtonIndex(event.button.button);
+      if (index >= 0) pending.buttons[index] = event.type == SDL_MOUSEBUTTONDOWN ? DownBit : 0;
+      return;
+    }
+    default: return;
+  }
+}
+
 }  // namespace
 
-MouseDevice::MouseDevice(SDL_Window* window, CooperativeLevel level, bool windowActive)
+MouseDevice::MouseDevice(WindowHandle window, CooperativeLevel level, bool windowActive)
     : InputDevice(window, level, windowActive),
-      watch_([this](const SDL_Event& event) { HandleEvent(event); }) {
+      watch_(std::make_unique<EventWatch>(
+          [this](const SDL_Event& event) { TrackMouse(pending_, Acquired(), event); })) {
   const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
   for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1}) {
     if ((held & SDL_BUTTON(button)) != 0) pending_.buttons[ButtonIndex(button)] = DownBit;
@@ -32,30 +60,6 @@ MouseDevice::MouseDevice(SDL_Window* window, CooperativeLevel level, bool window
 }
 
 MouseDevice::~MouseDevice() { Unacquire(); }
-
-void MouseDevice::HandleEvent(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_MOUSEMOTION:
-      if (!Acquired()) return;
-      pending_.x += event.motion.xrel;
-      pending_.y += event.motion.yrel;
-      return;
-    case SDL_MOUSEWHEEL: {
-      if (!Acquired()) return;
-      const int notches =
-          event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-      pending_.z += notches * WheelUnitsPerNotch;
-      return;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      const int index = ButtonIndex(event.button.button);
-      if (index >= 0) pending_.buttons[index] = event.type == SDL_MOUSEBUTTONDOWN ? DownBit : 0;
-      return;
-    }
-    default: return;
-  }
-}
 
 ReadResult MouseDevice::Read(MouseState& state) {
   SDL_PumpEvents();

@@ -3,30 +3,31 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "Platform/Input/DeviceStates.h"
-#include "Platform/Input/EventWatch.h"
 #include "Platform/Input/InputDevice.h"
 
 namespace Platform::Input {
+
+class EventWatch;
 
 constexpr int WheelUnitsPerNotch = 120;
 
 class MouseDevice : public InputDevice {
  public:
-  MouseDevice(SDL_Window* window, CooperativeLevel level, bool windowActive);
+  MouseDevice(WindowHandle window, CooperativeLevel level, bool windowActive);
   ~MouseDevice() override;
 
   // The movement since the previous read (or the acquisition) and the buttons held now.
   ReadResult Read(MouseState& state);
 
  private:
-  void HandleEvent(const SDL_Event& event);
   void OnAcquire() override;
   void OnUnacquire() override;
 
   MouseState pending_;  // movement not read yet, and the buttons
-  EventWatch watch_;
+  std::unique_ptr<EventWatch> watch_;
 };
 
 }  // namespace Platform::Input

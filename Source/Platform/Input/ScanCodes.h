@@ -1,8 +1,9 @@
 // The keyboard's scan codes: SDL names keys by USB usage, the program by the PC keyboard's scan
 // code (1..255, extended keys with the high bit set). One table maps the first onto the second.
+// SDL-typed: seen only by the platform's own sources and its tests (KeyNames.h is the public side).
 #pragma once
 
-#include <SDL_scancode.h>
+#include <SDL.h>
 
 #include <cstdint>
 
