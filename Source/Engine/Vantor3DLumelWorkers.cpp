@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/App/UsableCores.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kIdleInterval{5};
@@ -64,7 +66,7 @@ class JobBoard {
 
 int LumelWorkerCount(int requested) {
   if (requested > 0) return requested;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return Platform::UsableCoreCount();
 }
 
 void RunLumelJobs(int count, int threads, const std::function<void(int)>& job,

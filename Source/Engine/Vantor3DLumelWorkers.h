@@ -1,12 +1,12 @@
 // Runs numbered jobs on worker threads while the calling thread takes their results in number
 // order, as they come: the lightmapper lights the lumels of an object's triangles in parallel
 // and writes each triangle's texels on the main thread, between window messages.
-// Depends on the standard library only.
+// Depends on the standard library and the platform's count of usable cores.
 #pragma once
 
 #include <functional>
 
-// One worker per core for a thread count of 0 or below.
+// One worker per core the process may use for a thread count of 0 or below.
 int LumelWorkerCount(int requested);
 
 // job(i) for every i in 0..count-1 on `threads` workers (at most count), and take(i) on the

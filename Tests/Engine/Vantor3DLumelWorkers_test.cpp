@@ -2,6 +2,7 @@
 #include "Engine/Vantor3DLumelWorkers.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -9,6 +10,30 @@
 #include <vector>
 
 namespace {
+
+// A process held to fewer cores than the machine has (a task set, a container) starts one worker
+// per core it may use, whatever the machine's count.
+TEST(LumelWorkers, OneWorkerPerCoreOfTheProcess) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+  EXPECT_EQ(LumelWorkerCount(0), CPU_COUNT(&allowed));
+  for (int wanted : {1, 2}) {
+    if (CPU_COUNT(&allowed) < wanted) continue;
+    cpu_set_t fewer;
+    CPU_ZERO(&fewer);
+    for (int core = 0, taken = 0; taken < wanted; ++core) {
+      if (CPU_ISSET(core, &allowed)) {
+        CPU_SET(core, &fewer);
+        ++taken;
+      }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(fewer), &fewer), 0);
+    EXPECT_EQ(LumelWorkerCount(0), wanted);
+    EXPECT_EQ(LumelWorkerCount(-1), wanted);
+    EXPECT_EQ(LumelWorkerCount(5), 5) << "an asked-for count stands";
+    ASSERT_EQ(sched_setaffinity(0, sizeof(allowed), &allowed), 0);
+  }
+}
 
 TEST(LumelWorkers, TakesEveryResultInOrderOnTheCallingThread) {
   for (int threads : {1, 3, 0, 64}) {
