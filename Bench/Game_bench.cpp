@@ -43,9 +43,13 @@ void BM_RaceFrame(benchmark::State& state) {
   Engine->Input->Poll();
   TZindar& game = *form->Game;
   for (int i = 0; i < kWarmUpFrames; ++i) RaceFrame(game);
-  if (game.Vehicles->Count() != kComputerAircraft + 1) state.SkipWithError("not 17 aircraft");
+  // The race as set up: an aircraft whose health runs out while the race flies (hits, crashes)
+  // leaves the list, so the count after the loop may be lower.
+  const int aircraft = game.Vehicles->Count();
+  if (aircraft != kComputerAircraft + 1) state.SkipWithError("not 17 aircraft");
   for (auto _ : state) RaceFrame(game);
-  state.counters["aircraft"] = game.Vehicles->Count();
+  state.counters["aircraft"] = aircraft;
+  state.counters["aircraft_left"] = game.Vehicles->Count();
   Platform::Input::PushKey(ScanCodeOfKeyName("W"), false, form->Handle());
   form.reset();
   MainForm = nullptr;

@@ -334,6 +334,6 @@ void BM_DeviceFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DeviceOverDirect)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1)
-    ->Repetitions(3);
+// One iteration of 30 frames each; --benchmark_repetitions gives the spread.
+BENCHMARK(BM_DeviceOverDirect)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DeviceFrame)->Unit(benchmark::kMillisecond);
