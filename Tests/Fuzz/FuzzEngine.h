@@ -13,6 +13,7 @@ inline TVantor3D_Engine& DevicelessFuzzEngine() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("ZINDAR_MESSAGE_BOXES", "stderr", 0);  // no box ever waits for a click
   CreateLogForm();
   static Platform::Form form{"fuzz", 64, 64};
   static TVantor3D_Engine engine(&form, ZINDAR_SOURCE_DIR "/Data/");

@@ -97,8 +97,6 @@ void Push(std::vector<SDL_Event> events) {
   for (SDL_Event& event : events) ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
-bool HasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY"); }
-
 TEST(ApplicationTest, FormIsAHiddenResizableGLWindowUntilShownAndShowsOnce) {
   RecordingForm recording;
   const Uint32 flags = SDL_GetWindowFlags(Platform::SdlWindowOf(recording.form.Handle()));
@@ -273,13 +271,25 @@ TEST(ApplicationTest, DisplayModesDescribeThePrimaryDisplay) {
   EXPECT_TRUE(listed);
 }
 
-TEST(ApplicationTest, MessageBoxWithoutADisplayWritesToStandardError) {
-  if (HasDisplay()) GTEST_SKIP() << "a display would show a real box";
-  testing::internal::CaptureStderr();
-  const bool answer = Platform::ShowMessageBox("Caption", "Some text", Platform::MessageKind::Error,
-                                               Platform::MessageButtons::OkCancel);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: Some text\n");
-  EXPECT_TRUE(answer);
+// Asked for standard error (as every test program and the headless runner ask), a box never
+// waits for a click, on a real display too; without a display it falls back there anyway.
+TEST(ApplicationTest, MessageBoxWritesToStandardErrorWhenAskedOrWithoutADisplay) {
+  Application::Instance();
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const bool headless = driver == "offscreen" || driver == "dummy";
+  const char* asked = std::getenv("ZINDAR_MESSAGE_BOXES");
+  const std::string kept = asked != nullptr ? asked : "";
+  for (const char* boxes : {"stderr", ""}) {
+    if (*boxes == '\0' && !headless) continue;  // a real box would wait for a click
+    setenv("ZINDAR_MESSAGE_BOXES", boxes, 1);
+    testing::internal::CaptureStderr();
+    const bool answer = Platform::ShowMessageBox(
+        "Caption", "Some text", Platform::MessageKind::Error, Platform::MessageButtons::OkCancel);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Caption: Some text\n") << boxes;
+    EXPECT_TRUE(answer) << boxes;
+  }
+  if (asked != nullptr) setenv("ZINDAR_MESSAGE_BOXES", kept.c_str(), 1);
+  else unsetenv("ZINDAR_MESSAGE_BOXES");
 }
 
 // Terminating is for good, so every scenario that terminates runs in a process of its own; the
@@ -390,7 +400,6 @@ class FailingSource : public Platform::EventSource {
 };
 
 TEST_F(ApplicationLoopTest, AnExceptionWhileMessagesRunIsShownAndTheCallerGoesOn) {
-  if (HasDisplay()) GTEST_SKIP() << "a display would show a real box";
   EXPECT_EXIT(
       {
         Application::Instance().SetTitle("Zindar");
@@ -407,7 +416,6 @@ TEST_F(ApplicationLoopTest, AnExceptionWhileMessagesRunIsShownAndTheCallerGoesOn
 }
 
 TEST_F(ApplicationLoopTest, AnExceptionInTheLoopIsShownAndTheLoopGoesOn) {
-  if (HasDisplay()) GTEST_SKIP() << "a display would show a real box";
   EXPECT_EXIT(
       {
         Application::Instance().SetTitle("Zindar");

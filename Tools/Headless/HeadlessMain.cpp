@@ -25,6 +25,7 @@ void SelectHeadlessDrivers() {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("ZINDAR_MESSAGE_BOXES", "stderr", 0);  // no box ever waits for a click
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -77,8 +78,11 @@ void ForEachTextCharacter(const char* text, const std::function<void(char)>& han
 }
 
 // The headless drivers have no screen to show a box on; asked for one, SDL starts a helper
-// program for it.
+// program for it. Programs that run unattended (tests, the headless runner) ask for standard
+// error with ZINDAR_MESSAGE_BOXES=stderr, so that no box on a real display waits for a click.
 bool DriverShowsBoxes() {
+  const char* boxes = std::getenv("ZINDAR_MESSAGE_BOXES");
+  if (boxes != nullptr && std::strcmp(boxes, "stderr") == 0) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver == nullptr ||
          (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
