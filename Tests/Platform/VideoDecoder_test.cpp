@@ -144,6 +144,25 @@ TEST(VideoDecoder, AStreamCutShortEndsAfterItsLastWholeFrame) {
   EXPECT_NEAR(decoder.NextFrameTime(), 0.0, 1e-9);
 }
 
+// Each decode reads only a few frames' worth: a stream whose frames stop before a terabyte of
+// zeros ends after its last frame and starts again, instead of searching the zeros for more.
+TEST(VideoDecoder, AStreamFollowedByAHugeRunOfJunkEndsAfterItsLastFrame) {
+  const std::string video = SolidColorVideo(32, 16, 12, 10);
+  std::size_t cut = video.find("movi");
+  for (int chunk = 0; chunk < 4 && cut != std::string::npos; ++chunk)
+    cut = video.find("00dc", cut + 1);
+  ASSERT_NE(cut, std::string::npos);
+  ZindarTest::MemoryFile file(video.substr(0, cut));
+  file.ExtendTo(std::uint64_t{1} << 40);
+  VideoDecoder decoder(file.Open());
+  for (int round = 0; round < 2; ++round) {
+    int shown = 0;
+    while (decoder.Advance()) ASSERT_LE(++shown, 12);
+    EXPECT_EQ(shown, 3) << round;
+    decoder.Rewind();
+  }
+}
+
 TEST(VideoDecoder, BytesWithoutAVideoRaiseTheMediaError) {
   const std::string video = SolidColorVideo(32, 16, 4, 10);
   const std::string wide = SolidColorVideo(4098, 16, 1, 10);

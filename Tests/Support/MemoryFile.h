@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,12 @@ class MemoryFile {
   ~MemoryFile() { close(descriptor_); }
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
+
+  // Grows the file to `size` bytes with zeros that take no memory, so a test can have a reader
+  // meet a file far larger than it could ever read.
+  void ExtendTo(std::uint64_t size) {
+    if (ftruncate(descriptor_, static_cast<off_t>(size)) != 0) std::abort();
+  }
 
   std::filesystem::path Path() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
   // A reader's own opening of the file, which outlives this object.

@@ -16,6 +16,11 @@ extern "C" {
 
 namespace Platform {
 
+namespace {
+// What decoding the next samples may read; a stream that needs more is junk, and ends there.
+constexpr std::uint64_t kDecodeReadAllowance = 16ull << 20;
+}  // namespace
+
 struct AudioDecoder::State {
   explicit State(ReadOnlyFile file) : input(std::move(file)), format(input.Format()) {}
   MediaInput input;
@@ -58,6 +63,7 @@ AudioDecoder::~AudioDecoder() = default;
 
 bool AudioDecoder::DecodeMore() {
   State& s = *state_;
+  s.input.AllowReads(kDecodeReadAllowance);
   while (!s.ended) {
     const int received = avcodec_receive_frame(s.codec, s.frame);
     if (received == 0) {
@@ -107,6 +113,7 @@ void AudioDecoder::Seek(double seconds) {
   State& s = *state_;
   const AVStream* stream = s.format->streams[s.stream];
   const auto timestamp = static_cast<std::int64_t>(seconds / av_q2d(stream->time_base));
+  s.input.AllowReads(kDecodeReadAllowance);
   av_seek_frame(s.format, s.stream, std::max<std::int64_t>(timestamp, 0), AVSEEK_FLAG_BACKWARD);
   avcodec_flush_buffers(s.codec);
   swr_init(s.resampler);

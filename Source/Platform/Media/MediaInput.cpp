@@ -54,11 +54,13 @@ void MediaInput::Release() {
 
 int MediaInput::ReadPacket(void* opaque, std::uint8_t* to, int size) {
   auto& input = *static_cast<MediaInput*>(opaque);
-  const std::int64_t count =
-      input.file_.ReadAt(input.at_, {to, static_cast<std::size_t>(std::max(size, 0))});
+  const std::uint64_t wanted =
+      std::min(static_cast<std::uint64_t>(std::max(size, 0)), input.readsLeft_);
+  const std::int64_t count = input.file_.ReadAt(input.at_, {to, static_cast<std::size_t>(wanted)});
   if (count < 0) return AVERROR(EIO);
   if (count == 0) return AVERROR_EOF;
   input.at_ += static_cast<std::uint64_t>(count);
+  input.readsLeft_ -= static_cast<std::uint64_t>(count);
   return static_cast<int>(count);
 }
 

@@ -25,6 +25,12 @@ class MediaInput {
 
   AVFormatContext* Format() const { return format_; }
 
+  // Lets FFmpeg read this many more bytes before the file seems to end, until the next allowance,
+  // so that a demuxer searching junk for its next packet gives up within one decode's worth
+  // instead of scanning the rest of a huge file. Opening has kOpenReadAllowance.
+  void AllowReads(std::uint64_t bytes) { readsLeft_ = bytes; }
+  static constexpr std::uint64_t kOpenReadAllowance = 64ull << 20;
+
  private:
   void Open();
   void Release();
@@ -33,6 +39,7 @@ class MediaInput {
 
   ReadOnlyFile file_;
   std::uint64_t at_ = 0;
+  std::uint64_t readsLeft_ = kOpenReadAllowance;
   AVIOContext* io_ = nullptr;
   AVFormatContext* format_ = nullptr;
 };

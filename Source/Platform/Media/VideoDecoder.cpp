@@ -25,6 +25,9 @@ constexpr int kMaxPacketsPerFrame = 512;
 // Frames wider or taller than this are refused: a frame texture of that size would take hundreds
 // of megabytes.
 constexpr int kMaxSide = 4096;
+// What one frame's decode may read: two uncompressed frames of eight bytes a texel, and this
+// much besides; a stream that needs more is junk, and ends there.
+constexpr std::uint64_t kFrameReadSlack = 8ull << 20;
 }  // namespace
 
 // A decoded frame and its time; `decoded` is false when the stream ended before it.
@@ -75,6 +78,7 @@ struct VideoDecoder::State {
   int width = 0;
   int height = 0;
   double frameDuration = kDefaultFrameDuration;
+  std::uint64_t frameReadAllowance = kFrameReadSlack;
 
   std::mutex mutex;
   std::condition_variable decodeGiven;  // to the decoding thread
@@ -94,6 +98,8 @@ VideoDecoder::VideoDecoder(ReadOnlyFile file)
     throw MediaError("the video is too large");
   s.width = s.codec->width;
   s.height = s.codec->height;
+  s.frameReadAllowance = kFrameReadSlack + 2 * 8 * static_cast<std::uint64_t>(s.width) *
+                                               static_cast<std::uint64_t>(s.height);
   const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
   if (rate.num > 0 && rate.den > 0) s.frameDuration = av_q2d(av_inv_q(rate));
   s.packet = av_packet_alloc();
@@ -165,6 +171,7 @@ bool VideoDecoder::DecodeInto(Slot& slot) {
   State& s = *state_;
   slot.decoded = false;
   av_frame_unref(slot.frame);
+  s.input.AllowReads(s.frameReadAllowance);
   int packets = 0;
   for (;;) {
     const int received = avcodec_receive_frame(s.codec, slot.frame);
@@ -204,6 +211,7 @@ void VideoDecoder::Rewind() {
   State& s = *state_;
   const AVStream* stream = s.format->streams[s.stream];
   const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+  s.input.AllowReads(s.frameReadAllowance);
   av_seek_frame(s.format, s.stream, start, AVSEEK_FLAG_BACKWARD);
   avcodec_flush_buffers(s.codec);
   s.flushed = false;

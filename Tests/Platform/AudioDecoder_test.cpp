@@ -1,0 +1,43 @@
+// The audio decoder over a file whose sound track stops before a terabyte of zeros: each decode
+// reads only so much, so the stream ends after its last samples, and starts again after a seek,
+// instead of searching the zeros for more.
+#include "Platform/Media/AudioDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Support/MemoryFile.h"
+#include "Support/VideoFixture.h"
+
+namespace {
+
+using Platform::AudioDecoder;
+
+// Every frame the decoder answers until it reports the end.
+std::size_t ReadToTheEnd(AudioDecoder& decoder) {
+  std::vector<std::int16_t> samples(4096 * AudioDecoder::kChannels);
+  std::size_t total = 0;
+  for (std::size_t frames; (frames = decoder.Read(samples)) > 0;) total += frames;
+  return total;
+}
+
+TEST(AudioDecoder, ATrackFollowedByAHugeRunOfJunkEndsAfterItsLastSamples) {
+  const std::string video = ZindarTest::SolidColorVideoWithTone(32, 16, 20, 10, 8000);
+  std::size_t cut = video.find("movi");
+  for (int chunk = 0; chunk < 6 && cut != std::string::npos; ++chunk)
+    cut = video.find("00dc", cut + 1);
+  ASSERT_NE(cut, std::string::npos);
+  ZindarTest::MemoryFile file(video.substr(0, cut));
+  file.ExtendTo(std::uint64_t{1} << 40);
+  AudioDecoder decoder(file.Open());
+  const std::size_t heard = ReadToTheEnd(decoder);
+  EXPECT_GT(heard, 0u);
+  EXPECT_LT(heard, 2u * AudioDecoder::kSampleRate) << "less than the two seconds before the cut";
+  decoder.Seek(0);
+  EXPECT_EQ(ReadToTheEnd(decoder), heard);
+}
+
+}  // namespace
