@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 #include "Engine/Vantor3DLog.h"
 #include "Platform/Files/PathResolver.h"
@@ -22,7 +23,8 @@ void TVantor3D_Music::Init() {
 int TVantor3D_Music::PlayMapMusic(const std::string& fileName) {
   if (!enabled_) return -1;
   const auto path = Platform::ResolveExistingPath(basePath_, fileName);
-  if (!path || !std::filesystem::is_regular_file(*path)) return -1;
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return -1;
   TSongListItem& song = *music_->Songs.Add();
   song.Loop = true;
   song.LoadFile(path->string());

@@ -1,8 +1,9 @@
-// The read-only file: only regular files open; reads at an offset fill what the file holds from
-// there and come back short at its end.
+// The read-only file: only regular files open, and a named pipe is refused without waiting for a
+// writer; reads at an offset fill what the file holds from there and come back short at its end.
 #include "Platform/Files/ReadOnlyFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ TEST(ReadOnlyFile, OpensOnlyRegularFiles) {
   EXPECT_TRUE(Platform::ReadOnlyFile::Open(folder.Path() / "a.bin"));
   EXPECT_FALSE(Platform::ReadOnlyFile::Open(folder.Path() / "missing.bin"));
   EXPECT_FALSE(Platform::ReadOnlyFile::Open(folder.Path()));
+  ASSERT_EQ(mkfifo((folder.Path() / "pipe").c_str(), 0600), 0);
+  EXPECT_FALSE(Platform::ReadOnlyFile::Open(folder.Path() / "pipe")) << "and does not wait";
 }
 
 TEST(ReadOnlyFile, ReadsAtAnyOffset) {

@@ -9,8 +9,10 @@
 
 namespace Platform {
 
+// Without O_NONBLOCK, opening a named pipe would wait for a writer; on a regular file it changes
+// nothing.
 std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return std::nullopt;
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 namespace Platform {
@@ -121,7 +122,11 @@ void MusicStream::Feed() {
   std::unique_lock<std::mutex> hold(lock_);
   while (!quit_) {
     if (running_) {
-      RecycleProcessed();
+      try {
+        RecycleProcessed();
+      } catch (const std::exception&) {
+        decoderEnded_ = true;  // no memory for the next samples: the song ends with what is queued
+      }
       ALint state = AL_STOPPED;
       alGetSourcei(source_, AL_SOURCE_STATE, &state);
       if (queued_ == 0 && decoderEnded_) {
