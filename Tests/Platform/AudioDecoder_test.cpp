@@ -1,6 +1,6 @@
-// The audio decoder over a file whose sound track stops before a terabyte of zeros: each decode
-// reads only so much, so the stream ends after its last samples, and starts again after a seek,
-// instead of searching the zeros for more.
+// The audio decoder refuses rates no recording has, and over a file whose sound track stops
+// before a terabyte of zeros each decode reads only so much, so the stream ends after its last
+// samples, and starts again after a seek, instead of searching the zeros for more.
 #include "Platform/Media/AudioDecoder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "Support/MemoryFile.h"
 #include "Support/VideoFixture.h"
+#include "Support/WaveFixture.h"
 
 namespace {
 
@@ -22,6 +23,24 @@ std::size_t ReadToTheEnd(AudioDecoder& decoder) {
   std::size_t total = 0;
   for (std::size_t frames; (frames = decoder.Read(samples)) > 0;) total += frames;
   return total;
+}
+
+// A rate that a few header bytes claim is checked before the resampler is made for it.
+TEST(AudioDecoder, RatesBeyondAnyRecordingAreRefused) {
+  const struct {
+    std::uint32_t rate;
+    bool opens;
+  } cases[] = {{8000, true}, {384000, true}, {384001, false}, {1936269120, false}};
+  for (const auto& c : cases) {
+    const std::string wave = ZindarTest::Riff(
+        ZindarTest::Chunk("fmt ", ZindarTest::FormatBody(1, 16, c.rate)) +
+        ZindarTest::Chunk("data", ZindarTest::ToneSamples(0.5f, 8000, 1, 440, 1000)));
+    if (c.opens) {
+      EXPECT_NO_THROW(AudioDecoder{ZindarTest::FileOfBytes(wave)}) << c.rate;
+    } else {
+      EXPECT_THROW(AudioDecoder{ZindarTest::FileOfBytes(wave)}, Platform::MediaError) << c.rate;
+    }
+  }
 }
 
 TEST(AudioDecoder, ATrackFollowedByAHugeRunOfJunkEndsAfterItsLastSamples) {

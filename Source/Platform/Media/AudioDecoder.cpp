@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "Platform/Media/MediaInput.h"
@@ -19,6 +20,9 @@ namespace Platform {
 namespace {
 // What decoding the next samples may read; a stream that needs more is junk, and ends there.
 constexpr std::uint64_t kDecodeReadAllowance = 16ull << 20;
+// No recording is made faster; the resampler's filters for a rate of billions per second, which a
+// few header bytes can claim, would take gigabytes.
+constexpr int kMaxSampleRate = 384000;
 }  // namespace
 
 struct AudioDecoder::State {
@@ -45,6 +49,9 @@ AudioDecoder::AudioDecoder(ReadOnlyFile file)
     : state_(std::make_unique<State>(std::move(file))) {
   State& s = *state_;
   s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_AUDIO, "audio", s.stream);
+  if (s.codec->sample_rate <= 0 || s.codec->sample_rate > kMaxSampleRate)
+    throw MediaError("the audio's rate of " + std::to_string(s.codec->sample_rate) +
+                     " samples per second is out of range");
   if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
     av_channel_layout_default(&s.codec->ch_layout, s.codec->ch_layout.nb_channels);
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;

@@ -18,7 +18,8 @@ class AudioDecoder {
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
 
-  // Raises MediaError when the file holds no audio stream that decodes.
+  // Raises MediaError when the file holds no audio stream that decodes, or one faster than
+  // 384000 samples per second.
   explicit AudioDecoder(ReadOnlyFile file);
   ~AudioDecoder();
   AudioDecoder(const AudioDecoder&) = delete;
