@@ -45,9 +45,7 @@ TEST(AudioDecoder, RatesBeyondAnyRecordingAreRefused) {
 
 TEST(AudioDecoder, ATrackFollowedByAHugeRunOfJunkEndsAfterItsLastSamples) {
   const std::string video = ZindarTest::SolidColorVideoWithTone(32, 16, 20, 10, 8000);
-  std::size_t cut = video.find("movi");
-  for (int chunk = 0; chunk < 6 && cut != std::string::npos; ++chunk)
-    cut = video.find("00dc", cut + 1);
+  const std::size_t cut = ZindarTest::FrameChunkOffset(video, 5);
   ASSERT_NE(cut, std::string::npos);
   ZindarTest::MemoryFile file(video.substr(0, cut));
   file.ExtendTo(std::uint64_t{1} << 40);

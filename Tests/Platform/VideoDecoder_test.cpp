@@ -125,9 +125,7 @@ TEST(VideoDecoder, ADecoderDroppedWhileItDecodesEndsCleanly) {
 // as at the end of a whole file.
 TEST(VideoDecoder, AStreamCutShortEndsAfterItsLastWholeFrame) {
   const std::string video = SolidColorVideo(32, 16, 12, 10);
-  std::size_t cut = video.find("movi");
-  for (int chunk = 0; chunk < 7 && cut != std::string::npos; ++chunk)
-    cut = video.find("00dc", cut + 1);
+  const std::size_t cut = ZindarTest::FrameChunkOffset(video, 6);
   ASSERT_NE(cut, std::string::npos);
   VideoDecoder decoder(FileOfBytes(video.substr(0, cut + 12)));
   int shown = 0;
@@ -148,9 +146,7 @@ TEST(VideoDecoder, AStreamCutShortEndsAfterItsLastWholeFrame) {
 // zeros ends after its last frame and starts again, instead of searching the zeros for more.
 TEST(VideoDecoder, AStreamFollowedByAHugeRunOfJunkEndsAfterItsLastFrame) {
   const std::string video = SolidColorVideo(32, 16, 12, 10);
-  std::size_t cut = video.find("movi");
-  for (int chunk = 0; chunk < 4 && cut != std::string::npos; ++chunk)
-    cut = video.find("00dc", cut + 1);
+  const std::size_t cut = ZindarTest::FrameChunkOffset(video, 3);
   ASSERT_NE(cut, std::string::npos);
   ZindarTest::MemoryFile file(video.substr(0, cut));
   file.ExtendTo(std::uint64_t{1} << 40);

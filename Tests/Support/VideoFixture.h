@@ -73,6 +73,15 @@ inline std::string SolidColorVideoWithTone(int width, int height, int frameCount
   return EncodedVideo(frames);
 }
 
+// Where the chunk of frame n (from 0) starts in a video the encoder made, or npos when the video
+// has fewer frames: a place to cut a file inside its frames.
+inline std::size_t FrameChunkOffset(const std::string& video, int frame) {
+  std::size_t at = video.find("movi");
+  for (int chunk = 0; chunk <= frame && at != std::string::npos; ++chunk)
+    at = video.find("00dc", at + 1);
+  return at;
+}
+
 // Whether a texel's color is within the tolerance of the frame's color.
 inline bool NearFrameColor(int red, int green, int blue, int frame, int tolerance = 12) {
   const FrameColor color = ColorOfFrame(frame);
