@@ -41,8 +41,8 @@ ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
 std::int64_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> to) const {
   std::size_t done = 0;
   while (done < to.size()) {
-    const ssize_t read = ::pread(descriptor_, to.data() + done, to.size() - done,
-                                 static_cast<off_t>(offset + done));
+    const ssize_t read =
+        ::pread(descriptor_, to.data() + done, to.size() - done, static_cast<off_t>(offset + done));
     if (read == 0) break;
     if (read < 0) {
       if (errno == EINTR) continue;
