@@ -25,6 +25,18 @@ class TextConversionError : public std::runtime_error {
   std::optional<std::size_t> Line;
 };
 
+// Reads one line of a text, whose 0-based place is given: a conversion error out of read leaves
+// with that place noted, unless a reader inside noted one already.
+template <class Read>
+void ReadNotingLine(std::size_t place, Read&& read) {
+  try {
+    read();
+  } catch (TextConversionError& error) {
+    if (!error.Line) error.Line = place;
+    throw;
+  }
+}
+
 // Rounds to the nearest integer with halves going to the even one. Text formats and the random
 // generator take the result as a whole number, so a value no integer can hold is pinned to the
 // nearest end (and NaN to 0) instead of being undefined.

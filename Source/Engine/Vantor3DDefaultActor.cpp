@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "Base/CharSearch.h"
+#include "Base/NumberText.h"
 #include "Base/TextRules.h"
-#include "Engine/Vantor3DMapSection.h"
 
 void ForEachMeshItemPair(std::string_view line, const TItemPairHandler& handle) {
   std::string lowerKey;
@@ -59,7 +59,7 @@ bool ReadItemSection(std::span<const std::string_view> lines, std::string_view m
         const char* const numberEnd = std::to_chars(number, std::end(number), Random(99999)).ptr;
         name.resize(namePrefix.size());
         name.append(number, static_cast<std::size_t>(numberEnd - number));
-        ReadSectionLine(place, [&] { makeItem(name, line); });
+        Base::ReadNotingLine(place, [&] { makeItem(name, line); });
       } else {
         reading = false;
         success = false;

@@ -1,16 +1,12 @@
 // One section of a map as the map reader hands it to the section's reader: its lines (the marker
 // line, the lines between and the "END}" line) and, for readers that take text, the same lines
-// joined, each followed by CR LF. Built by the map reader line by line; depends on the number
-// text's conversion error alone.
+// joined, each followed by CR LF. Built by the map reader line by line; depends on nothing else.
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "Base/NumberText.h"
 
 class TVantor3D_MapSection {
  public:
@@ -35,16 +31,3 @@ class TVantor3D_MapSection {
   mutable std::string joined_;
   mutable bool joinedBuilt_ = false;
 };
-
-// Reads one line of a section, whose place in the section is given (0 is the marker line): a
-// conversion error out of it leaves with that place noted, unless a reader inside noted one, and
-// the map reader names the map's line in the cause it logs.
-template <class Read>
-void ReadSectionLine(std::size_t place, Read&& read) {
-  try {
-    read();
-  } catch (Base::TextConversionError& error) {
-    if (!error.Line) error.Line = place;
-    throw;
-  }
-}

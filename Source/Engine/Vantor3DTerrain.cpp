@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Base/NumberText.h"
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLog.h"
-#include "Engine/Vantor3DMapSection.h"
 #include "Engine/Vantor3DVertexDefs.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/TextLines.h"
@@ -251,7 +251,7 @@ void TVantor3D_TerrainEngine::ReadMapSection(std::string_view block) {
       if (key == "heightmap") break;
       continue;
     }
-    ReadSectionLine(place, [&] { ApplyKey(*current, key, value, splatKeys); });
+    Base::ReadNotingLine(place, [&] { ApplyKey(*current, key, value, splatKeys); });
   }
 }
 
