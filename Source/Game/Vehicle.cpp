@@ -136,7 +136,8 @@ bool TVehicle::LoadFromText(const std::string& text, const std::string& fileName
   try {
     TVehicleLoader loader(*this, text);
   } catch (const EVantor3DConvertError& error) {
-    WriteLog("Error in vehicle file " + fileName + ": " + error.what());
+    const std::string line = error.Line ? ", line " + std::to_string(*error.Line + 1) : "";
+    WriteLog("Error in vehicle file " + fileName + line + ": " + error.what());
     DestroyParts();
     return false;
   }

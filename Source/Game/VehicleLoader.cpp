@@ -6,6 +6,7 @@
 #include "Game/Vehicle.h"
 #include "Game/VehiclePart.h"
 #include "Platform/Files/TextLines.h"
+#include "Base/NumberText.h"
 #include "Base/TextRules.h"
 
 namespace {
@@ -18,10 +19,10 @@ void ForEachBlock(const TVehicleLoader::Block& lines, std::string_view opening,
                   const std::function<void(const TVehicleLoader::Block&)>& handle) {
   TVehicleLoader::Block collected;
   bool collecting = false;
-  for (const std::string& line : lines) {
-    if (line == opening) collecting = true;
+  for (const TVehicleLoader::Line& line : lines) {
+    if (line.text == opening) collecting = true;
     if (collecting) collected.push_back(line);
-    if (line == closing) {
+    if (line.text == closing) {
       handle(collected);
       collecting = false;
       collected.clear();
@@ -39,10 +40,10 @@ void TVehicleLoader::ReadFile(std::string_view text) {
   Block lines;
   Platform::TextLineReader reader(text);
   std::string_view line;
-  while (reader.Next(line)) {
+  for (std::size_t place = 0; reader.Next(line); ++place) {
     // The comment test looks at the line before it is trimmed.
     if (line.empty() || line.front() == ';') continue;
-    lines.push_back(Base::TrimText(line));
+    lines.push_back({Base::TrimText(line), place});
   }
   ForEachBlock(lines, "{PART", "END_PART}", [this](const Block& block) { ReadUpgrades(block); });
 }
@@ -60,6 +61,9 @@ void TVehicleLoader::ReadAttached(const Block& upgradeBlock) {
 void TVehicleLoader::ReadPart(const Block& attachedBlock) {
   auto part = std::make_unique<TVehiclePart>(vehicle_);
   // The two marker lines are not entries.
-  for (size_t i = 1; i + 1 < attachedBlock.size(); ++i) part->ApplyEntry(attachedBlock[i]);
+  for (size_t i = 1; i + 1 < attachedBlock.size(); ++i) {
+    const Line& line = attachedBlock[i];
+    Base::ReadNotingLine(line.place, [&] { part->ApplyEntry(line.text); });
+  }
   vehicle_.Parts.push_back(std::move(part));
 }

@@ -4,6 +4,7 @@
 // Depends on the aircraft part (VehiclePart), which applies the entries.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,15 @@ class TVehicle;
 
 class TVehicleLoader {
  public:
+  // One trimmed line and its 0-based place in the file, which a conversion error out of its
+  // entry carries on.
+  struct Line {
+    std::string text;
+    std::size_t place = 0;
+  };
   // The lines of one block, its two marker lines included (a stray closing marker hands on no
   // lines at all).
-  using Block = std::vector<std::string>;
+  using Block = std::vector<Line>;
 
   // Appends one part per attached block of the text to the aircraft's part list.
   TVehicleLoader(TVehicle& vehicle, std::string_view text);

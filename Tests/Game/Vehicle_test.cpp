@@ -98,7 +98,8 @@ TEST_F(BrokenVehicleTest, AFileThatFailsToLoadLeavesNothingInTheEngine) {
       {"{PART\r\n{UPGRADE\r\n{ATTATCHED\r\ntype=visual\r\nmesh=Meshes\\Body.mesh\r\n"
        "END_ATTACHED}\r\n{ATTATCHED\r\ntype=powerup.hardpoint\r\nweapon=gun\r\nEND_ATTACHED}\r\n"
        "END_UPGRADE}\r\nEND_PART}\r\n",
-       "LOG> Error in vehicle file Vehicles\\F16\\Broken.txt: 'gun' is not a valid integer value"},
+       "LOG> Error in vehicle file Vehicles\\F16\\Broken.txt, line 9: 'gun' is not a valid integer "
+       "value"},
       {"{PART\r\n{UPGRADE\r\n{ATTATCHED\r\ntype=visual.emitter\r\nEND_ATTACHED}\r\n"
        "{ATTATCHED\r\ntype=visual\r\nmesh=Meshes\\Body.mesh\r\nEND_ATTACHED}\r\n"
        "END_UPGRADE}\r\nEND_PART}\r\n",
