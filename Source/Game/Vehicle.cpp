@@ -259,8 +259,9 @@ void TVehicle::DestroyParts() {
   Parts.clear();
   DeleteEmitterById(SmokeId);
   SmokeId = -1;
-  // A player's aircraft that is gone is no longer out of bounds.
-  if (Mode == vmPlayer && Engine->GUI)
+  // A player's aircraft that is gone is no longer out of bounds. The desktop exists from the
+  // engine's Init on; an aircraft read without it has no indicator to hide.
+  if (Mode == vmPlayer && Engine->GUI && Engine->GUI->Desktop)
     Engine->GUI->Desktop->SetVisible(kTurnAroundIndicator, false);
 }
 

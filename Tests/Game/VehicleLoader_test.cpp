@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Engine/Vantor3DEngine.h"
+#include "Engine/Vantor3DLog.h"
 #include "Game/Vehicle.h"
+#include "Platform/App/Application.h"
+#include "Support/TestEnvironment.h"
 
 namespace {
 
@@ -123,6 +127,22 @@ TEST(VehicleLoaderTest, ANumberThatCannotBeReadStopsTheLoading) {
                EVantor3DConvertError);
   EXPECT_THROW(PartsOf(PartBlock(Upgrade(Attached("type=visual.wingflaps\noffset=(1,x,0)\n")))),
                EVantor3DConvertError);
+}
+
+// An engine that was never initialized has no GUI desktop: an aircraft that fails there (it gets
+// no physics body) still gives its parts back.
+TEST(VehicleLoaderTest, AnAircraftOnAnEngineWithoutInitGivesItsPartsBack) {
+  CreateLogForm();
+  ZindarTest::TempFolder folder;
+  Platform::Form form{"test", 64, 64};
+  TVantor3D_Engine engine(&form, folder.Path().string());
+  TVantor3D_Engine* const previous = Engine;
+  Engine = &engine;
+  TVehicle vehicle;
+  EXPECT_FALSE(vehicle.LoadFromText(PartBlock(Upgrade(Attached("type=visual\nmesh=Body.mesh\n"))),
+                                    "Vehicle.txt"));
+  EXPECT_TRUE(vehicle.Parts.empty());
+  Engine = previous;
 }
 
 }  // namespace
