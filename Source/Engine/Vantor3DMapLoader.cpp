@@ -43,10 +43,11 @@ void LogMapError(const std::string& fileName, const char* marker, std::size_t se
   std::string where = fileName;
   if (marker) {
     const auto* conversion = dynamic_cast<const Base::TextConversionError*>(&error);
-    if (conversion && conversion->Line)
+    if (conversion && conversion->Line) {
       where += ", line " + std::to_string(sectionLine + *conversion->Line) + " in " + marker;
-    else
+    } else {
       where += ", section " + std::string(marker) + " from line " + std::to_string(sectionLine);
+    }
   }
   Vantor3DLogForm->LogError(where + ": " + error.what());
 }

@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "Base/NumberText.h"
+#include "Base/TextRules.h"
 #include "Game/Vehicle.h"
 #include "Game/VehiclePart.h"
 #include "Platform/Files/TextLines.h"
-#include "Base/NumberText.h"
-#include "Base/TextRules.h"
 
 namespace {
 
