@@ -20,8 +20,7 @@ void TVantor3D_Camera::ApplyCamera(TSarvoScreen& screen) {
   ApplyProjection(screen);
   Screen = &screen;
   if (LookAtMode) {
-    const TVector3 d{LookAtPoint.x - Position.x, LookAtPoint.y - Position.y,
-                     LookAtPoint.z - Position.z};
+    const TVector3 d = LookAtPoint - Position;
     const float xx = d.x * d.x;
     const float zz = d.z * d.z;
     Rotation.x = kPi / 2 - std::atan2(d.z, d.x);
@@ -31,11 +30,10 @@ void TVantor3D_Camera::ApplyCamera(TSarvoScreen& screen) {
   TQuaternion q;
   QuaternionRotationYawPitchRoll(q, Rotation.x + ShakeOffset.x, Rotation.y + ShakeOffset.y,
                                  Rotation.z + ShakeOffset.z);
-  TMatrix rotation, translation, eye, view;
+  TMatrix rotation, translation, view;
   MatrixRotationQuaternion(rotation, q);
   MatrixTranslation(translation, Position.x, Position.y, Position.z);
-  MatrixMultiply(eye, rotation, translation);
-  MatrixInverse(view, eye);
+  MatrixInverse(view, rotation * translation);
   if (Platform::GfxDevice* device = screen.Device()) {
     device->SetTransform(Platform::GfxTransformState::View, view);
     device->SetTransform(Platform::GfxTransformState::World, Platform::GfxMatrix{});

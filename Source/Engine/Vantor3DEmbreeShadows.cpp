@@ -143,7 +143,7 @@ TVantor3D_EmbreeShadowSearch::~TVantor3D_EmbreeShadowSearch() = default;
 bool TVantor3D_EmbreeShadowSearch::InShadow(const TVector3& light, const TVector3& lumel,
                                             int litObject, int litTriangle) const {
   if (!impl_->rtcScene) return impl_->plain.InShadow(light, lumel, litObject, litTriangle);
-  const TVector3 along{lumel.x - light.x, lumel.y - light.y, lumel.z - light.z};
+  const TVector3 along = lumel - light;
   // A segment of no length crosses no plane.
   if (along.x == 0 && along.y == 0 && along.z == 0) return false;
   ShadowQuery query{{}, &impl_->scene, light, lumel, litObject, litTriangle};

@@ -13,8 +13,7 @@ TVantor3D_Plane Normalized(float a, float b, float c, float d) {
 }  // namespace
 
 void TVantor3D_Frustum::CalculatePlanes(const TMatrix& view, const TMatrix& projection) {
-  TMatrix m;
-  MatrixMultiply(m, view, projection);
+  const TMatrix m = view * projection;
   // With row vectors each clip coordinate is a column: the planes are column 4 plus or minus
   // columns 1, 2 and 3, in the order x, y, z.
   for (int column = 0; column < 3; ++column) {

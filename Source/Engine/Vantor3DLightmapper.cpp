@@ -89,11 +89,7 @@ bool TVantor3D_Lightmapper::FitLightmap(int triangleCount, int lumelSize, int& w
 
 void TVantor3D_Lightmapper::ProjectTriangle(LightmapWorkTriangle& record) {
   const auto& p = record.Corners;
-  TVector3 a, b, normal;
-  VecSub(p[0], p[1], a);
-  VecSub(p[2], p[1], b);
-  VecCross(a, b, normal);
-  Vec3Normalize(record.Normal, normal);
+  record.Normal = Base::Normalized(Cross(p[0] - p[1], p[2] - p[1]));
   const float nx = std::fabs(record.Normal.x), ny = std::fabs(record.Normal.y),
               nz = std::fabs(record.Normal.z);
   record.Axis = nx > ny && nx > nz ? 1 : ny > nx && ny > nz ? 2 : 3;  // ties give 3
@@ -127,12 +123,8 @@ void TVantor3D_Lightmapper::LightTriangle(const LightmapWorkTriangle& record, in
                                           const TVantor3D_ShadowSearch* shadows,
                                           TVantor3D_LumelTexels& texels) const {
   const auto& p = record.Corners;
-  TVector3 a, b, planeNormal;
-  VecSub(p[1], p[0], a);
-  VecSub(p[2], p[0], b);
-  VecCross(a, b, planeNormal);
-  Vec3Normalize(planeNormal, planeNormal);
-  const float d = VecDot(planeNormal, p[0]);
+  const TVector3 planeNormal = Base::Normalized(Cross(p[1] - p[0], p[2] - p[0]));
+  const float d = Dot(planeNormal, p[0]);
 
   // A triangle without extent in its projection, or whose normal has no part along its axis,
   // has no plane to spread its lumels over: all of them lie at its first corner.
@@ -141,8 +133,8 @@ void TVantor3D_Lightmapper::LightTriangle(const LightmapWorkTriangle& record, in
   TVector3 origin = p[0], across{}, down{};
   if (!flat) {
     origin = Lift(record, d, record.UMinimum, record.VMinimum);
-    VecSub(Lift(record, d, record.UMaximum, record.VMinimum), origin, across);
-    VecSub(Lift(record, d, record.UMinimum, record.VMaximum), origin, down);
+    across = Lift(record, d, record.UMaximum, record.VMinimum) - origin;
+    down = Lift(record, d, record.UMinimum, record.VMaximum) - origin;
   }
 
   const float steps = static_cast<float>(lumelSize - 2);

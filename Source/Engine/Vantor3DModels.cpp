@@ -17,8 +17,8 @@ void TVantor3D_Bone::UpdateBone() {
   RotatePointAround(p.AbsolutePosition, joint,
                     {-p.AbsoluteRotation.x, p.AbsoluteRotation.y, p.AbsoluteRotation.z},
                     AbsolutePosition);
-  VecAdd(Rotation, p.AbsoluteRotation, AbsoluteRotation);
-  VecMul(Scale, p.AbsoluteScale, AbsoluteScale);
+  AbsoluteRotation = Rotation + p.AbsoluteRotation;
+  AbsoluteScale = Scaled(Scale, p.AbsoluteScale);
 }
 
 void TVantor3D_Model::UpdateBones() {

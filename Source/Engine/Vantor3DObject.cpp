@@ -210,7 +210,7 @@ std::vector<TVector3> TVantor3D_Object::AccumulatedNormals() const {
     FaceNormal(Positions[c2.PositionIndex], Positions[c1.PositionIndex],
                Positions[c0.PositionIndex], normal);
     for (const TVantor3D_Corner& corner : triangle.Corners) {
-      VecAdd(normals[corner.PositionIndex], normal, normals[corner.PositionIndex]);
+      normals[corner.PositionIndex] += normal;
     }
   }
   return normals;

@@ -172,7 +172,7 @@ void TVantor3D_ParticleEmitter::SpawnParticle(int slot) {
   const float dx = RandomFloat(2 * Offset.x) - Offset.x;
   const float dy = RandomFloat(2 * Offset.y) - Offset.y;
   const float dz = RandomFloat(2 * Offset.z) - Offset.z;
-  particle.Position = {Position.x + dx, Position.y + dy, Position.z + dz};
+  particle.Position = Position + TVector3{dx, dy, dz};
   RandomVec3(MinVelocity, MaxVelocity, particle.Velocity);
   RandomVec3(MinRotation, MaxRotation, particle.Rotation);
   RandomVec3(MinRotationSpeed, MaxRotationSpeed, particle.RotationSpeed);
@@ -200,14 +200,10 @@ void TVantor3D_ParticleEmitter::SpawnParticle(int slot) {
 
 void TVantor3D_ParticleEmitter::MoveParticle(int slot, float t) {
   TVantor3D_Particle& p = slots_[slot];
-  p.Velocity = {p.Velocity.x + p.Gravity.x * t, p.Velocity.y + p.Gravity.y * t,
-                p.Velocity.z + p.Gravity.z * t};
-  p.Position = {p.Position.x + p.Velocity.x * t, p.Position.y + p.Velocity.y * t,
-                p.Position.z + p.Velocity.z * t};
-  p.Rotation = {p.Rotation.x + p.RotationSpeed.x * t, p.Rotation.y + p.RotationSpeed.y * t,
-                p.Rotation.z + p.RotationSpeed.z * t};
-  p.Scale = {p.Scale.x + p.ScaleSpeed.x * t, p.Scale.y + p.ScaleSpeed.y * t,
-             p.Scale.z + p.ScaleSpeed.z * t};
+  p.Velocity += p.Gravity * t;
+  p.Position += p.Velocity * t;
+  p.Rotation += p.RotationSpeed * t;
+  p.Scale += p.ScaleSpeed * t;
   const float steps = p.RemainingLife / t;
   for (int c = 0; c < 3; ++c) p.Color[c] -= (p.Color[c] - p.EndColor[c]) / steps;
   if (ParticleType == 3 && meshList_) {

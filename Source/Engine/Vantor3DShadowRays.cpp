@@ -36,9 +36,7 @@ void TVantor3D_ShadowScene::AddTriangle(int triangle, const std::array<TVector3,
 bool TVantor3D_ShadowScene::RayReachesObject(int object, const TVector3& light,
                                              const TVector3& lumel) const {
   const TVantor3D_ShadowObject& sphere = objects_[static_cast<std::size_t>(object)];
-  TVector3 direction;
-  VecSub(lumel, light, direction);
-  return RayHitsSphere(light, direction, sphere.FirstPosition, sphere.Radius);
+  return RayHitsSphere(light, lumel - light, sphere.FirstPosition, sphere.Radius);
 }
 
 bool TVantor3D_ShadowScene::TriangleBlocks(int triangle, const TVector3& light,

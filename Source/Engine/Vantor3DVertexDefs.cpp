@@ -49,11 +49,7 @@ void MakeScreenVertex(std::uint32_t color, TScreenVertex& out, float x, float y,
 }
 
 void FaceNormal(const TVector3& a, const TVector3& b, const TVector3& c, TVector3& out) {
-  TVector3 ca;
-  TVector3 ba;
-  VecSub(c, a, ca);
-  VecSub(b, a, ba);
-  VecCross(ca, ba, out);
+  out = Cross(c - a, b - a);
 }
 
 bool PoseObject(TVantor3D_Object& object, const TVantor3D_Model& model) {
