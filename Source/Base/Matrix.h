@@ -19,11 +19,6 @@ struct Matrix {
   // The first three elements of a row: an axis image for rows 0 to 2, the position for row 3.
   Vector3 Row(int row) const { return {m[row][0], m[row][1], m[row][2]}; }
   Vector3 Translation() const { return Row(3); }
-  void SetTranslation(const Vector3& position) {
-    m[3][0] = position.x;
-    m[3][1] = position.y;
-    m[3][2] = position.z;
-  }
   bool operator==(const Matrix&) const = default;
 };
 
@@ -33,6 +28,14 @@ static_assert(sizeof(Matrix) == 16 * sizeof(float) && offsetof(Matrix, m) == 0);
 // The product a * b: a point transformed by it is transformed by a first, then by b.
 Matrix Multiply(const Matrix& a, const Matrix& b);
 inline Matrix operator*(const Matrix& a, const Matrix& b) { return Multiply(a, b); }
+
+// The matrix moved by offset: the offset added to its fourth row, the axes as they were.
+inline Matrix Translated(Matrix matrix, const Vector3& offset) {
+  matrix.m[3][0] += offset.x;
+  matrix.m[3][1] += offset.y;
+  matrix.m[3][2] += offset.z;
+  return matrix;
+}
 
 // The point (x, y, z, 1) * m, divided by the w that gives.
 Vector3 TransformPoint(const Vector3& point, const Matrix& m);

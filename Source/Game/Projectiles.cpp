@@ -50,7 +50,7 @@ void TProjectileGun::Start() {
 
 bool TProjectileGun::Update(float dt) {
   const TVector3 from = Position();
-  Matrix.SetTranslation(Matrix.Translation() + Velocity * dt);
+  Matrix = Translated(Matrix, Velocity * dt);
   const TVector3 to = Position();
   PlaceMesh();
   Life -= dt;
@@ -85,7 +85,7 @@ bool TProjectileRocket::Update(float dt) {
   if (target_ != nullptr && !vehicles_.Contains(target_)) target_ = nullptr;
   const TVector3 aim = target_ ? target_->BodyPosition() : TVector3{};
   const TVector3 away = Normalized(Position() - aim);
-  Matrix.SetTranslation(Matrix.Translation() + away * (-kRocketSpeed * dt));
+  Matrix = Translated(Matrix, away * (-kRocketSpeed * dt));
   PlaceMesh();
   Life -= dt;
   if (TVantor3D_ParticleEmitter* trail = EmitterById(trailId_)) trail->Position = Position();

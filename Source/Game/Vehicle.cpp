@@ -37,15 +37,6 @@ void PlaceMesh(TVantor3D_MeshInfo* mesh, const TVector3& position, const TVector
   mesh->Matrix = matrix;
 }
 
-// The body matrix moved by a world-space offset.
-TMatrix Translated(const TMatrix& matrix, const TVector3& offset) {
-  TMatrix moved = matrix;
-  moved.m[3][0] += offset.x;
-  moved.m[3][1] += offset.y;
-  moved.m[3][2] += offset.z;
-  return moved;
-}
-
 // The turn or stretch of an animated part for the smoothed controls; largest is its largest turn.
 TMatrix AnimationOf(std::uint8_t subKind, const TVector3& largest,
                     const TVehicleControls& controls) {

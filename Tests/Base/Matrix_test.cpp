@@ -80,10 +80,10 @@ TEST(MatrixTest, PointsAreMovedAndDividedByWDirectionsOnlyTurnedAndScaled) {
   }
 }
 
-TEST(MatrixTest, TranslationIsSetWithoutTouchingTheAxes) {
-  Matrix m = ScaleThenMove({2, 3, 4}, {1, 1, 1});
-  m.SetTranslation(m.Translation() + Base::Vector3{1, 2, 3});
-  EXPECT_EQ(m, ScaleThenMove({2, 3, 4}, {2, 3, 4}));
+TEST(MatrixTest, TranslatedMovesTheFourthRowOnly) {
+  const Matrix m = ScaleThenMove({2, 3, 4}, {1, 1, 1});
+  EXPECT_EQ(Base::Translated(m, {1, 2, 3}), ScaleThenMove({2, 3, 4}, {2, 3, 4}));
+  EXPECT_EQ(Base::Translated(m, {}), m);
 }
 
 TEST(MatrixTest, RowsAreAxisImagesAndTheFourthIsThePosition) {
