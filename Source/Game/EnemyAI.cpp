@@ -31,7 +31,7 @@ void TEnemyAI::TrackPlayer() {
     targetPosition_ = vehicle->BodyPosition();
     TMatrix inverse;
     if (InvertAffineMatrix(inverse, ownMatrix_))
-      Vec3TransformCoord(localTarget_, targetPosition_, inverse);
+      localTarget_ = TransformPoint(targetPosition_, inverse);
   }
 }
 

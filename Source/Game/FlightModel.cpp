@@ -31,15 +31,14 @@ TFlightForces ComputeFlightForces(const TFlightConstants& constants,
   // the nose direction.
   const TVector3 thrust = {controls.Throttle * constants.Thrust * -1, 0, 0};
   TVector3 force = thrust;
-  TVector3 torque;
-  VecCross(kThrustArm, thrust, torque);
+  TVector3 torque = Cross(kThrustArm, thrust);
 
   out.Lift = Clamp(0, 1, speed * constants.LiftFactor);
   out.Damping = Clamp(0, 1, speed * constants.DampingFactor);
   const TVector3 control = {controls.Roll * constants.RollTorque * out.Lift,
                             controls.Yaw * constants.YawTorque * out.Lift,
                             controls.Pitch * constants.PitchTorque * out.Lift};
-  VecAdd(torque, control, torque);
+  torque += control;
 
   out.Force = BodyToWorld(force, angles);
   out.Torque = BodyToWorld(torque, angles);

@@ -295,13 +295,13 @@ void TVehicle::PlaceParts(const TMatrix& matrix) {
         break;
       case pkAnimated: {
         TMatrix placed = Translated(matrix, BodyToWorld(part->Offset, angles));
-        MatrixMultiply(placed, AnimationOf(part->SubKind, part->MaxRotation, Controls), placed);
+        placed = AnimationOf(part->SubKind, part->MaxRotation, Controls) * placed;
         PlaceMesh(part->Mesh, position, angles, placed);
         break;
       }
       case pkEmitter:
         if (TVantor3D_ParticleEmitter* emitter = EmitterById(part->EmitterId))
-          VecAdd(position, BodyToWorld(part->Offset, angles), emitter->Position);
+          emitter->Position = position + BodyToWorld(part->Offset, angles);
         break;
       case pkHardpoint:
         part->WorldMatrix = Translated(matrix, BodyToWorld(part->Offset, angles));
@@ -318,15 +318,12 @@ void TVehicle::CameraFollow() const {
   TQuaternion q;
   QuatFromEuler(q, Body->Rotation.x, Body->Rotation.y, Body->Rotation.z);
   const TVector3& p = Body->Position;
-  TVector3 behind = RotateVector(kCameraBehind, q, {0, 0, 0});
-  VecAdd(behind, kCameraLift, behind);
+  const TVector3 behind = RotateVector(kCameraBehind, q, {0, 0, 0}) + kCameraLift;
   const TVector3 ahead = RotateVector(kCameraLookAhead, q, {0, 0, 0});
   TVantor3D_Camera& camera = *Engine->Camera;
-  VecAdd(p, ahead, camera.LookAtPoint);
+  camera.LookAtPoint = p + ahead;
   if (VecDistance(camera.Position, p) > kCameraNearest) {
-    TVector3 target;
-    VecAdd(p, behind, target);
-    SmoothVec3(camera.Position, target, kCameraTimeConstant, kCameraStep);
+    SmoothVec3(camera.Position, p + behind, kCameraTimeConstant, kCameraStep);
   }
 }
 
