@@ -14,9 +14,9 @@ struct FlightBinding {
 };
 
 inline constexpr FlightBinding kFlightBindings[] = {
-    {"Forward", 'W', "W"},          {"Up", 38, "Up Arrow"},       {"Down", 40, "Down Arrow"},
-    {"YawLeft", 'A', "A"},          {"YawRight", 'D', "D"},       {"Left", 37, "Left Arrow"},
-    {"Right", 39, "Right Arrow"},   {"Fire", 32, "Space"},
+    {"Forward", 'W', "W"},        {"Up", 38, "Up Arrow"}, {"Down", 40, "Down Arrow"},
+    {"YawLeft", 'A', "A"},        {"YawRight", 'D', "D"}, {"Left", 37, "Left Arrow"},
+    {"Right", 39, "Right Arrow"}, {"Fire", 32, "Space"},
 };
 
 // The dump's line of each flight binding, in the table's order.
