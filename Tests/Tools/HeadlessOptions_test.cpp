@@ -17,6 +17,7 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
 
   const auto options = Parse({"--frames", "30", "--dt", "0.02", "--base", "/data", "--map",
                               "Maps\\TestMap.map", "--dump", "d.txt", "--screenshot", "s.png",
+                              "--profile", "p.txt",
                               "--at", "5:console:set speed 10", "--at", "7:key+Space", "--at",
                               "8:key-W", "--at", "9:click:50,25.5", "--at", "10:text:`set",
                               "--camera", "0,300,-2000,0.5,-0.1,0", "--race", "--option",
@@ -30,6 +31,8 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   EXPECT_EQ(options->map, "Maps\\TestMap.map");
   EXPECT_EQ(options->dump, "d.txt");
   EXPECT_EQ(options->screenshot, "s.png");
+  EXPECT_EQ(options->profile, "p.txt");
+  EXPECT_TRUE(defaults->profile.empty());
   ASSERT_TRUE(options->camera);
   EXPECT_FLOAT_EQ((*options->camera)[1], 300);
   EXPECT_FLOAT_EQ((*options->camera)[4], -0.1f);

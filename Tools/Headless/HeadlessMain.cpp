@@ -3,8 +3,10 @@
 // and a picture of the last frame. Exits 0 after the last frame or when the program ends itself
 // ("QUIT"), 1 when start-up failed or a critical error ended the program, 2 on a bad command
 // line.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "Engine/Vantor3DCamera.h"
@@ -26,6 +28,18 @@ void SelectHeadlessDrivers() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   setenv("ZINDAR_MESSAGE_BOXES", "stderr", 0);  // no box ever waits for a click
+}
+
+// One line per pass: its name and its milliseconds per profiled frame.
+bool WriteProfile(const std::string& fileName, const TVantor3D_FrameProfile& profile) {
+  std::ofstream out(fileName, std::ios::trunc);
+  const double frames = static_cast<double>(std::max<std::uint64_t>(profile.Frames(), 1));
+  out << "frames " << profile.Frames() << "\n";
+  for (std::size_t pass = 0; pass < kVantor3D_FramePassCount; ++pass) {
+    out << TVantor3D_FrameProfile::Name(static_cast<TVantor3D_FramePass>(pass)) << " "
+        << profile.Seconds()[pass] * 1000 / frames << "\n";
+  }
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -56,6 +70,7 @@ int main(int argc, char** argv) {
   const bool started = Engine && Engine->Initialized() && form->Timer && !application.Terminated();
   if (started) {
     for (const auto& [number, value] : options.engineOptions) Engine->SetOption(number, value);
+    if (!options.profile.empty()) Engine->Profile.SetDevice(Engine->Screen->Device());
     if (options.race) form->Menu->ButtonClick("GAME");
     if (!options.map.empty()) form->LoadMap(options.map);
     if (options.camera) {
@@ -82,6 +97,10 @@ int main(int argc, char** argv) {
       std::cerr << "zindar-headless: no picture for " << options.screenshot << "\n";
       exitCode = 1;
     }
+  }
+  if (!options.profile.empty() && (!Engine || !WriteProfile(options.profile, Engine->Profile))) {
+    std::cerr << "zindar-headless: cannot write " << options.profile << "\n";
+    exitCode = 1;
   }
   form.reset();
   return exitCode;

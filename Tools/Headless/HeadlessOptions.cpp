@@ -8,11 +8,13 @@ const char* const kHeadlessUsage =
     "                       [--option N=VALUE] [--camera X,Y,Z,YAW,PITCH,ROLL]\n"
     "                       [--at N:console:LINE] [--at N:key+NAME] [--at N:key-NAME]\n"
     "                       [--at N:click:X,Y] [--at N:text:CHARACTERS]\n"
-    "                       [--dump FILE] [--screenshot FILE]\n"
+    "                       [--dump FILE] [--screenshot FILE] [--profile FILE]\n"
     "Frames count from 0; an --at event runs before its frame. Click positions are percent of\n"
     "the screen; text is typed as the keyboard would type it. --race starts the race after\n"
     "start-up, as the menu's GAME button does. --option sets engine option N after start-up,\n"
-    "before --race and --map.\n";
+    "before --race and --map. --profile times every pass of every frame (finishing the\n"
+    "rasterizer's work at each, so frames run slower) and writes each pass's milliseconds per\n"
+    "frame.\n";
 
 namespace {
 
@@ -124,6 +126,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       options.dump = value;
     } else if (flag == "--screenshot") {
       options.screenshot = value;
+    } else if (flag == "--profile") {
+      options.profile = value;
     } else {
       error = "unknown flag " + flag;
       return std::nullopt;

@@ -29,6 +29,7 @@ struct HeadlessOptions {
   std::vector<HeadlessEvent> events;
   std::string dump;
   std::string screenshot;
+  std::string profile;  // the frame profile's milliseconds per frame of each pass, written here
   bool helpRequested = false;
 };
 
