@@ -45,7 +45,8 @@ void TVantor3D_FrameProfile::Reset() {
 
 const char* TVantor3D_FrameProfile::Name(TVantor3D_FramePass pass) {
   static constexpr const char* kNames[kVantor3D_FramePassCount] = {
-      "update", "rt_scripts", "rt_cameras", "sky", "static", "terrain", "meshes", "particles",
-      "overlays", "glow_copy", "glow_brighten", "glow_spread", "glow_add", "gui", "present"};
+      "update",        "rt_scripts",  "rt_cameras", "sky",      "static",
+      "terrain",       "meshes",      "particles",  "overlays", "glow_copy",
+      "glow_brighten", "glow_spread", "glow_add",   "gui",      "present"};
   return kNames[static_cast<std::size_t>(pass)];
 }

@@ -50,9 +50,9 @@ bool GfxPlaceFoldQuad(const GfxFoldQuad& quad, const GfxMatrix& worldViewProject
 // The program of a fold is made for its quads' blends and repeats; their places travel in
 // uniforms.
 std::string GfxBlendFoldKey(const std::vector<GfxFoldQuad>& quads);
-// The fragment program for the quads' blends and repeats (GLSL 330): "s0" is the texture, and per quad i
-// "foldRect[i]" = (left, top, right, bottom), "foldMap[i]" = (u0, v0, du, dv);
-// "foldStart" is the target's color before, 0 to 255 per channel.
+// The fragment program for the quads' blends and repeats (GLSL 330): "s0" is the texture, and per
+// quad i "foldRect[i]" = (left, top, right, bottom), "foldMap[i]" = (u0, v0, du, dv); "foldStart"
+// is the target's color before, 0 to 255 per channel.
 std::string GfxBlendFoldFragment(const std::vector<GfxFoldQuad>& quads);
 // The vertex program: one triangle over the whole viewport, from the vertex number alone.
 std::string GfxBlendFoldVertex();
