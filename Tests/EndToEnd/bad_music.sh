@@ -9,6 +9,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The sanitizers' shadow memory and quarantine come on top of what the program itself takes.
+ceiling_kb=600000
+if ldd "$run_dir/zindar-headless" | grep -q libasan; then ceiling_kb=1600000; fi
+
 cp -r "$run_dir" "$work/base"
 theme=$work/base/Music/Theme.flac
 [ -f "$theme" ] || fail "no Music/Theme.flac in the runnable tree"
@@ -34,7 +38,7 @@ for kind in junk empty text declares-2GB; do
       printf 'data\xc0\xff\xff\x7f' >> "$theme" ;;
   esac
   peak=$(run_with_peak) || fail "$kind: the runner failed"
-  [ "$peak" -lt 600000 ] || fail "$kind: peak memory $peak KB"
+  [ "$peak" -lt "$ceiling_kb" ] || fail "$kind: peak memory $peak KB"
   grep -q -x -F "ERROR> Error loading file: $theme" "$work/d.txt" ||
     fail "$kind: no \"Error loading file\" line"
   grep -q -x -E 'ERROR> Map music Music\\Theme\.flac: .+' "$work/d.txt" || fail "$kind: no cause"
