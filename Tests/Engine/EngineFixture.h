@@ -10,6 +10,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Platform/App/Application.h"
 #include "Support/TestEnvironment.h"
+#include "Support/WindowFocus.h"
 
 class EngineFixture : public ::testing::Test {
  protected:
@@ -20,6 +21,7 @@ class EngineFixture : public ::testing::Test {
     CreateLogForm();
     engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
     engine->Init(form.Handle(), width_, height_, 32);
+    ZindarTest::GiveInputFocus(form.Handle());
   }
 
   ZindarTest::TempFolder folder;

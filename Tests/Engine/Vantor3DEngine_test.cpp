@@ -20,6 +20,7 @@
 #include "Platform/Input/InjectedInput.h"
 #include "Support/PixelProbe.h"
 #include "Support/TestEnvironment.h"
+#include "Support/WindowFocus.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class EngineTest : public ::testing::Test {
   void SetUp() override {
     CreateLogForm();
     engine = std::make_unique<TVantor3D_Engine>(&form, folder.Path().string());
+    ZindarTest::GiveInputFocus(form.Handle());
   }
   void Init() { engine->Init(form.Handle(), 800, 600, 32); }
   // "Fire" bound to Space; SpaceKey puts the key's events into SDL's queue as the headless

@@ -10,6 +10,7 @@
 #include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/FlightBindings.h"
+#include "Support/WindowFocus.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ class Vantor3DInputTest : public testing::Test {
     Vantor3DLogForm->ClearLog();
     form_ = std::make_unique<Platform::Form>("input", 64, 64);
     input_ = std::make_unique<TVantor3D_Input>(form_.get());
+    ZindarTest::GiveInputFocus(form_->Handle());
   }
   void TearDown() override {
     input_.reset();

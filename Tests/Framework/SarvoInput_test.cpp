@@ -8,6 +8,7 @@
 #include "Platform/App/Application.h"
 #include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
+#include "Support/WindowFocus.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST_F(SarvoInputTest, NeedsAForm) {
 
 TEST_F(SarvoInputTest, SettingsAfterConstruction) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   EXPECT_FALSE(input.Initialized());
   EXPECT_EQ(input.JoystickCount(), 1);
   EXPECT_EQ(input.Joysticks(0), input.Joystick());
@@ -105,6 +107,7 @@ TEST_F(SarvoInputTest, SettingsAfterConstruction) {
 
 TEST_F(SarvoInputTest, TheScreensDeviceSetUpInitializesTheComponent) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   for (TSarvoComponent* component : TSarvoComponent::ComponentsOf(form_.get())) {
     component->ScreenDeviceReady();
   }
@@ -114,6 +117,7 @@ TEST_F(SarvoInputTest, TheScreensDeviceSetUpInitializesTheComponent) {
 
 TEST_F(SarvoInputTest, HeldKeyOverPolls) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Initialize();
   ASSERT_TRUE(input.Keyboard()->Initialized());
   RunPolls(input, Bind("Fire", 57),
@@ -125,6 +129,7 @@ TEST_F(SarvoInputTest, HeldKeyOverPolls) {
 
 TEST_F(SarvoInputTest, FocusLossKeepsKeysDownAndRegainingFocusReacquires) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Initialize();
   RunPolls(input, Bind("Forward", 17),
            {{Key("W", true), true, true},
@@ -138,6 +143,7 @@ TEST_F(SarvoInputTest, FocusLossKeepsKeysDownAndRegainingFocusReacquires) {
 
 TEST_F(SarvoInputTest, BackgroundKeyboardReadsWhileTheWindowIsInactive) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Initialize();
   input.Keyboard()->SetForegroundOnly(false);
   ASSERT_TRUE(input.Keyboard()->Initialized());
@@ -147,6 +153,7 @@ TEST_F(SarvoInputTest, BackgroundKeyboardReadsWhileTheWindowIsInactive) {
 
 TEST_F(SarvoInputTest, MouseIsMadeWhenEnabledAfterInitialize) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Initialize();
   EXPECT_FALSE(input.Mouse()->Initialized());
   input.Mouse()->SetEnabled(true);
@@ -167,6 +174,7 @@ TEST_F(SarvoInputTest, MouseIsMadeWhenEnabledAfterInitialize) {
 
 TEST_F(SarvoInputTest, NoControllerLeavesOnlyTheTemplate) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Joystick()->SetEnabled(true);
   input.Initialize();
   EXPECT_EQ(input.JoystickCount(), 1);
@@ -181,6 +189,7 @@ TEST_F(SarvoInputTest, TwoControllersWithTheTemplatesSettings) {
   SDL_Joystick* second = AttachJoystick();
   ASSERT_TRUE(first && second);
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   TJoystick& model = *input.Joystick();
   model.SetDeadZoneY(0);
   model.SetRangeY(500);
@@ -228,6 +237,7 @@ TEST_F(SarvoInputTest, TwoControllersWithTheTemplatesSettings) {
 
 TEST_F(SarvoInputTest, AssignModeFillsTheSignalsInsteadOfTheBindings) {
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Initialize();
   input.Keyboard()->SetAssignMode(true);
   input.Keyboard()->Assigns[7] = 5000;  // out of the state: never on
@@ -258,6 +268,7 @@ TEST_F(SarvoInputTest, JoystickAssignModeSignals) {
   SDL_Joystick* controller = AttachJoystick();
   ASSERT_TRUE(controller);
   TSarvoInput input(form_.get());
+  ZindarTest::GiveInputFocus(form_->Handle());
   input.Joystick()->SetEnabled(true);
   input.Joystick()->SetAssignMode(true);
   input.Initialize();

@@ -18,6 +18,7 @@
 #include "Game/Main.h"
 #include "Platform/App/Application.h"
 #include "Support/TestEnvironment.h"
+#include "Support/WindowFocus.h"
 
 namespace GameTest {
 
@@ -103,6 +104,7 @@ class GameFixture : public ::testing::Test {
     form = std::make_unique<TMainForm>();
     MainForm = form.get();
     form->Show();
+    ZindarTest::GiveInputFocus(form->Handle());
   }
   void TearDown() override {
     form.reset();
