@@ -2,9 +2,11 @@
 // turns, in 800x600 windows of the same X server: the same triangles, textures, lights, fog and
 // camera. Prints the median frame time of each, their ratio, and the mean per-channel
 // difference of the two last pictures (both read from the window's back buffer before the swap).
-// Usage: bench_SceneCompare [frames] [picture folder] [ours|irrlicht]; writes ours.ppm and
-// irrlicht.ppm there. A side named last is the only one timed, for a profile of that side. Exits
-// with 2 when the two sides do not draw the same scene (other draw counts or pictures).
+// Usage: bench_SceneCompare [frames] [picture folder] [ours|irrlicht|both] [map]; writes ours.ppm
+// and irrlicht.ppm there. A side named third is the only one timed, for a profile of that side.
+// The map (a name under the runnable tree, "Maps\TestMap.map" by default) must hold only what
+// Irrlicht's side draws: static objects and mesh items. Exits with 2 when the two sides do not
+// draw the same scene (other draw counts or pictures).
 #include <CDynamicMeshBuffer.h>
 #include <IVideoDriver.h>
 #include <SLight.h>
@@ -188,14 +190,14 @@ void WritePpm(const Picture& picture, const std::string& path) {
 // Our engine with the test map loaded, drawing into its own window and context.
 class OurSide {
  public:
-  OurSide() : form_("ours", kWidth, kHeight) {
+  explicit OurSide(const std::string& map) : form_("ours", kWidth, kHeight) {
     CreateLogForm();
     form_.Show();
     engine_ = std::make_unique<TVantor3D_Engine>(&form_, ZINDAR_RUN_DIR);
     engine_->Init(form_.Handle(), kWidth, kHeight, 32);
     window_ = SDL_GL_GetCurrentWindow();
     context_ = SDL_GL_GetCurrentContext();
-    if (!engine_->LoadMap("Maps\\TestMap.map")) {
+    if (!engine_->LoadMap(map)) {
       std::fprintf(stderr, "the test map did not load\n");
       std::exit(1);
     }
@@ -423,9 +425,10 @@ int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
   const std::string folder = argc > 2 ? argv[2] : "/tmp";
   const std::string only = argc > 3 ? argv[3] : "";
+  const std::string map = argc > 4 ? argv[4] : "Maps\\TestMap.map";
   constexpr int kBlock = 20;
   std::vector<double> warmUp;
-  OurSide ours;
+  OurSide ours(map);
   TimeFrames(ours, kBlock, warmUp);
   const Scene scene = TakeScene(ours.Engine());
   std::vector<double> oursMs, theirsMs;
