@@ -222,7 +222,7 @@ TEST_F(ScriptListTest, AnEndlessRunEndsAsARuntimeError) {
 
 // Each runtime error logs its cause and the script's row on the line before the runtime error
 // line, whichever way the call ended: the step budget, the call depth, an index, a division, a
-// conversion or an exception the script raised.
+// conversion, an exception the script raised or the memory budget.
 TEST_F(ScriptListTest, RuntimeErrorsLogTheirCauseAndRowFirst) {
   struct Case {
     const char* source;
@@ -240,6 +240,8 @@ TEST_F(ScriptListTest, RuntimeErrorsLogTheirCauseAndRowFirst) {
       {"begin\n  Log(IntToStr(Trunc(1e30)))\nend.", "row 2: Invalid floating point operation"},
       {"procedure Check;\nbegin\n  raise Exception.Create('not ready')\nend;\nbegin\n  Check\nend.",
        "row 3: not ready"},
+      {"var s: String; i: Integer;\nbegin\n  s := 'ab';\n  for i := 1 to 40 do\n    s := s + s\nend.",
+       "row 5: Script memory budget of 64 MB exceeded"},
   };
   for (const Case& test : cases) {
     TVantor3D_Script& script = AddScript("S", test.source);

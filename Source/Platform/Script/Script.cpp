@@ -48,6 +48,7 @@ bool Script::Compile(const std::string& source) {
   }
   machine_->SetStepBudget(stepBudget_);
   machine_->SetDepthLimit(depthLimit_);
+  machine_->SetMemoryBudget(memoryBudget_);
   return true;
 }
 
@@ -72,6 +73,11 @@ ScriptCallResult Script::Call(const std::string& name, const std::vector<ScriptV
 void Script::SetStepBudget(long long steps) {
   stepBudget_ = steps;
   if (machine_) machine_->SetStepBudget(steps);
+}
+
+void Script::SetMemoryBudget(std::size_t bytes) {
+  memoryBudget_ = bytes;
+  if (machine_) machine_->SetMemoryBudget(bytes);
 }
 
 void Script::SetDepthLimit(int depth) {

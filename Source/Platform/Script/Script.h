@@ -31,6 +31,7 @@ class Script {
 
   void SetStepBudget(long long steps);
   void SetDepthLimit(int depth);
+  void SetMemoryBudget(std::size_t bytes);
 
  private:
   int FunctionIndex(const std::string& name) const;
@@ -41,6 +42,7 @@ class Script {
   std::unique_ptr<ScriptMachine> machine_;
   long long stepBudget_ = ScriptMachine::kDefaultStepBudget;
   int depthLimit_ = ScriptMachine::kDefaultDepthLimit;
+  std::size_t memoryBudget_ = ScriptMachine::kDefaultMemoryBudget;
 };
 
 }  // namespace Platform

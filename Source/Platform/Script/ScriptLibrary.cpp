@@ -16,6 +16,9 @@ namespace {
 using T = ScriptType;
 using F = ScriptRoutineForm;
 
+// The most characters SetLength and StringOfChar give a String.
+constexpr std::int64_t kMaxText = std::int64_t{1} << 26;
+
 std::int64_t RealToInteger(double value) {
   if (!(std::fabs(value) < 9.2e18)) throw ScriptRuntimeError("Invalid floating point operation");
   return static_cast<std::int64_t>(value);
@@ -112,8 +115,17 @@ ScriptValue Insert(ScriptValue* a) {
   return {};
 }
 
+std::size_t InsertBytes(const ScriptValue* a) { return a[0].text.size(); }
+
+// A length past kMaxText takes nothing: the routine refuses it with a range check error.
+std::size_t SetTextLengthBytes(const ScriptValue* a) {
+  if (a[1].integer > kMaxText) return 0;
+  const auto held = static_cast<std::int64_t>(a[0].reference->text.size());
+  return static_cast<std::size_t>(std::max<std::int64_t>(a[1].integer - held, 0));
+}
+
 ScriptValue SetTextLength(ScriptValue* a) {
-  if (a[1].integer < 0 || a[1].integer > (1 << 26)) throw ScriptRuntimeError("Range check error");
+  if (a[1].integer < 0 || a[1].integer > kMaxText) throw ScriptRuntimeError("Range check error");
   a[0].reference->text.resize(static_cast<std::size_t>(a[1].integer), ' ');
   return {};
 }
@@ -153,8 +165,13 @@ ScriptValue IntToHex(ScriptValue* a) {
   return ScriptValue::OfText(std::move(text));
 }
 
+std::size_t StringOfCharBytes(const ScriptValue* a) {
+  if (a[1].integer > kMaxText) return 0;
+  return static_cast<std::size_t>(std::max<std::int64_t>(a[1].integer, 0));
+}
+
 ScriptValue StringOfChar(ScriptValue* a) {
-  if (a[1].integer > (1 << 26)) throw ScriptRuntimeError("Range check error");
+  if (a[1].integer > kMaxText) throw ScriptRuntimeError("Range check error");
   return ScriptValue::OfText(
       std::string(static_cast<std::size_t>(std::max<std::int64_t>(a[1].integer, 0)),
                   static_cast<char>(a[0].integer)));
@@ -234,9 +251,10 @@ const ScriptLibraryRoutine routines[] = {
     {"inttohex", {T::Int64, T::Integer}, T::String, IntToHex<64>},
     {"strtofloat", {T::String}, T::Double, StrToFloat},
     {"delete", {T::String, T::Integer, T::Integer}, T::Void, Delete, F::Changing},
-    {"insert", {T::String, T::String, T::Integer}, T::Void, Insert, F::Changing},
-    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength, F::Changing},
-    {"stringofchar", {T::Char, T::Integer}, T::String, StringOfChar},
+    {"insert", {T::String, T::String, T::Integer}, T::Void, Insert, F::Changing, InsertBytes},
+    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength, F::Changing,
+     SetTextLengthBytes},
+    {"stringofchar", {T::Char, T::Integer}, T::String, StringOfChar, F::Values, StringOfCharBytes},
     {"random", {T::Integer}, T::Integer, RandomBelow},
     {"random", {}, T::Double, RandomReal},
     {"randomize", {}, T::Void, Randomize},

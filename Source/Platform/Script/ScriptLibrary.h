@@ -5,6 +5,7 @@
 
 #include "Platform/Script/ScriptByteCode.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -38,6 +39,9 @@ struct ScriptLibraryRoutine {
   ScriptType result;
   ScriptValue (*body)(ScriptValue* arguments);  // none for a routine written in place
   ScriptRoutineForm form = ScriptRoutineForm::Values;
+  // The bytes a call may take, for routines whose arguments ask for more than they hold
+  // themselves (StringOfChar, SetLength, Insert); the machine counts them before the call.
+  std::size_t (*size)(const ScriptValue* arguments) = nullptr;
 };
 
 // Every built-in routine, the one list the compiler and the machine read. Overloads of one name

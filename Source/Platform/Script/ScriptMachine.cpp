@@ -46,6 +46,16 @@ std::int64_t CharAt(const std::string& text, std::int64_t index) {
   return static_cast<unsigned char>(text[static_cast<std::size_t>(index - 1)]);
 }
 
+// The heap bytes a value holds: its text past the string's own inline room, its items' slots and
+// what they hold in turn.
+std::size_t ValueBytes(const ScriptValue& value) {
+  constexpr std::size_t kInlineText = 15;
+  std::size_t bytes = value.text.capacity() > kInlineText ? value.text.capacity() : 0;
+  bytes += value.items.capacity() * sizeof(ScriptValue);
+  for (const ScriptValue& item : value.items) bytes += ValueBytes(item);
+  return bytes;
+}
+
 void Clear(ScriptValue& slot) {
   slot.integer = 0;
   slot.real = 0;
@@ -59,6 +69,9 @@ void Clear(ScriptValue& slot) {
 ScriptMachine::ScriptMachine(const ScriptModule& module, const std::vector<ScriptHostFunction>& hosts)
     : module_(module), hosts_(hosts), stack_(kStackSlots) {
   for (const int prototype : module.globalPrototypes) globals_.push_back(module.prototypes[static_cast<std::size_t>(prototype)]);
+  for (const ScriptValue& global : globals_) memoryBaseline_ += ValueBytes(global);
+  for (const ScriptValue& prototype : module.prototypes)
+    prototypeBytes_.push_back(ValueBytes(prototype));
   for (const ScriptFunction& function : module.functions) {
     Facts facts;
     facts.entry = function.entry;
@@ -73,6 +86,32 @@ ScriptMachine::ScriptMachine(const ScriptModule& module, const std::vector<Scrip
 ScriptValue& ScriptMachine::Push() {
   if (top_ >= kStackSlots) throw ScriptRuntimeError("Stack overflow");
   return stack_[top_++];
+}
+
+void ScriptMachine::Recount(std::size_t bytes, int top) {
+  FreeAbove(top);
+  std::size_t held = 0;
+  for (const ScriptValue& global : globals_) held += ValueBytes(global);
+  for (int slot = 0; slot < top; ++slot) held += ValueBytes(stack_[static_cast<std::size_t>(slot)]);
+  memoryHeld_ = held > memoryBaseline_ ? held - memoryBaseline_ : 0;
+  memoryGrown_ = bytes;
+  if (memoryHeld_ + bytes > memoryBudget_)
+    throw ScriptAbort("Script memory budget of " + std::to_string(memoryBudget_ >> 20) +
+                      " MB exceeded");
+}
+
+void ScriptMachine::FreeAbove(int top) {
+  for (auto slot = stack_.begin() + std::max(top, 0); slot != stack_.end(); ++slot) {
+    ScriptValue& value = *slot;
+    if (value.text.capacity() > 15) std::string().swap(value.text);
+    if (value.items.capacity() > 0) std::vector<ScriptValue>().swap(value.items);
+  }
+}
+
+// The budget ran out before the instruction at `pc`, which is where the call stopped.
+void ScriptMachine::StepsSpent(int pc) {
+  failedAt_ = pc;
+  throw ScriptAbort("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
 }
 
 ScriptValue& ScriptMachine::Element(ScriptValue& array, int shape, std::int64_t index) {
@@ -139,6 +178,7 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
     frames_.resize(startDepth);
     handlers_.resize(startHandlers);
     top_ = startTop;
+    FreeAbove(top_);  // what the ended call left on the stack
   }
   return result;
 }
@@ -186,16 +226,23 @@ void ScriptMachine::Run(int stopDepth) {
   for (;;) {
    try {
     for (;;) {
+    if (--steps < 0) StepsSpent(pc);
     const ScriptInstruction& instruction = code[pc++];
-    if (--steps < 0) throw ScriptAbort("Script stopped after " + std::to_string(stepBudget_) + " steps without ending");
     const int a = instruction.operand;
     switch (instruction.op) {
       case O::PushInteger: PUSHED.integer = a; break;
       case O::PushReal: PUSHED.real = reals[a]; break;
-      case O::PushText: PUSHED.text = module_.texts[a]; break;
-      case O::LoadGlobal: PUSHED = g[a]; break;
+      case O::PushText:
+        Charge(module_.texts[a].size(), top);
+        PUSHED.text = module_.texts[a];
+        break;
+      case O::LoadGlobal:
+        Charge(ValueBytes(g[a]), top);
+        PUSHED = g[a];
+        break;
       case O::StoreGlobal: g[a] = std::move(s[--top]); break;
       case O::LoadLocal: {
+        Charge(ValueBytes(s[base + a]), top);
         ScriptValue& slot = PUSHED;
         slot = s[base + a];
         break;
@@ -203,6 +250,7 @@ void ScriptMachine::Run(int stopDepth) {
       case O::StoreLocal: s[base + a] = std::move(s[--top]); break;
       case O::LoadIndirect: {
         const ScriptValue* target = s[base + a].reference;
+        Charge(ValueBytes(*target), top);
         PUSHED = *target;
         break;
       }
@@ -380,10 +428,26 @@ void ScriptMachine::Run(int stopDepth) {
       case O::NotBits: s[top - 1].integer = ~s[top - 1].integer; break;
       case O::NotBoolean: s[top - 1].integer = !s[top - 1].integer; break;
       case O::NegateReal: s[top - 1].real = -s[top - 1].real; break;
-      case O::Concatenate: --top; s[top - 1].text += s[top].text; break;
-      case O::ConcatenateChar: --top; s[top - 1].text += static_cast<char>(s[top].integer); break;
-      case O::AppendText: --top; s[top - 1].reference->text += s[top].text; break;
-      case O::AppendChar: --top; s[top - 1].reference->text += static_cast<char>(s[top].integer); break;
+      case O::Concatenate:
+        Charge(s[top - 1].text.size(), top);
+        --top;
+        s[top - 1].text += s[top].text;
+        break;
+      case O::ConcatenateChar:
+        Charge(1, top);
+        --top;
+        s[top - 1].text += static_cast<char>(s[top].integer);
+        break;
+      case O::AppendText:
+        Charge(s[top - 1].text.size(), top);
+        --top;
+        s[top - 1].reference->text += s[top].text;
+        break;
+      case O::AppendChar:
+        Charge(1, top);
+        --top;
+        s[top - 1].reference->text += static_cast<char>(s[top].integer);
+        break;
       case O::CompareInteger:
         --top;
         s[top - 1].integer = Compare(static_cast<ScriptComparison>(a), s[top - 1].integer, s[top].integer);
@@ -412,9 +476,13 @@ void ScriptMachine::Run(int stopDepth) {
         text[static_cast<std::size_t>(index - 1)] = static_cast<char>(s[top + 2].integer);
         break;
       }
-      case O::MakeValue: *s[--top].reference = module_.prototypes[a]; break;
+      case O::MakeValue:
+        Charge(prototypeBytes_[a], top);
+        *s[--top].reference = module_.prototypes[a];
+        break;
       case O::AddressField: s[top - 1].reference = &s[top - 1].reference->items[a]; break;
       case O::LoadThrough: {
+        Charge(ValueBytes(*s[top - 1].reference), top);
         ScriptValue value = *s[top - 1].reference;
         s[top - 1] = std::move(value);
         break;
@@ -438,10 +506,14 @@ void ScriptMachine::Run(int stopDepth) {
         break;
       }
       case O::SetLength: {
-        top -= 2;
-        const std::int64_t length = s[top + 1].integer;
+        const std::int64_t length = s[top - 1].integer;
         if (length < 0 || length * std::max(instruction.b, 1) > kMaxArrayCells) throw ScriptRuntimeError("Range check error");
-        s[top].reference->items.resize(static_cast<std::size_t>(length), module_.prototypes[a]);
+        std::vector<ScriptValue>& items = s[top - 2].reference->items;
+        const std::int64_t added = length - static_cast<std::int64_t>(items.size());
+        if (added > 0)
+          Charge(static_cast<std::size_t>(added) * (sizeof(ScriptValue) + prototypeBytes_[a]), top);
+        top -= 2;
+        items.resize(static_cast<std::size_t>(length), module_.prototypes[a]);
         break;
       }
       case O::Narrow: {
@@ -486,8 +558,9 @@ void ScriptMachine::Run(int stopDepth) {
       case O::TryLeave: handlers_.resize(handlers_.size() - static_cast<std::size_t>(a)); break;
       case O::Raise: throw ScriptRuntimeError(s[top - 1].text);
       case O::LoadElement: {
+        const ScriptValue& element = Element(*s[top - 2].reference, a, s[top - 1].integer);
+        Charge(ValueBytes(element), top);
         --top;
-        const ScriptValue& element = Element(*s[top - 1].reference, a, s[top].integer);
         s[top - 1] = element;
         break;
       }
@@ -555,6 +628,7 @@ void ScriptMachine::Run(int stopDepth) {
         top -= count;
         top_ = top;
         ScriptValue value = host.callback(ScriptArguments{s + top, static_cast<std::size_t>(count)});
+        Charge(ValueBytes(value), top);
         if (host.signature.result != ScriptType::Void) {
           if (host.signature.result == ScriptType::Single) value.real = static_cast<float>(value.real);
           PUSHED = std::move(value);
@@ -562,16 +636,23 @@ void ScriptMachine::Run(int stopDepth) {
         break;
       }
       case O::CallLibrary: {
+        // What the call takes is counted before it runs when the arguments say how much that
+        // is, else its result after it.
         const ScriptLibraryRoutine& routine = ScriptLibraryRoutines()[a];
-        top -= static_cast<int>(routine.parameters.size());
+        const int first = top - static_cast<int>(routine.parameters.size());
+        if (routine.size) Charge(routine.size(s + first), top);
+        top = first;
         top_ = top;
         ScriptValue value = routine.body(s + top);
+        if (!routine.size) Charge(ValueBytes(value), top);
         if (routine.result != ScriptType::Void) PUSHED = std::move(value);
         break;
       }
       case O::FormatText: {
         const int first = top - 2 * a - 1;
-        s[first].text = FormatScriptText(s[first].text, s + first + 1, a);
+        std::string text = FormatScriptText(s[first].text, s + first + 1, a);
+        Charge(text.size(), top);
+        s[first].text = std::move(text);
         top = first + 1;
         break;
       }
@@ -605,7 +686,7 @@ void ScriptMachine::Run(int stopDepth) {
     }
     }
    } catch (const ScriptAbort&) {
-    failedAt_ = pc - 1;
+    if (failedAt_ < 0) failedAt_ = pc - 1;
     throw;
    } catch (const std::bad_alloc&) {  // nothing the machine allocates may end its host
     failedAt_ = pc - 1;

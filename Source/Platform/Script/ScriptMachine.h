@@ -1,10 +1,12 @@
 // Runs a compiled ScriptModule: a stack machine with one fixed block of slots, a bound on how many
-// calls may nest and a budget of steps per call, so that no script can freeze or overflow its host.
-// Depends on the byte code and the library table.
+// calls may nest, a budget of steps per call and a budget of memory for the script's strings and
+// arrays, so that no script can freeze, overflow or starve its host. Depends on the byte code and
+// the library table.
 #pragma once
 
 #include "Platform/Script/ScriptByteCode.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@ class ScriptMachine {
  public:
   static constexpr long long kDefaultStepBudget = 10'000'000;
   static constexpr int kDefaultDepthLimit = 1000;
+  static constexpr std::size_t kDefaultMemoryBudget = std::size_t{64} << 20;
 
   ScriptMachine(const ScriptModule& module, const std::vector<ScriptHostFunction>& hosts);
 
@@ -30,6 +33,8 @@ class ScriptMachine {
 
   void SetStepBudget(long long steps) { stepBudget_ = steps; }
   void SetDepthLimit(int depth) { depthLimit_ = depth; }
+  // Bytes of strings and arrays the script may hold beyond its global variables' first values.
+  void SetMemoryBudget(std::size_t bytes) { memoryBudget_ = bytes; }
 
  private:
   struct Frame {
@@ -56,6 +61,16 @@ class ScriptMachine {
   void Enter(int function, int returnTo);
   ScriptValue& Push();
   ScriptValue& Element(ScriptValue& array, int shape, std::int64_t index);
+  // Counts `bytes` that an instruction is about to take while the slots below `top` are in use;
+  // when the count passes the budget, Recount measures what the script holds.
+  void Charge(std::size_t bytes, int top) {
+    memoryGrown_ += bytes;
+    if (memoryHeld_ + memoryGrown_ > memoryBudget_) Recount(bytes, top);
+  }
+  void Recount(std::size_t bytes, int top);
+  [[noreturn]] void StepsSpent(int pc);
+  // Frees what the slots from `top` up still hold from earlier calls and instructions.
+  void FreeAbove(int top);
 
   const ScriptModule& module_;
   const std::vector<ScriptHostFunction>& hosts_;
@@ -66,6 +81,11 @@ class ScriptMachine {
   std::vector<Handler> handlers_;
   int top_ = 0;
   int failedAt_ = -1;  // the instruction whose error ended the last call
+  std::size_t memoryBudget_ = kDefaultMemoryBudget;
+  std::size_t memoryBaseline_ = 0;   // the globals' first values
+  std::size_t memoryHeld_ = 0;       // beyond the baseline at the last count
+  std::size_t memoryGrown_ = 0;      // charged since then
+  std::vector<std::size_t> prototypeBytes_;  // what a copy of each prototype takes
   long long stepBudget_ = kDefaultStepBudget;
   int depthLimit_ = kDefaultDepthLimit;
 };
