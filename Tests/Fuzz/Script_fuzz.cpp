@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Platform::Script script;
-  script.RegisterHost("procedure Log(s: String);", [](const Platform::ScriptArguments&) { return Platform::ScriptValue{}; });
+  script.RegisterHost("procedure Log(s: String);",
+                      [](const Platform::ScriptArguments&) { return Platform::ScriptValue{}; });
   script.SetStepBudget(20'000);
   if (!script.Compile(std::string(reinterpret_cast<const char*>(data), size))) return 0;
   script.RunMain();

@@ -1,8 +1,8 @@
-#include "Platform/Script/Script.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "Platform/Script/Script.h"
 
 namespace {
 
@@ -86,10 +86,10 @@ TEST(ScriptMemoryTest, HoldingMoreThanTheBudgetEndsTheCall) {
 // Doubling a string forty times would take 4 TB; the default budget, 64 MB, ends it early.
 TEST(ScriptMemoryTest, DoublingAStringStopsAtTheDefaultBudget) {
   LoggedScript logged(Platform::ScriptMachine::kDefaultMemoryBudget);
-  const std::string result =
-      logged.Run("var s: String; i: Integer;\n"
-                 "begin s := 'ab';\n"
-                 "  for i := 1 to 40 do begin s := s + s; Log(IntToStr(Length(s))) end end.");
+  const std::string result = logged.Run(
+      "var s: String; i: Integer;\n"
+      "begin s := 'ab';\n"
+      "  for i := 1 to 40 do begin s := s + s; Log(IntToStr(Length(s))) end end.");
   EXPECT_EQ(result.substr(result.find('!')), "!Script memory budget of 64 MB exceeded");
   EXPECT_NE(logged.log.find("|8388608"), std::string::npos) << "doubled past 8 MB before it ended";
 }

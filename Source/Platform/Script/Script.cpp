@@ -1,27 +1,32 @@
 // The script facade: keeps the host functions, the compiled module and its machine together.
 #include "Platform/Script/Script.h"
 
-#include "Platform/Script/ScriptCompiler.h"
-
 #include <cctype>
 #include <new>
+
+#include "Platform/Script/ScriptCompiler.h"
 
 namespace Platform {
 
 namespace {
 
-std::string ErrorLine(const ScriptCompileError& error) { return ScriptMessageLine("Error", error.place, error.what()); }
+std::string ErrorLine(const ScriptCompileError& error) {
+  return ScriptMessageLine("Error", error.place, error.what());
+}
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return true;
 }
 
 }  // namespace
 
-std::optional<std::string> Script::RegisterHost(const std::string& declaration, ScriptHostCallback callback) {
+std::optional<std::string> Script::RegisterHost(const std::string& declaration,
+                                                ScriptHostCallback callback) {
   try {
     hosts_.push_back({ParseScriptDeclaration(declaration), std::move(callback)});
   } catch (const ScriptCompileError& error) {

@@ -2,13 +2,13 @@
 // the text, run the main block and call its functions by name. Depends on the compiler and machine.
 #pragma once
 
-#include "Platform/Script/ScriptByteCode.h"
-#include "Platform/Script/ScriptMachine.h"
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "Platform/Script/ScriptByteCode.h"
+#include "Platform/Script/ScriptMachine.h"
 
 namespace Platform {
 
@@ -17,7 +17,8 @@ class Script {
   // Adds a host function, e.g. "procedure Log(s: String);". Returns the declaration's fault
   // ("[Error] (row:col): message") or nothing. A var parameter reaches the host as the caller's
   // variable (ScriptArguments::Out), which the host may write.
-  std::optional<std::string> RegisterHost(const std::string& declaration, ScriptHostCallback callback);
+  std::optional<std::string> RegisterHost(const std::string& declaration,
+                                          ScriptHostCallback callback);
 
   // Compiles `source`; on failure nothing can run. Messages() holds the compiler's lines in its
   // order: warnings and hints, and the error that ended it.

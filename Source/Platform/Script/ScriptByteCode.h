@@ -12,7 +12,19 @@ namespace Platform {
 // The built-in types. A script's own types take the values above them: its enumerations from
 // kFirstEnumeration, its records and arrays from kFirstStructure, numbered in declaration order.
 enum class ScriptType : std::uint8_t {
-  Void, Integer, Single, Double, Boolean, Char, String, Cardinal, Byte, Word, Int64, ShortInt, SmallInt,
+  Void,
+  Integer,
+  Single,
+  Double,
+  Boolean,
+  Char,
+  String,
+  Cardinal,
+  Byte,
+  Word,
+  Int64,
+  ShortInt,
+  SmallInt,
   Exception,  // what "on E: Exception" names: its message
 };
 constexpr int kFirstEnumeration = 32;
@@ -22,7 +34,8 @@ const char* ScriptTypeName(ScriptType type);
 
 // Numbers, Boolean, Char and enumerations live in a slot's integer and real alone.
 inline bool IsWordType(ScriptType type) {
-  return type != ScriptType::String && type != ScriptType::Exception && static_cast<int>(type) < kFirstStructure;
+  return type != ScriptType::String && type != ScriptType::Exception &&
+         static_cast<int>(type) < kFirstStructure;
 }
 
 // One slot of the machine: the integer types, Boolean (0 or 1), Char (its code) and enumerations
@@ -35,9 +48,21 @@ struct ScriptValue {
   std::vector<ScriptValue> items;  // an array's elements or a record's fields
   ScriptValue* reference = nullptr;
 
-  static ScriptValue OfInteger(std::int64_t value) { ScriptValue v; v.integer = value; return v; }
-  static ScriptValue OfReal(double value) { ScriptValue v; v.real = value; return v; }
-  static ScriptValue OfText(std::string value) { ScriptValue v; v.text = std::move(value); return v; }
+  static ScriptValue OfInteger(std::int64_t value) {
+    ScriptValue v;
+    v.integer = value;
+    return v;
+  }
+  static ScriptValue OfReal(double value) {
+    ScriptValue v;
+    v.real = value;
+    return v;
+  }
+  static ScriptValue OfText(std::string value) {
+    ScriptValue v;
+    v.text = std::move(value);
+    return v;
+  }
 };
 
 // Integer arithmetic runs in 64 bits; its results wrap to 32 as Pascal's Integer does.
@@ -64,6 +89,8 @@ inline std::int64_t NarrowScriptInteger(ScriptType type, std::int64_t value) {
 // (LL) and a constant and a local (KL). The last three push their result. The compiler writes the
 // S form and folds the loads before it into the others; an Integer constant is the operand itself,
 // a real one its index in the pool.
+// The op table is laid out by hand: each line is a group, its comment what they take.
+// clang-format off
 #define SCRIPT_INTEGER_BINARY_OPS(X) \
   X(AddInteger) X(SubtractInteger) X(MultiplyInteger) X(DivideInteger) X(ModuloInteger) \
   X(AndBits) X(OrBits) X(XorBits) X(ShiftLeft) X(ShiftRight)
@@ -82,9 +109,11 @@ enum class ScriptOp : std::uint8_t {
   MoveLocalWord,                                   // local a := local b
   IncrementLocal,                                  // local a := wrapped(local a + b)
   AddressGlobal, AddressLocal, AddressIndirect,    // push a reference to a variable
-  AddressOuter,                                    // a: the slot, b: the enclosing routine whose latest frame holds it
-  FollowReference,                                 // replace a reference to a var parameter with its target
-  StoreBelow, StoreBelowWord,                      // the value below the reference on top goes where it points
+  AddressOuter,                                    // a: the slot, b: the enclosing routine whose
+                                                   // latest frame holds it
+  FollowReference,                                 // a var parameter's reference: its target's
+  StoreBelow, StoreBelowWord,                      // the value below the reference on top goes
+                                                   // where it points
   RoundToSingle,                                   // keep a real to Single's precision
   IntegerToReal, CharToText,                       // a: how deep below the top the value lies
   SCRIPT_INTEGER_BINARY_OPS(SCRIPT_OPERAND_FORMS)
@@ -95,37 +124,45 @@ enum class ScriptOp : std::uint8_t {
   CompareInteger, CompareReal, CompareText,        // a: the comparison (ScriptComparison)
   TextCharAt, StoreTextChar,                       // s[i] read; s[i] := c through a reference
   GlobalCharAt, LocalCharAt,                       // a: the String variable; the index on the stack
-  MakeValue,                                       // a: the prototype the referenced variable copies
+  MakeValue,                                       // a: the prototype the variable copies
   LoadElement, StoreElement, AddressElement,       // a: the array's shape; through a reference
   AddressField,                                    // a: the field's number in the referenced record
-  LoadThrough, LoadThroughWord,                    // replace a reference with the value it points at
-  StoreThrough, StoreThroughWord,                  // the value on top goes where the reference below points
-  SetLength,                                       // a: the element's prototype, b: its slots; the reference and the length
-  ArrayLength,                                     // replace a reference to an array with its length
-  ItemCount,                                       // replace an array's value with its length
-  StepThrough,                                     // a: the variable's type, b: 1 or -1; the variable
+  LoadThrough, LoadThroughWord,                    // a reference becomes the value it points at
+  StoreThrough, StoreThroughWord,                  // the value on top goes where the reference
+                                                   // below points
+  SetLength,                                       // a: the element's prototype, b: its slots;
+                                                   // the reference and the length
+  ArrayLength,                                     // a reference to an array becomes its length
+  ItemCount,                                       // an array's value becomes its length
+  StepThrough,                                     // a: the variable's type, b: 1 or -1; the one
                                                    // the reference below points at steps by the top
-  Narrow,                                          // a: the integer type a value is wrapped to, b: its depth
+  Narrow,                                          // a: the integer type a value is wrapped to,
+                                                   // b: its depth
   PushWide,                                        // a: an Int64 constant's index in the pool
-  AddInt64, SubtractInt64, MultiplyInt64, DivideInt64, ModuloInt64, NegateInt64, ShiftLeftInt64, ShiftRightInt64,
+  AddInt64, SubtractInt64, MultiplyInt64, DivideInt64, ModuloInt64, NegateInt64, ShiftLeftInt64,
+  ShiftRightInt64,
   LoadGlobalElement, StoreGlobalElement,           // a: the array variable, b: its shape; the index
   LoadLocalElement, StoreLocalElement,             // (and the value) on the stack
   LoadGlobalElementAtLocal, LoadLocalElementAtLocal,  // c: the local holding the index
   Jump, JumpIfFalse, JumpIfTrue,                   // c: the target, in every jump
-  AndThen, OrElse,                                 // short circuit: keep the left value and jump, or drop it
+  AndThen, OrElse,                                 // short circuit: keep the left value and jump,
+                                                   // or drop it
   SCRIPT_COMPARISONS(SCRIPT_JUMP_UNLESS_INTEGER)
   SCRIPT_COMPARISONS(SCRIPT_JUMP_UNLESS_REAL)
   ForUpLocal, ForDownLocal, ForUpGlobal, ForDownGlobal,  // a: counter, b: limit; at the limit fall
                                                          // through, else step and jump to c
-  TryEnter,                                        // c: the handler, entered with the message pushed
+  TryEnter,                                        // c: the handler, entered with the message
   TryLeave,                                        // a: how many handlers end
   Raise,                                           // the message on top
   Call, CallHost, CallLibrary,                     // a: function, host function, library routine
-  FormatText,                                      // a: how many (value, type) pairs follow the format
+  FormatText,                                      // a: the (value, type) pairs after the format
   Return, Pop,
 };
 
-enum class ScriptComparison : std::uint8_t { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+enum class ScriptComparison : std::uint8_t {
+  Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual
+};
+// clang-format on
 
 struct ScriptInstruction {
   ScriptOp op;
@@ -143,8 +180,9 @@ struct ScriptFunction {
   std::string name;
   std::vector<ScriptParameter> parameters;
   ScriptType result = ScriptType::Void;
-  std::vector<ScriptType> locals;  // every slot after the parameters; Result comes first in a function
-  int entry = -1;                  // where its code starts; -1 until its body is compiled
+  std::vector<ScriptType>
+      locals;      // every slot after the parameters; Result comes first in a function
+  int entry = -1;  // where its code starts; -1 until its body is compiled
 };
 
 // What a host function receives: its arguments in declaration order; a var parameter's slot
@@ -158,7 +196,9 @@ struct ScriptArguments {
   const std::string& Text(std::size_t i) const { return values[i].text; }
   // The variable a var parameter stands for; a Single one keeps float precision when written.
   ScriptValue& Out(std::size_t i) const { return *values[i].reference; }
-  void SetOutInteger(std::size_t i, std::int64_t value) const { Out(i).integer = WrapScriptInteger(value); }
+  void SetOutInteger(std::size_t i, std::int64_t value) const {
+    Out(i).integer = WrapScriptInteger(value);
+  }
   void SetOutSingle(std::size_t i, float value) const { Out(i).real = value; }
 };
 
@@ -178,15 +218,15 @@ struct ScriptArrayShape {
 
 struct ScriptModule {
   std::vector<ScriptInstruction> code;
-  std::vector<int> rows;                  // each instruction's row in the source, for messages
+  std::vector<int> rows;  // each instruction's row in the source, for messages
   std::vector<double> reals;
   std::vector<std::string> texts;
   std::vector<ScriptFunction> functions;  // the main block is function 0
   std::vector<ScriptType> globals;
-  std::vector<int> globalPrototypes;      // each global's initial value in `prototypes`
+  std::vector<int> globalPrototypes;  // each global's initial value in `prototypes`
   std::vector<ScriptArrayShape> arrays;
-  std::vector<std::int64_t> wides;        // Int64 constants
-  std::vector<ScriptValue> prototypes;    // the initial value of each record and array type
+  std::vector<std::int64_t> wides;      // Int64 constants
+  std::vector<ScriptValue> prototypes;  // the initial value of each record and array type
 };
 
 }  // namespace Platform

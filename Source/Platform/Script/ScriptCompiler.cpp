@@ -2,9 +2,9 @@
 // function's declaration.
 #include "Platform/Script/ScriptCompiler.h"
 
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <cctype>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 
@@ -50,7 +50,8 @@ ScriptFunction ScriptCompilerPass::Declaration() {
       std::any_of(signature.parameters.begin(), signature.parameters.end(),
                   [&](const ScriptParameter& p) { return !builtIn(p.type); }))
     throw ScriptCompileError(place, "Host functions take and return built-in types only");
-  while (Accept(";")) {}  // a declaration may end in any number of semicolons, or none
+  while (Accept(";")) {
+  }  // a declaration may end in any number of semicolons, or none
   if (Peek().kind != ScriptTokenKind::End) Fail("end of declaration expected");
   return signature;
 }

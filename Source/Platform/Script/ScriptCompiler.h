@@ -3,11 +3,11 @@
 // table.
 #pragma once
 
-#include "Platform/Script/ScriptByteCode.h"
-#include "Platform/Script/ScriptLexer.h"
-
 #include <string>
 #include <vector>
+
+#include "Platform/Script/ScriptByteCode.h"
+#include "Platform/Script/ScriptLexer.h"
 
 namespace Platform {
 

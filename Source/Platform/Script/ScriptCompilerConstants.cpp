@@ -3,10 +3,10 @@
 // operators at Pascal's levels, Ord, Chr, Succ, Pred, Length, Low, High and casts to ordinal
 // types. Integers fold in 64 bits, as Free Pascal folds constants; the result is an Integer when
 // it fits and an Int64 otherwise, like a literal.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <algorithm>
 #include <iterator>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 

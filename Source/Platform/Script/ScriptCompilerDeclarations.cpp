@@ -1,8 +1,8 @@
 // Declarations: var, const and type sections, initial values, routine headers and bodies,
 // forward declarations and routines nested in others.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <utility>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 

@@ -1,8 +1,8 @@
 // Writing byte code: each instruction is folded with the one before it when a known pair appears
 // and no jump lands between them; loads, stores and conversions of values by their types.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <climits>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 

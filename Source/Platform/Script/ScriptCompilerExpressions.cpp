@@ -1,10 +1,10 @@
 // Expressions at Pascal's four levels of precedence, set membership, type casts, and the
 // selectors of array elements, record fields and String characters.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <algorithm>
 #include <climits>
 #include <iterator>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 
@@ -369,12 +369,9 @@ bool ScriptCompilerPass::DirectElement(const Symbol& array) {
   for (std::size_t at = at_; at < tokens_.size(); ++at) {
     const ScriptToken& token = tokens_[at];
     if (token.kind == ScriptTokenKind::End) return false;
-    if (IsWord(token, "[") || IsWord(token, "("))
-      ++depth;
-    else if (IsWord(token, "]") || IsWord(token, ")"))
-      --depth;
-    else if (depth == 1 && IsWord(token, ","))
-      return false;
+    if (IsWord(token, "[") || IsWord(token, "(")) ++depth;
+    else if (IsWord(token, "]") || IsWord(token, ")")) --depth;
+    else if (depth == 1 && IsWord(token, ",")) return false;
     if (depth == 0)
       return at + 1 < tokens_.size() && !IsWord(tokens_[at + 1], "[") &&
              !IsWord(tokens_[at + 1], ".");

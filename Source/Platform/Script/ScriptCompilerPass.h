@@ -7,20 +7,20 @@
 // built-in routines). Depends on the lexer, the byte code and the library table.
 #pragma once
 
-#include "Platform/Script/ScriptByteCode.h"
-#include "Platform/Script/ScriptCompilerSymbols.h"
-#include "Platform/Script/ScriptLexer.h"
-#include "Platform/Script/ScriptLibrary.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "Platform/Script/ScriptByteCode.h"
+#include "Platform/Script/ScriptCompilerSymbols.h"
+#include "Platform/Script/ScriptLexer.h"
+#include "Platform/Script/ScriptLibrary.h"
 
 namespace Platform::ScriptCompilation {
 

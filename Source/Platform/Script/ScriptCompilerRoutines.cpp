@@ -1,11 +1,10 @@
 // Calls of script and host functions, and the built-in routines: those written in place (Inc,
 // Dec, Chr, Ord, Succ, Pred, Low, High, Length, Format, SetLength, Delete, Insert) and the library
 // routines the machine calls, picked by their arguments' types.
-#include "Platform/Script/ScriptCompilerPass.h"
-
-#include "Platform/Script/ScriptLibrary.h"
-
 #include <tuple>
+
+#include "Platform/Script/ScriptCompilerPass.h"
+#include "Platform/Script/ScriptLibrary.h"
 
 namespace Platform::ScriptCompilation {
 
@@ -343,8 +342,7 @@ ScriptType ScriptCompilerPass::ChangingCall(const ScriptToken& name) {
       throw ScriptCompileError(place, "Dynamic array or String expected");
     integer();
     Expect(")");
-    if (array == ScriptType::String)
-      Emit(ScriptOp::CallLibrary, LibraryIndex("setlength"));
+    if (array == ScriptType::String) Emit(ScriptOp::CallLibrary, LibraryIndex("setlength"));
     else
       Emit(ScriptOp::SetLength, PrototypeOf(ElementOf(array)),
            static_cast<int>(CellsOf(ElementOf(array))));

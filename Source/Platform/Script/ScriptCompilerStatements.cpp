@@ -1,8 +1,8 @@
 // Statements: assignment (appending to a String in place), calls, if, while, repeat, for, case,
 // break, continue, exit, try..except, try..finally and raise.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <algorithm>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 
@@ -137,8 +137,7 @@ bool ScriptCompilerPass::FinallyFollows() const {
     if (token.text == "begin" || token.text == "try" || token.text == "case" ||
         token.text == "record")
       ++depth;
-    else if (token.text == "end" && --depth < 0)
-      return false;
+    else if (token.text == "end" && --depth < 0) return false;
     else if (depth == 0 && (token.text == "finally" || token.text == "except"))
       return token.text == "finally";
   }
@@ -411,12 +410,9 @@ bool ScriptCompilerPass::AppendAssignment(const Symbol& target) {
     ++terms;
     const ScriptToken& op = tokens_[at_ - 1];
     const ScriptType type = Term();
-    if (type == ScriptType::Char)
-      Emit(ScriptOp::AppendChar);
-    else if (type == ScriptType::String)
-      Emit(ScriptOp::AppendText);
-    else
-      FailOperator(op, ScriptType::String, type);
+    if (type == ScriptType::Char) Emit(ScriptOp::AppendChar);
+    else if (type == ScriptType::String) Emit(ScriptOp::AppendText);
+    else FailOperator(op, ScriptType::String, type);
   } while (Accept("+"));
   static const char* const continuing[] = {"=", "<>", "<", ">", "<=", ">=", "-", "or", "xor"};
   for (const char* word : continuing)
@@ -439,10 +435,8 @@ bool ScriptCompilerPass::AppendAssignment(const Symbol& target) {
                                                                    : ScriptOp::LoadIndirect;
   code[start].op = load;
   for (std::size_t i = static_cast<std::size_t>(start) + 1; i < code.size(); ++i) {
-    if (code[i].op == ScriptOp::AppendText)
-      code[i].op = ScriptOp::Concatenate;
-    else if (code[i].op == ScriptOp::AppendChar)
-      code[i].op = ScriptOp::ConcatenateChar;
+    if (code[i].op == ScriptOp::AppendText) code[i].op = ScriptOp::Concatenate;
+    else if (code[i].op == ScriptOp::AppendChar) code[i].op = ScriptOp::ConcatenateChar;
   }
   Store(target);
   return true;

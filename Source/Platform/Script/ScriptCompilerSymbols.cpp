@@ -1,8 +1,8 @@
 // Names in scope (locals, the enclosing routines', globals), the hints for unused variables, and
 // the slots of globals, locals and the compiler's hidden variables.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <algorithm>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 

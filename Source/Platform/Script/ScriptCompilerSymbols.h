@@ -3,14 +3,14 @@
 // byte code and the lexer's tokens.
 #pragma once
 
-#include "Platform/Script/ScriptByteCode.h"
-#include "Platform/Script/ScriptLexer.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Platform/Script/ScriptByteCode.h"
+#include "Platform/Script/ScriptLexer.h"
 
 namespace Platform::ScriptCompilation {
 

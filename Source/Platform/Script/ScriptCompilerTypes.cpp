@@ -1,10 +1,10 @@
 // The script's types: the built-in ones by name and range, records, static and dynamic arrays,
 // enumerations and named types, their names in messages, and which values assign to which.
-#include "Platform/Script/ScriptCompilerPass.h"
-
 #include <algorithm>
 #include <climits>
 #include <map>
+
+#include "Platform/Script/ScriptCompilerPass.h"
 
 namespace Platform::ScriptCompilation {
 

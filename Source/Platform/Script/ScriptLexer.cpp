@@ -26,10 +26,13 @@ class Lexer {
       const std::size_t start = at_;
       const char c = text_[at_];
       if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-        while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) Advance();
+        while (at_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_'))
+          Advance();
         token.kind = ScriptTokenKind::Name;
         token.spelling = text_.substr(start, at_ - start);
-        for (char letter : token.spelling) token.text += static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        for (char letter : token.spelling)
+          token.text += static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
       } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '$') {
         ReadNumber(token);
       } else if (c == '\'' || c == '#') {
@@ -41,7 +44,8 @@ class Lexer {
         for (const char* pair : pairs)
           if (text_.compare(at_, 2, pair) == 0) token.text = pair;
         if (std::string("+-*/=<>()[];:,.^@").find(c) == std::string::npos)
-          throw ScriptCompileError(place_, std::string("Illegal character in input file: '") + c + "'");
+          throw ScriptCompileError(place_,
+                                   std::string("Illegal character in input file: '") + c + "'");
         for (std::size_t i = 0; i < token.text.size(); ++i) Advance();
         token.spelling = token.text;
       }
@@ -92,14 +96,17 @@ class Lexer {
       while (at_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[at_]))) Advance();
       token.kind = ScriptTokenKind::Integer;
       token.spelling = text_.substr(start, at_ - start);
-      const auto [end, error] = std::from_chars(text_.data() + start + 1, text_.data() + at_, token.integer, 16);
-      if (error != std::errc() || end == text_.data() + start + 1) throw ScriptCompileError(place, "Invalid number: " + token.spelling);
+      const auto [end, error] =
+          std::from_chars(text_.data() + start + 1, text_.data() + at_, token.integer, 16);
+      if (error != std::errc() || end == text_.data() + start + 1)
+        throw ScriptCompileError(place, "Invalid number: " + token.spelling);
       return;
     }
     bool real = false;
     while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) Advance();
     // A '.' followed by a digit makes a real; "1..5" stays an integer and a range.
-    if (at_ + 1 < text_.size() && text_[at_] == '.' && std::isdigit(static_cast<unsigned char>(text_[at_ + 1]))) {
+    if (at_ + 1 < text_.size() && text_[at_] == '.' &&
+        std::isdigit(static_cast<unsigned char>(text_[at_ + 1]))) {
       real = true;
       Advance();
       while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) Advance();
@@ -110,7 +117,8 @@ class Lexer {
       if (look < text_.size() && std::isdigit(static_cast<unsigned char>(text_[look]))) {
         real = true;
         while (at_ < look) Advance();
-        while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) Advance();
+        while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+          Advance();
       }
     }
     token.spelling = text_.substr(start, at_ - start);
@@ -135,17 +143,20 @@ class Lexer {
         const ScriptSourcePlace place = place_;
         Advance();
         const std::size_t digits = at_;
-        while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_]))) Advance();
+        while (at_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at_])))
+          Advance();
         int code = 0;
         const auto [end, error] = std::from_chars(text_.data() + digits, text_.data() + at_, code);
-        if (error != std::errc() || code > 255) throw ScriptCompileError(place, "Invalid character code");
+        if (error != std::errc() || code > 255)
+          throw ScriptCompileError(place, "Invalid character code");
         token.text += static_cast<char>(code);
         continue;
       }
       const ScriptSourcePlace opened = place_;
       Advance();
       for (;;) {
-        if (at_ >= text_.size() || text_[at_] == '\n') throw ScriptCompileError(opened, "String exceeds line");
+        if (at_ >= text_.size() || text_[at_] == '\n')
+          throw ScriptCompileError(opened, "String exceeds line");
         if (text_[at_] == '\'') {
           if (at_ + 1 < text_.size() && text_[at_ + 1] == '\'') {
             token.text += '\'';
@@ -170,10 +181,13 @@ class Lexer {
 
 }  // namespace
 
-std::vector<ScriptToken> SplitScriptTokens(const std::string& source) { return Lexer(source).Run(); }
+std::vector<ScriptToken> SplitScriptTokens(const std::string& source) {
+  return Lexer(source).Run();
+}
 
 std::string ScriptMessageLine(const char* kind, ScriptSourcePlace place, const std::string& text) {
-  return std::string("[") + kind + "] (" + std::to_string(place.row) + ":" + std::to_string(place.column) + "): " + text;
+  return std::string("[") + kind + "] (" + std::to_string(place.row) + ":" +
+         std::to_string(place.column) + "): " + text;
 }
 
 }  // namespace Platform

@@ -28,7 +28,7 @@ enum class ScriptTokenKind { Name, Integer, Real, Text, Symbol, End };
 
 struct ScriptToken {
   ScriptTokenKind kind = ScriptTokenKind::End;
-  std::string text;  // names in lower case, symbols as written, a literal's characters
+  std::string text;      // names in lower case, symbols as written, a literal's characters
   std::string spelling;  // as written in the source
   std::int64_t integer = 0;
   double real = 0;

@@ -252,8 +252,7 @@ const ScriptLibraryRoutine routines[] = {
     {"strtofloat", {T::String}, T::Double, StrToFloat},
     {"delete", {T::String, T::Integer, T::Integer}, T::Void, Delete, F::Changing},
     {"insert", {T::String, T::String, T::Integer}, T::Void, Insert, F::Changing, InsertBytes},
-    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength, F::Changing,
-     SetTextLengthBytes},
+    {"setlength", {T::String, T::Integer}, T::Void, SetTextLength, F::Changing, SetTextLengthBytes},
     {"stringofchar", {T::Char, T::Integer}, T::String, StringOfChar, F::Values, StringOfCharBytes},
     {"random", {T::Integer}, T::Integer, RandomBelow},
     {"random", {}, T::Double, RandomReal},
@@ -449,12 +448,9 @@ std::string FormatScriptText(const std::string& format, const ScriptValue* argum
         break;
       }
       case 's':
-        if (type == ScriptType::String)
-          piece = value.text;
-        else if (type == ScriptType::Char)
-          piece.assign(1, static_cast<char>(value.integer));
-        else
-          fail();
+        if (type == ScriptType::String) piece = value.text;
+        else if (type == ScriptType::Char) piece.assign(1, static_cast<char>(value.integer));
+        else fail();
         if (precision >= 0 && precision < static_cast<int>(piece.size()))
           piece.resize(static_cast<std::size_t>(precision));
         break;

@@ -3,13 +3,13 @@
 // code's values only.
 #pragma once
 
-#include "Platform/Script/ScriptByteCode.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string_view>
+
+#include "Platform/Script/ScriptByteCode.h"
 
 namespace Platform {
 

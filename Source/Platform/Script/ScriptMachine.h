@@ -4,12 +4,12 @@
 // the library table.
 #pragma once
 
-#include "Platform/Script/ScriptByteCode.h"
-
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "Platform/Script/ScriptByteCode.h"
 
 namespace Platform {
 
@@ -82,9 +82,9 @@ class ScriptMachine {
   int top_ = 0;
   int failedAt_ = -1;  // the instruction whose error ended the last call
   std::size_t memoryBudget_ = kDefaultMemoryBudget;
-  std::size_t memoryBaseline_ = 0;   // the globals' first values
-  std::size_t memoryHeld_ = 0;       // beyond the baseline at the last count
-  std::size_t memoryGrown_ = 0;      // charged since then
+  std::size_t memoryBaseline_ = 0;           // the globals' first values
+  std::size_t memoryHeld_ = 0;               // beyond the baseline at the last count
+  std::size_t memoryGrown_ = 0;              // charged since then
   std::vector<std::size_t> prototypeBytes_;  // what a copy of each prototype takes
   long long stepBudget_ = kDefaultStepBudget;
   int depthLimit_ = kDefaultDepthLimit;
