@@ -302,10 +302,11 @@ class GfxDevice {
   // Draws vertices from the caller's memory; stream 0 is unset afterwards, as Direct3D does.
   GfxResult DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
                             const void* vertexData, std::uint32_t vertexStride);
-  // Draws stage 0's texture in `quads` one after another with their blends onto a render target
-  // holding `start` everywhere, in one pass with the picture of the separate draws
+  // Draws stage 0's texture in white `quads` one after another with their blends onto a render
+  // target holding `start` everywhere, in one pass with the picture of the separate draws
   // (GfxBlendFold.h). Fails and draws nothing when a quad does not land as a rectangle, for
-  // more than kGfxMaxFoldQuads quads or a quad repeated more than kGfxMaxFoldRepeats times.
+  // more than kGfxMaxFoldQuads quads or a quad repeated more than kGfxMaxFoldRepeats times,
+  // and unless stage 0 alone runs, giving its texel, without alpha test or fog.
   GfxResult DrawBlendFold(const std::vector<GfxFoldQuad>& quads, GfxColor start);
   // Returns when GL has carried out everything asked of it so far, so a clock sees its work.
   void Finish();
@@ -319,6 +320,7 @@ class GfxDevice {
                          const GfxVertexLayout& layout, const void* vertexData,
                          std::uint32_t startVertex, std::uint32_t stride, bool indexed = false,
                          std::uint32_t startIndex = 0);
+  bool DrawsPlainTexels() const;
   std::unique_ptr<GfxPipeline> pipeline_;
 };
 

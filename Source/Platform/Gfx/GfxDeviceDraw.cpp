@@ -82,10 +82,30 @@ GfxResult GfxDevice::DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primit
   return DrawVertices(type, vertices, layout, vertexData, 0, vertexStride);
 }
 
+// Stage 0 gives the texel as it is (a white quad's diffuse times the texel, or the texel alone),
+// no later stage runs, and neither alpha test nor fog changes a fragment.
+bool GfxDevice::DrawsPlainTexels() const {
+  const auto stage = [this](std::uint32_t index, GfxTextureStageState state) {
+    return GetTextureStageState(index, state);
+  };
+  const auto plain = [&](GfxTextureStageState op, GfxTextureStageState arg1) {
+    const std::uint32_t value = stage(0, op);
+    return (value == static_cast<std::uint32_t>(GfxTextureOp::Modulate) ||
+            value == static_cast<std::uint32_t>(GfxTextureOp::SelectArg1)) &&
+           stage(0, arg1) == kGfxArgTexture;
+  };
+  return plain(GfxTextureStageState::ColorOp, GfxTextureStageState::ColorArg1) &&
+         plain(GfxTextureStageState::AlphaOp, GfxTextureStageState::AlphaArg1) &&
+         stage(1, GfxTextureStageState::ColorOp) ==
+             static_cast<std::uint32_t>(GfxTextureOp::Disable) &&
+         GetRenderState(GfxRenderState::AlphaTestEnable) == 0 &&
+         GetRenderState(GfxRenderState::FogEnable) == 0;
+}
+
 GfxResult GfxDevice::DrawBlendFold(const std::vector<GfxFoldQuad>& quads, GfxColor start) {
   const GfxBaseTexture* texture = textures_[0];
   if (quads.empty() || quads.size() > kGfxMaxFoldQuads || renderTarget_ == nullptr ||
-      texture == nullptr || texture->Kind() == GfxTextureKind::Cube) {
+      texture == nullptr || texture->Kind() == GfxTextureKind::Cube || !DrawsPlainTexels()) {
     return GfxResult::InvalidCall;
   }
   for (const GfxFoldQuad& quad : quads) {
