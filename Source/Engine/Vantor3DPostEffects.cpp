@@ -6,6 +6,7 @@
 
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGUI.h"
+#include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DRenderTarget.h"
 #include "Engine/Vantor3DTextureStage.h"
 #include "Engine/Vantor3DTextures.h"
@@ -53,10 +54,7 @@ Platform::GfxFoldQuad TVantor3D_PostFXGlow::FoldQuad(float x, float y, float wid
 
 bool TVantor3D_PostFXGlow::DrawInOnePass(const std::vector<Platform::GfxFoldQuad>& quads,
                                          const TVantor3D_RenderTarget& target) const {
-  Platform::GfxDevice* device = engine_.Screen->Device();
-  return device != nullptr &&
-         device->DrawBlendFold(quads, Base::PackColor(target.ClearColor)) ==
-             Platform::GfxResult::Ok;
+  return engine_.Render->DrawBlendFold(quads, Base::PackColor(target.ClearColor));
 }
 
 bool TVantor3D_PostFXGlow::BrightenInOnePass(std::int32_t screenTexture,

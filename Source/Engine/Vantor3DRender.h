@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Engine/Vantor3DFrameProfile.h"
 #include "Engine/Vantor3DUtils.h"
+#include "Platform/Gfx/GfxBlendFold.h"
 #include "Platform/Gfx/GfxTypes.h"
 
 class TSarvoScreen;
@@ -84,6 +86,9 @@ class TVantor3D_Render {
   // A triangle list of vertices already placed in world space, in one draw call (the GUI's and
   // the fonts' batches), its texture sampled clamped at the edges.
   void DrawTriangles(const TNormalVertex* vertices, std::uint32_t vertexCount);
+  // Quads of DrawTriangles (world space) in one pass with the picture of drawing them one after
+  // another with their blends (the device's blend fold); false when the device cannot.
+  bool DrawBlendFold(const std::vector<Platform::GfxFoldQuad>& quads, Platform::GfxColor start);
   // One emitter's live particles by particle type: sprites, lines and ribbons stream through the
   // particle stream, as many per draw as it holds; mesh particles are mesh items.
   void RenderEmitter(int index);

@@ -133,6 +133,19 @@ void TVantor3D_Render::DrawTriangles(const TNormalVertex* vertices, std::uint32_
   triangleCount_ += static_cast<std::int32_t>(vertexCount / 3);
 }
 
+bool TVantor3D_Render::DrawBlendFold(const std::vector<Platform::GfxFoldQuad>& quads,
+                                     Platform::GfxColor start) {
+  Platform::GfxDevice* device = Device();
+  if (!device) return false;
+  device->SetTransform(Platform::GfxTransformState::World, TMatrix{});
+  // Sampled as DrawTriangles samples the same quads.
+  const TStageAddressing found = AddressingOf(*device);
+  SetAddressing(*device, {kClamp, kClamp});
+  const bool drawn = device->DrawBlendFold(quads, start) == Platform::GfxResult::Ok;
+  SetAddressing(*device, found);
+  return drawn;
+}
+
 void TVantor3D_Render::RenderOverlays() {
   Report(rpOverlays);
   if (options_.OctreeView) {

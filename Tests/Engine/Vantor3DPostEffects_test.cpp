@@ -174,10 +174,20 @@ TEST_F(GlowTest, TheTargetsComeBackAfterASceneClearAndADeviceReset) {
 }
 
 // The brighten and the spread in one pass each give the picture of their quads drawn one by one:
-// both targets and the screen within 2 per channel at every pixel, with fewer draws.
+// both targets and the screen within 2 per channel at every pixel, with fewer draws. A white band
+// along the top edge over the black bottom edge shows whether the edges are sampled alike.
 TEST_F(GlowTest, OnePassStepsGiveThePictureOfTheQuadsDrawnOneByOne) {
   for (const auto& [brighten, blur] : {std::pair{8, 2}, {0, 2}, {2, 5}, {8, 0}, {1, 1}, {20, 1}}) {
     Start(800, 600);
+    engine->Render->OnPass = [this](TVantor3D_Render::TPass pass) {
+      if (pass != TVantor3D_Render::rpOverlays) return;
+      DrawPatches(800, 600);
+      Platform::GfxDevice& device = *engine->Screen->Device();
+      device.SetRenderState(Platform::GfxRenderState::ScissorTestEnable, 1);
+      device.SetScissorRect({0, 0, 800, 6});
+      device.Clear(Platform::kGfxClearTarget, Platform::GfxPackColor(255, 255, 255, 255), 1, 0);
+      device.SetRenderState(Platform::GfxRenderState::ScissorTestEnable, 0);
+    };
     GlowOn(brighten, blur);
     Platform::GfxDevice& device = *engine->Screen->Device();
     std::array<Platform::GfxPixels, 3> pictures[2];
