@@ -58,6 +58,23 @@ TEST(VideoDecoder, ConvertsIntoRowsOfTheGivenPitch) {
   EXPECT_EQ(texels[32 * 4], 0x11) << "the bytes after a row's texels are left alone";
 }
 
+// libswscale writes rows in blocks of texels; a width of part of a block must not write past the
+// end of rows packed tightly, as a frame texture's are.
+TEST(VideoDecoder, ConvertsEveryWidthWithinItsRows) {
+  constexpr std::size_t kGuard = 256;
+  for (const int width : {2, 14, 24, 30, 40, 62, 32, 64}) {
+    VideoDecoder decoder(FileOfBytes(SolidColorVideo(width, 16, 1, 10)));
+    ASSERT_TRUE(decoder.Advance()) << width;
+    const std::size_t used = static_cast<std::size_t>(width) * 16 * 4;
+    std::vector<std::uint8_t> texels(used + kGuard, 0xA5);
+    ASSERT_TRUE(decoder.ConvertFrame(texels.data(), width * 4));
+    EXPECT_TRUE(TexelShowsFrame(texels, width * 4, width - 1, 15, 0)) << width;
+    EXPECT_EQ(std::count(texels.begin() + static_cast<std::ptrdiff_t>(used), texels.end(), 0xA5),
+              static_cast<std::ptrdiff_t>(kGuard))
+        << width << ": written past the last row";
+  }
+}
+
 TEST(VideoDecoder, RewindDecodesTheFirstFrameAheadAgain) {
   VideoDecoder decoder(FileOfBytes(SolidColorVideo(32, 16, 5, 10)));
   while (decoder.Advance()) {

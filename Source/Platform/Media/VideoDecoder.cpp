@@ -8,9 +8,11 @@ extern "C" {
 }
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "Platform/Media/MediaInput.h"
 #include "Platform/Media/StreamDecoding.h"
@@ -25,6 +27,9 @@ constexpr int kMaxPacketsPerFrame = 512;
 // Frames wider or taller than this are refused: a frame texture of that size would take hundreds
 // of megabytes.
 constexpr int kMaxSide = 4096;
+// libswscale writes a row of texels in blocks of up to this many, so a row of any other width
+// runs on past its end, and the last row past the caller's buffer.
+constexpr int kConversionBlock = 16;
 // What one frame's decode may read: two uncompressed frames of eight bytes a texel, and this
 // much besides; a stream that needs more is junk, and ends there.
 constexpr std::uint64_t kFrameReadSlack = 8ull << 20;
@@ -71,6 +76,7 @@ struct VideoDecoder::State {
 
   // The caller's thread alone (the size and frame duration do not change after opening).
   SwsContext* scaler = nullptr;
+  std::vector<std::uint8_t> paddedRows;  // rows of whole blocks, for widths of part of one
   AVFrame* shown = nullptr;
   Slot ahead;
   bool hasShown = false;
@@ -230,9 +236,22 @@ bool VideoDecoder::ConvertFrame(std::uint8_t* texels, int pitch) {
                                   static_cast<AVPixelFormat>(frame->format), Width(), Height(),
                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!s.scaler) return false;
-  std::uint8_t* planes[4] = {texels, nullptr, nullptr, nullptr};
-  const int pitches[4] = {pitch, 0, 0, 0};
+  const int rowBytes = Width() * 4;
+  const bool wholeBlocks = Width() % kConversionBlock == 0;
+  const int convertedPitch =
+      wholeBlocks ? pitch : (Width() / kConversionBlock + 1) * kConversionBlock * 4;
+  if (!wholeBlocks)
+    s.paddedRows.resize(static_cast<std::size_t>(convertedPitch) *
+                        static_cast<std::size_t>(Height()));
+  std::uint8_t* planes[4] = {wholeBlocks ? texels : s.paddedRows.data(), nullptr, nullptr, nullptr};
+  const int pitches[4] = {convertedPitch, 0, 0, 0};
   sws_scale(s.scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+  if (!wholeBlocks) {
+    for (int y = 0; y < Height(); ++y)
+      std::memcpy(texels + static_cast<std::ptrdiff_t>(y) * pitch,
+                  s.paddedRows.data() + static_cast<std::ptrdiff_t>(y) * convertedPitch,
+                  static_cast<std::size_t>(rowBytes));
+  }
   return true;
 }
 
