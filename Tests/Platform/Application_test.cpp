@@ -415,6 +415,20 @@ TEST_F(ApplicationLoopTest, AnExceptionWhileMessagesRunIsShownAndTheCallerGoesOn
       testing::ExitedWithCode(0), "Zindar: Socket handler failed");
 }
 
+TEST_F(ApplicationLoopTest, AnExceptionOutOfTheFirstShowIsShownAndShowReturns) {
+  EXPECT_EXIT(
+      {
+        Application::Instance().SetTitle("Zindar");
+        RecordingForm recording;
+        recording.form.OnShow = [] { throw std::runtime_error("Start-up failed"); };
+        recording.form.Show();  // returns, not throws
+        const bool visible = !(SDL_GetWindowFlags(Platform::SdlWindowOf(
+                                   recording.form.Handle())) & SDL_WINDOW_HIDDEN);
+        std::exit(visible ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "Zindar: Start-up failed");
+}
+
 TEST_F(ApplicationLoopTest, AnExceptionInTheLoopIsShownAndTheLoopGoesOn) {
   EXPECT_EXIT(
       {

@@ -184,7 +184,9 @@ void Form::Show() {
   ShowWindow(window_);
   if (shown_) return;
   shown_ = true;
-  if (OnShow) OnShow();
+  // The first show is a window event like any other: an exception out of its handler is shown
+  // by the application's handler rather than ending the program before its loop runs.
+  if (OnShow) Application::Instance().RunShowingExceptions(OnShow);
 }
 
 // Each title change is a request to the window system, and the game sets its caption every
@@ -401,24 +403,25 @@ bool Application::RunDueTimers() {
 // As in Run(), an exception out of a handler is shown and the rest still runs: a map load that
 // lets messages run between its lines is not ended by one of them.
 bool Application::ProcessMessages() {
-  const auto showingExceptions = [this](const auto& work) {
-    try {
-      work();
-    } catch (const std::exception& error) {
-      HandleException(error);
-    }
-  };
-  showingExceptions([this] {
+  RunShowingExceptions([this] {
     while (DispatchPendingEvent()) {
     }
   });
-  showingExceptions([this] { RunDueTimers(); });
-  showingExceptions([this] { DispatchEventSources(); });
+  RunShowingExceptions([this] { RunDueTimers(); });
+  RunShowingExceptions([this] { DispatchEventSources(); });
   return !terminated_;
 }
 
 void Application::HandleException(const std::exception& error) {
   ShowMessageBox(title_, error.what(), MessageKind::Error, MessageButtons::Ok);
+}
+
+void Application::RunShowingExceptions(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    HandleException(error);
+  }
 }
 
 void Application::WaitForMessage() {

@@ -137,6 +137,8 @@ class Application {
   // The default exception handler: an error box with the exception's message, captioned with the
   // application's title.
   void HandleException(const std::exception& error);
+  // Runs one handler; an exception out of it goes to HandleException instead of the caller.
+  void RunShowingExceptions(const std::function<void()>& handler);
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
 
