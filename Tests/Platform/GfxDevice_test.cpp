@@ -125,6 +125,22 @@ TEST_F(GfxDeviceTest, ClearKeepsToTheViewportCountedFromTheTop) {
   ExpectRgbaNear(pixels, 5, kHeight - 1, {0, 0, 255, 255}, 1);
 }
 
+// A depth clear may take the stencil along only while no draw can have tested it: once the
+// stencil test has been on, clearing depth leaves the stencil values as they were.
+TEST_F(GfxDeviceTest, ClearingDepthKeepsTheStencilOnceTheStencilTestWasOn) {
+  GfxDevice& device = MakeDevice();
+  ASSERT_EQ(device.Clear(kGfxClearZBuffer | kGfxClearStencil, 0, 1.0f, 7), GfxResult::Ok);
+  ASSERT_EQ(device.SetRenderState(GfxRenderState::StencilEnable, 1), GfxResult::Ok);
+  ASSERT_EQ(device.SetRenderState(GfxRenderState::StencilEnable, 0), GfxResult::Ok);
+  ASSERT_EQ(device.Clear(kGfxClearZBuffer, 0, 0.5f, 0), GfxResult::Ok);
+  GLubyte stencil = 0;
+  GLfloat depth = 0;
+  glReadPixels(3, 3, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+  glReadPixels(3, 3, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_EQ(stencil, 7);
+  EXPECT_NEAR(depth, 0.5f, 1e-3f);
+}
+
 TEST_F(GfxDeviceTest, ClearKeepsToTheScissorRectOnlyWhileTheTestIsOn) {
   GfxDevice& device = MakeDevice();
   device.Clear(kGfxClearTarget, 0xFF000000, 1.0f, 0);

@@ -498,7 +498,12 @@ GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::ui
   GLbitfield bits = 0;
   if ((flags & kGfxClearTarget) != 0) bits |= GL_COLOR_BUFFER_BIT;
   if ((flags & kGfxClearZBuffer) != 0) bits |= GL_DEPTH_BUFFER_BIT;
-  if ((flags & kGfxClearStencil) != 0) bits |= GL_STENCIL_BUFFER_BIT;
+  // Clearing depth alone in a combined depth-stencil buffer keeps the stencil bits, which a
+  // software rasterizer does value by value; until a draw has tested stencil its values are
+  // never seen, so the whole buffer is cleared in one fill.
+  if ((flags & kGfxClearStencil) != 0 || ((flags & kGfxClearZBuffer) != 0 && !stencilUsed_)) {
+    bits |= GL_STENCIL_BUFFER_BIT;
+  }
   glClear(bits);
   return GfxResult::Ok;
 }
@@ -553,6 +558,7 @@ GfxResult GfxDevice::SetRenderState(GfxRenderState state, std::uint32_t value) {
   if (index >= kGfxRenderStateSlots) return GfxResult::InvalidCall;
   if (!CountChange(renderStates_[index] != value)) return GfxResult::Ok;
   renderStates_[index] = value;
+  if (state == GfxRenderState::StencilEnable && value != 0) stencilUsed_ = true;
   fixedStateDirty_ = true;
   dirtyUniforms_ |= GfxUniformRangesOf(state);
   dirtyKeyParts_ |= GfxShaderKeyPartsOf(state);

@@ -235,6 +235,7 @@ class GfxDevice {
   GfxPresentParameters parameters_;
   bool fullScreenActive_ = false;
   bool lost_ = false;
+  bool stencilUsed_ = false;  // the stencil test was ever on: its values may matter
   bool inScene_ = false;
 
   // The window's framebuffer as GL made it: whether its pixel format can be the back buffer's,
