@@ -97,11 +97,17 @@ void ScriptMachine::Recount(std::size_t bytes, int top) {
   std::size_t held = 0;
   for (const ScriptValue& global : globals_) held += ValueBytes(global);
   for (int slot = 0; slot < top; ++slot) held += ValueBytes(stack_[static_cast<std::size_t>(slot)]);
-  memoryHeld_ = held > memoryBaseline_ ? held - memoryBaseline_ : 0;
-  memoryGrown_ = bytes;
-  if (memoryHeld_ + bytes > memoryBudget_)
+  const std::size_t beyond = held > memoryBaseline_ ? held - memoryBaseline_ : 0;
+  memoryRoom_ = static_cast<std::int64_t>(memoryBudget_) - static_cast<std::int64_t>(beyond) -
+                static_cast<std::int64_t>(bytes);
+  if (memoryRoom_ < 0)
     throw ScriptAbort("Script memory budget of " + std::to_string(memoryBudget_ >> 20) +
                       " MB exceeded");
+}
+
+void ScriptMachine::SetMemoryBudget(std::size_t bytes) {
+  memoryRoom_ += static_cast<std::int64_t>(bytes) - static_cast<std::int64_t>(memoryBudget_);
+  memoryBudget_ = bytes;
 }
 
 void ScriptMachine::FreeAbove(int top) {
@@ -191,7 +197,7 @@ ScriptCallResult ScriptMachine::Call(int index, std::span<const ScriptValue> arg
 
 namespace {
 
-[[noreturn]] void StackOverflow() { throw ScriptRuntimeError("Stack overflow"); }
+[[noreturn, gnu::cold]] void StackOverflow() { throw ScriptRuntimeError("Stack overflow"); }
 
 std::int64_t Divide(std::int64_t left, std::int64_t right) {
   if (right == 0) throw ScriptRuntimeError("Division by zero");

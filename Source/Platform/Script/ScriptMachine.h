@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ class ScriptMachine {
   void SetStepBudget(long long steps) { stepBudget_ = steps; }
   void SetDepthLimit(int depth) { depthLimit_ = depth; }
   // Bytes of strings and arrays the script may hold beyond its global variables' first values.
-  void SetMemoryBudget(std::size_t bytes) { memoryBudget_ = bytes; }
+  void SetMemoryBudget(std::size_t bytes);
 
  private:
   struct Frame {
@@ -64,11 +65,12 @@ class ScriptMachine {
   // Counts `bytes` that an instruction is about to take while the slots below `top` are in use;
   // when the count passes the budget, Recount measures what the script holds.
   void Charge(std::size_t bytes, int top) {
-    memoryGrown_ += bytes;
-    if (memoryHeld_ + memoryGrown_ > memoryBudget_) Recount(bytes, top);
+    memoryRoom_ -= static_cast<std::int64_t>(bytes);
+    if (memoryRoom_ < 0) [[unlikely]]
+      Recount(bytes, top);
   }
-  void Recount(std::size_t bytes, int top);
-  [[noreturn]] void StepsSpent(int pc);
+  [[gnu::cold]] void Recount(std::size_t bytes, int top);
+  [[noreturn, gnu::cold]] void StepsSpent(int pc);
   // Frees what the slots from `top` up still hold from earlier calls and instructions.
   void FreeAbove(int top);
 
@@ -82,9 +84,9 @@ class ScriptMachine {
   int top_ = 0;
   int failedAt_ = -1;  // the instruction whose error ended the last call
   std::size_t memoryBudget_ = kDefaultMemoryBudget;
-  std::size_t memoryBaseline_ = 0;           // the globals' first values
-  std::size_t memoryHeld_ = 0;               // beyond the baseline at the last count
-  std::size_t memoryGrown_ = 0;              // charged since then
+  std::size_t memoryBaseline_ = 0;  // the globals' first values
+  // The budget less what the script held at the last count and what was charged since.
+  std::int64_t memoryRoom_ = kDefaultMemoryBudget;
   std::vector<std::size_t> prototypeBytes_;  // what a copy of each prototype takes
   long long stepBudget_ = kDefaultStepBudget;
   int depthLimit_ = kDefaultDepthLimit;
