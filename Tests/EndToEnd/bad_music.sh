@@ -8,22 +8,16 @@ run_dir=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# The sanitizers' shadow memory and quarantine come on top of what the program itself takes.
-ceiling_kb=600000
-if ldd "$run_dir/zindar-headless" | grep -q libasan; then ceiling_kb=1600000; fi
+source "$(dirname "$0")/Support/peak_memory.sh"
+ceiling_kb=$(peak_ceiling_kb "$run_dir/zindar-headless")
 
 cp -r "$run_dir" "$work/base"
 theme=$work/base/Music/Theme.flac
 [ -f "$theme" ] || fail "no Music/Theme.flac in the runnable tree"
 
 # Runs the program with the menu's GAME button clicked and prints its peak memory in KB.
-run_with_peak() {
-  python3 -c '
-import resource, subprocess, sys
-code = subprocess.run(sys.argv[1:], timeout=120).returncode
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
-sys.exit(code)' "$work/base/zindar-headless" --base "$work/base" --frames 40 \
+run_game_with_peak() {
+  run_with_peak "$work/base/zindar-headless" --base "$work/base" --frames 40 \
     --at 30:click:20,93 --dump "$work/d.txt"
 }
 
@@ -37,7 +31,7 @@ for kind in junk empty text declares-2GB; do
       printf '\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0' >> "$theme"
       printf 'data\xc0\xff\xff\x7f' >> "$theme" ;;
   esac
-  peak=$(run_with_peak) || fail "$kind: the runner failed"
+  peak=$(run_game_with_peak) || fail "$kind: the runner failed"
   [ "$peak" -lt "$ceiling_kb" ] || fail "$kind: peak memory $peak KB"
   grep -q -x -F "ERROR> Error loading file: $theme" "$work/d.txt" ||
     fail "$kind: no \"Error loading file\" line"

@@ -9,6 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/Support/peak_memory.sh"
+ceiling_kb=$(peak_ceiling_kb "$run_dir/zindar-headless")
 
 cp -r "$run_dir" "$work/base"
 base=$work/base
@@ -31,14 +33,12 @@ main_block_loads PingB 'Maps\PingA.map' > "$base/Maps/PingB.map"
 # Runs the map with level scripts on; answers the peak resident size in kilobytes.
 run_map() {
   local name=$1
-  /usr/bin/time -v -o "$work/$name.time" timeout 120 "$run_dir/zindar-headless" --base "$base" \
-    --option 11=1 --map "Maps\\$name.map" --frames 10 --dump "$work/$name.txt" ||
-    fail "the runner failed on $name.map"
-  sed -n 's/^\tMaximum resident set size (kbytes): //p' "$work/$name.time"
+  run_with_peak "$run_dir/zindar-headless" --base "$base" --option 11=1 --map "Maps\\$name.map" \
+    --frames 10 --dump "$work/$name.txt" || fail "the runner failed on $name.map"
 }
 
 peak=$(run_map Recurse)
-[ "$peak" -lt 600000 ] || fail "Recurse.map peaked at $peak KB"
+[ "$peak" -lt "$ceiling_kb" ] || fail "Recurse.map peaked at $peak KB"
 grep -q -F -x 'LOG> (Script Recurse): loads Maps\Recurse.map' "$work/Recurse.txt" ||
   fail "the level script did not run"
 [ "$(grep -c -F 'LOG> Map file loaded: Maps\Recurse.map' "$work/Recurse.txt")" -eq 1 ] ||
@@ -48,7 +48,7 @@ grep -q -F -x 'ERROR> EngineLoadMap(Maps\Recurse.map) in script "Recurse" refuse
 
 # A frame's RUN may load a map: PingB loads once, and its own request for PingA is refused.
 peak=$(run_map PingA)
-[ "$peak" -lt 600000 ] || fail "PingA.map peaked at $peak KB"
+[ "$peak" -lt "$ceiling_kb" ] || fail "PingA.map peaked at $peak KB"
 for map in PingA PingB; do
   [ "$(grep -c -F -x "LOG> Map file loaded: Maps\\$map.map" "$work/PingA.txt")" -eq 1 ] ||
     fail "$map.map was not loaded exactly once"

@@ -9,6 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/Support/peak_memory.sh"
+ceiling_kb=$(peak_ceiling_kb "$run_dir/zindar-headless")
 
 mkdir -p "$work/base/Maps"
 script_map() {
@@ -26,21 +28,20 @@ script_map Hoarding 'var kept: array of String;' 'function RUN(dt: Single): Inte
 # Runs the map with level scripts on; answers the peak resident size in kilobytes.
 run_map() {
   local name=$1
-  /usr/bin/time -v -o "$work/$name.time" timeout 120 "$run_dir/zindar-headless" \
-    --base "$work/base" --option 11=1 --map "Maps\\$name.map" --frames 100 \
-    --dump "$work/$name.txt" || fail "the runner failed on $name.map"
-  sed -n 's/^\tMaximum resident set size (kbytes): //p' "$work/$name.time"
+  run_with_peak "$run_dir/zindar-headless" --base "$work/base" --option 11=1 \
+    --map "Maps\\$name.map" --frames 100 --dump "$work/$name.txt" ||
+    fail "the runner failed on $name.map"
 }
 
 for case in 'Doubling:5' 'Hoarding:5'; do
   name=${case%%:*}
   row=${case##*:}
   peak=$(run_map "$name")
-  [ "$peak" -lt 600000 ] || fail "$name.map peaked at $peak KB"
+  [ "$peak" -lt "$ceiling_kb" ] || fail "$name.map peaked at $peak KB"
   grep -q -F -x "ERROR> Script \"$name\", row $row: Script memory budget of 64 MB exceeded" \
     "$work/$name.txt" || fail "no cause line for $name.map"
-  grep -A1 -F "ERROR> Script \"$name\", row" "$work/$name.txt" |
-    grep -q -F -x "ERROR> Runtime error in script \"$name\"" ||
+  grep -A1 -F "ERROR> Script \"$name\", row" "$work/$name.txt" > "$work/$name.cause" || true
+  grep -q -F -x "ERROR> Runtime error in script \"$name\"" "$work/$name.cause" ||
     fail "no runtime error line after the cause for $name.map"
 done
 ! grep -q -F 'never here' "$work/Doubling.txt" || fail "the doubling script went on"
