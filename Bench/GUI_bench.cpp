@@ -42,7 +42,8 @@ void BM_OpenConsoleFrame(benchmark::State& state) {
   TVantor3D_Engine engine(&form, ZINDAR_RUN_DIR);
   engine.Init(form.Handle(), 800, 600, 32);
   for (int i = 0; i < TVantor3D_GUIConsole::kLineCount; ++i)
-    WriteLog("A log line of some length, number " + std::to_string(i) + ", as the console shows it");
+    WriteLog("A log line of some length, number " + std::to_string(i) +
+             ", as the console shows it");
   engine.SetOption(eoConsole, 1);
   engine.Console->EditLine->Text = "set pilot";
   Platform::GfxDevice& device = *engine.Screen->Device();

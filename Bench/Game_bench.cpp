@@ -10,11 +10,11 @@
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Game/Game.h"
 #include "Game/Main.h"
 #include "Game/Menu.h"
 #include "Platform/App/Application.h"
-#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Platform/Physics/PhysicsWorld.h"
 
@@ -55,7 +55,10 @@ void BM_RaceFrame(benchmark::State& state) {
   MainForm = nullptr;
 }
 
-BENCHMARK(BM_RaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(600)->Repetitions(9)
+BENCHMARK(BM_RaceFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(600)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -5,14 +5,13 @@
 // device's state handling costs. The device should cost at most 10 % more. Besides the times:
 // the main thread's CPU time per draw that the device adds (its own code and the GL calls the
 // hand-written frame does not make), and the GL calls per frame of both.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <SDL.h>
-
 #include <array>
-#include <cstring>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -85,8 +84,8 @@ struct DeviceScene {
                                   Platform::WindowHandleOf(window), parameters, result);
     if (device == nullptr) throw std::runtime_error("no device");
     for (std::uint32_t i = 0; i < textures.size(); ++i) {
-      textures[i] = device->CreateTexture(64, 64, 1, 0, GfxFormat::A8R8G8B8, GfxPool::Managed,
-                                          result);
+      textures[i] =
+          device->CreateTexture(64, 64, 1, 0, GfxFormat::A8R8G8B8, GfxPool::Managed, result);
       GfxLockedRect locked;
       textures[i]->LockRect(0, locked, nullptr, 0);
       for (int y = 0; y < 64; ++y) {
@@ -98,8 +97,8 @@ struct DeviceScene {
     }
     const std::vector<Vertex> vertices = MakeVertices();
     const auto bytes = static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex));
-    buffer = device->CreateVertexBuffer(bytes, kGfxUsageWriteOnly, kFormat, GfxPool::Managed,
-                                        result);
+    buffer =
+        device->CreateVertexBuffer(bytes, kGfxUsageWriteOnly, kFormat, GfxPool::Managed, result);
     void* data = nullptr;
     buffer->Lock(0, 0, &data, 0);
     std::memcpy(data, vertices.data(), bytes);
@@ -125,12 +124,11 @@ struct DeviceScene {
     light.direction = {0, 0, 1};
     for (std::uint32_t draw = 0; draw < kDraws; ++draw) {
       const bool odd = (draw & 1) != 0;
-      device->SetRenderState(GfxRenderState::SrcBlend, static_cast<std::uint32_t>(
-                                                           odd ? GfxBlend::One
-                                                               : GfxBlend::SrcAlpha));
-      device->SetRenderState(GfxRenderState::DestBlend, static_cast<std::uint32_t>(
-                                                            odd ? GfxBlend::One
-                                                                : GfxBlend::InvSrcAlpha));
+      device->SetRenderState(GfxRenderState::SrcBlend,
+                             static_cast<std::uint32_t>(odd ? GfxBlend::One : GfxBlend::SrcAlpha));
+      device->SetRenderState(
+          GfxRenderState::DestBlend,
+          static_cast<std::uint32_t>(odd ? GfxBlend::One : GfxBlend::InvSrcAlpha));
       device->SetTexture(0, textures[draw & 1].get());
       light.diffuse = LightColor(draw);
       device->SetLight(0, light);
@@ -162,8 +160,7 @@ std::vector<std::string> CurrentProgramSources() {
 }
 
 GLenum ShaderKind(const std::string& source) {
-  return source.find("gl_Position") != std::string::npos ? GL_VERTEX_SHADER
-                                                          : GL_FRAGMENT_SHADER;
+  return source.find("gl_Position") != std::string::npos ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
 }
 
 GLuint CompileShader(GLenum kind, const char* source) {
@@ -213,7 +210,8 @@ struct DirectScene {
     glUseProgram(program);
     CopyUniforms(static_cast<GLuint>(deviceProgram), program);
     glUniform1i(glGetUniformLocation(program, "s0"), 0);
-    const std::string light = "u[" + std::to_string(std::uint32_t{kGfxUniformLights} + kGfxLightDiffuse) + "]";
+    const std::string light =
+        "u[" + std::to_string(std::uint32_t{kGfxUniformLights} + kGfxLightDiffuse) + "]";
     lightLocation = glGetUniformLocation(program, light.c_str());
     glUseProgram(static_cast<GLuint>(deviceProgram));
 

@@ -47,8 +47,8 @@ class SmallEngine {
 void BM_RenderTargetScriptLayers(benchmark::State& state) {
   SmallEngine scene;
   TVantor3D_Textures& textures = *scene.Engine().Textures;
-  auto& picture = static_cast<TVantor3D_StaticTexture&>(
-      *textures.TextureOf(textures.AddTexture(tkStatic)));
+  auto& picture =
+      static_cast<TVantor3D_StaticTexture&>(*textures.TextureOf(textures.AddTexture(tkStatic)));
   picture.CreateBlankTexture(scene.Engine().Screen.get(), 4, 4, "Picture");
   std::string script = "width=64\r\nheight=64\r\nclear=a=100000;\r\nblend=1\r\n";
   for (int layer = 0; layer < state.range(0); ++layer) {
@@ -89,8 +89,9 @@ void BM_EmitterSection(benchmark::State& state) {
 void BM_VehicleParts(benchmark::State& state) {
   std::string text = "{PART\r\n{UPGRADE\r\n";
   for (int part = 0; part < state.range(0); ++part) {
-    text += "{ATTATCHED\r\ntype=visual.tailflaps\r\noffset=(1035000,15000,0)\r\n"
-            "maxrotation=(0,0,35000)\r\nEND_ATTACHED}\r\n";
+    text +=
+        "{ATTATCHED\r\ntype=visual.tailflaps\r\noffset=(1035000,15000,0)\r\n"
+        "maxrotation=(0,0,35000)\r\nEND_ATTACHED}\r\n";
   }
   text += "END_UPGRADE}\r\nEND_PART}\r\n";
   TVehicle vehicle;
@@ -109,11 +110,20 @@ void BM_VehicleParts(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
-BENCHMARK(BM_RenderTargetScriptLayers)->RangeMultiplier(2)->Range(1250, 5000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_EmitterSection)->RangeMultiplier(2)->Range(5000, 20000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_VehicleParts)->RangeMultiplier(2)->Range(1250, 5000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RenderTargetScriptLayers)
+    ->RangeMultiplier(2)
+    ->Range(1250, 5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_EmitterSection)
+    ->RangeMultiplier(2)
+    ->Range(5000, 20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_VehicleParts)
+    ->RangeMultiplier(2)
+    ->Range(1250, 5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

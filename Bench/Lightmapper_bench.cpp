@@ -34,9 +34,14 @@ void AddObject(TVantor3D_Geometry& geometry, TSarvoScreen& screen,
 }
 
 void AddBox(std::vector<Corners>& out, float x, float z, float width, float height) {
-  const TVector3 p[8] = {{x, 0, z},         {x + width, 0, z},         {x + width, 0, z + width},
-                         {x, 0, z + width}, {x, height, z},            {x + width, height, z},
-                         {x + width, height, z + width}, {x, height, z + width}};
+  const TVector3 p[8] = {{x, 0, z},
+                         {x + width, 0, z},
+                         {x + width, 0, z + width},
+                         {x, 0, z + width},
+                         {x, height, z},
+                         {x + width, height, z},
+                         {x + width, height, z + width},
+                         {x, height, z + width}};
   const int faces[5][4] = {{0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}, {4, 7, 6, 5}};
   for (const auto& f : faces) {
     out.push_back({p[f[0]], p[f[1]], p[f[2]]});
@@ -55,7 +60,8 @@ void BM_Bake(benchmark::State& state) {
   TVantor3D_Textures textures(base);
   textures.Init(&screen, &shaders);
   TVantor3D_Geometry geometry(base);
-  geometry.InitGeometry(&screen, [&](const std::string& name) { return textures.LoadTexture(name); });
+  geometry.InitGeometry(&screen,
+                        [&](const std::string& name) { return textures.LoadTexture(name); });
   TVantor3D_Lights lights;
   TVantor3D_Lightmapper lightmapper(&form);
   lightmapper.Init(&lights, &geometry, &screen, &textures);

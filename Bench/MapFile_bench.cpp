@@ -31,8 +31,8 @@ class BenchActor : public TVantor3D_DefaultActor {
 std::string GeneratedMap() {
   std::string text = "Vantor3D v0.9 (DX9.2006)\r\n{?DUMMYS\r\n";
   for (int i = 0; i < kItemLines; ++i) {
-    text += "Dummy=Pad" + std::to_string(i) + ";Pos=(" + std::to_string(i % 5000 * 100000) +
-            "," + std::to_string(i % 7 * 50000) + "," + std::to_string(-i * 3) +
+    text += "Dummy=Pad" + std::to_string(i) + ";Pos=(" + std::to_string(i % 5000 * 100000) + "," +
+            std::to_string(i % 7 * 50000) + "," + std::to_string(-i * 3) +
             ");Rot=(0,157080,0);Scale=(100000,100000,100000);\r\n";
   }
   return text + "END}\r\n";

@@ -29,7 +29,7 @@ constexpr float kStep = 1.0f / 60;
 constexpr float kGravity = -98;
 constexpr float kMass = 1000;
 constexpr float kInertia = 40000;
-constexpr float kDamping = 0.5f;       // per second, in the layer's sense
+constexpr float kDamping = 0.5f;  // per second, in the layer's sense
 constexpr float kWorldHalfSize = kCells * kCellSize / 2;
 
 // The height the bodies hold, the benchmark's argument: 24 is the hills' tops, which they touch
@@ -75,8 +75,8 @@ PhysicsVector StartPosition(int index) {
 
 // The steering both scenes share: each body chases a point circling over the terrain at 300
 // units/s and holds the cruise height, as a world-space force from its position and velocity.
-PhysicsVector SteeringForce(int index, const PhysicsVector& position,
-                            const PhysicsVector& velocity, float time) {
+PhysicsVector SteeringForce(int index, const PhysicsVector& position, const PhysicsVector& velocity,
+                            float time) {
   const float radius = 500 + 20 * index, angle = 300 / radius * time + index;
   const float targetX = radius * std::cos(angle), targetZ = radius * std::sin(angle);
   const float weight = kMass * kGravity;
@@ -98,8 +98,8 @@ void SteerThroughTheLayer(PhysicsBody& body) {
   aircraft.time += kStep;
   body.SetLinearDamping(kDamping);
   body.SetAngularDamping({1, 1, 1});
-  body.AddForce(SteeringForce(aircraft.index, body.Matrix().Translation(), body.Velocity(),
-                              aircraft.time));
+  body.AddForce(
+      SteeringForce(aircraft.index, body.Matrix().Translation(), body.Velocity(), aircraft.time));
 }
 
 void KeepMatrix(PhysicsBody& body, const PhysicsMatrix& matrix) {
@@ -291,7 +291,11 @@ void BM_LayerOverDirect(benchmark::State& state) {
 
 BENCHMARK(BM_PhysicsLayer)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_BulletDirect)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-BENCHMARK(BM_LayerOverDirect)->Arg(24)->Arg(60)->Unit(benchmark::kMillisecond)->Iterations(1)
+BENCHMARK(BM_LayerOverDirect)
+    ->Arg(24)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->Repetitions(5);
 
 }  // namespace

@@ -38,8 +38,7 @@ namespace {
 const std::string kVideoFile = std::string(ZINDAR_RUN_DIR) + "Videos/Billboard.avi";
 
 double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The file decoded by FFmpeg alone, one thread, nothing done with the frames, starting again

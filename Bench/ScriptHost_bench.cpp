@@ -29,8 +29,12 @@ std::string MoverSource(int index) {
          "  if InputGetAction('Boost', axis) then Result := 2 else Result := 1;\n"
          "end;\n"
          "begin\n"
-         "  item := MeshInfoGetIndex('Item" + n + "');\n"
-         "  marker := DummyGetIndex('Marker" + n + "');\n"
+         "  item := MeshInfoGetIndex('Item" +
+         n +
+         "');\n"
+         "  marker := DummyGetIndex('Marker" +
+         n +
+         "');\n"
          "  InputBind('Boost', 48);\n"
          "end.";
 }

@@ -5,10 +5,9 @@
 // milliseconds and their ratio (ours / Lua's). Built only where Lua 5.4's development files exist.
 #include <benchmark/benchmark.h>
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <lua.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,7 +35,8 @@ const Program kFibonacci = {
 const Program kRealArithmetic = {
     "function Work: Double; var i: Integer; x, y, z: Double;\n"
     "begin x := 0; y := 1; z := 0.5;\n"
-    "  for i := 1 to 10000000 do begin x := x + y * z; y := y * 0.9999999 + 0.0000001; z := 1.5 - z end;\n"
+    "  for i := 1 to 10000000 do begin x := x + y * z; y := y * 0.9999999 + 0.0000001; z := 1.5 - "
+    "z end;\n"
     "  Result := x end;\n"
     "begin end.",
     "function Work() local x, y, z = 0.0, 1.0, 0.5\n"
@@ -70,8 +70,10 @@ const Program kSort = {
     "  until i > j;\n"
     "  if lo < j then Sort(lo, j); if i < hi then Sort(i, hi) end;\n"
     "function Work: Integer; var i, seed: Integer;\n"
-    "begin seed := 12345; for i := 1 to 100000 do begin seed := (seed * 1103515245 + 12345) and $7FFFFFFF; a[i] := seed mod 1000000 end;\n"
-    "  Sort(1, 100000); Result := 0; for i := 2 to 100000 do if a[i - 1] > a[i] then Result := Result + 1;\n"
+    "begin seed := 12345; for i := 1 to 100000 do begin seed := (seed * 1103515245 + 12345) and "
+    "$7FFFFFFF; a[i] := seed mod 1000000 end;\n"
+    "  Sort(1, 100000); Result := 0; for i := 2 to 100000 do if a[i - 1] > a[i] then Result := "
+    "Result + 1;\n"
     "  Result := Result * 1000000 + a[50000] end;\n"
     "begin end.",
     "local a = {}\n"
@@ -83,8 +85,10 @@ const Program kSort = {
     "  until i > j\n"
     "  if lo < j then Sort(lo, j) end; if i < hi then Sort(i, hi) end end\n"
     "function Work() local seed = 12345\n"
-    "  for i = 1, 100000 do seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF; a[i] = seed % 1000000 end\n"
-    "  Sort(1, 100000); local r = 0; for i = 2, 100000 do if a[i - 1] > a[i] then r = r + 1 end end\n"
+    "  for i = 1, 100000 do seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF; a[i] = seed % 1000000 "
+    "end\n"
+    "  Sort(1, 100000); local r = 0; for i = 2, 100000 do if a[i - 1] > a[i] then r = r + 1 end "
+    "end\n"
     "  return r * 1000000 + a[50000] end",
     0};
 
@@ -149,7 +153,9 @@ void Compare(benchmark::State& state, const Program& program) {
     luaTimes.push_back(end - start);
     // Both must compute the same thing, or the comparison says nothing.
     if (ourResult != luaResult || (program.expected != 0 && ourResult != program.expected)) {
-      state.SkipWithError(("results differ: " + std::to_string(ourResult) + " vs " + std::to_string(luaResult)).c_str());
+      state.SkipWithError(
+          ("results differ: " + std::to_string(ourResult) + " vs " + std::to_string(luaResult))
+              .c_str());
       return;
     }
   }
@@ -161,7 +167,9 @@ void Compare(benchmark::State& state, const Program& program) {
 }
 
 BENCHMARK_CAPTURE(Compare, Fibonacci27, kFibonacci)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK_CAPTURE(Compare, RealArithmetic10M, kRealArithmetic)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Compare, RealArithmetic10M, kRealArithmetic)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 BENCHMARK_CAPTURE(Compare, String100k, kStrings)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(Compare, Sort100k, kSort)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -21,11 +21,12 @@ using ZindarBench::ThreadCpuSeconds;
 constexpr int kCells = 256;
 
 std::string TerrainSection() {
-  std::string text = "{?TERRAIN\r\nname=Bench\r\ntotalx=256\r\ntotaly=256\r\nlength=" +
-                     FixedToStr(40959) + "\r\nwidth=" + FixedToStr(40959) +
-                     "\r\nlocation=(-2048000000,0,-2048000000)\r\nusesplat=1\r\n"
-                     "tex0=Textures\\Ground.png\r\ntex1=Textures\\Rock.png\r\n"
-                     "tex2=Textures\\Checker.png\r\nheightmap=";
+  std::string text =
+      "{?TERRAIN\r\nname=Bench\r\ntotalx=256\r\ntotaly=256\r\nlength=" + FixedToStr(40959) +
+      "\r\nwidth=" + FixedToStr(40959) +
+      "\r\nlocation=(-2048000000,0,-2048000000)\r\nusesplat=1\r\n"
+      "tex0=Textures\\Ground.png\r\ntex1=Textures\\Rock.png\r\n"
+      "tex2=Textures\\Checker.png\r\nheightmap=";
   for (int k = 0; k < (kCells + 1) * (kCells + 1); ++k) {
     const float x = static_cast<float>(k % kCells), z = static_cast<float>(k / kCells);
     const float height = 400 * std::sin(x * 0.07f) * std::cos(z * 0.05f) + 300;
@@ -35,8 +36,8 @@ std::string TerrainSection() {
 }
 
 void AddLights(TVantor3D_Lights& lights) {
-  const TVector3 places[] = {{-10000, 2000, -10000}, {10000, 2000, -10000},
-                             {-10000, 2000, 10000}, {0, 30000, 0}};
+  const TVector3 places[] = {
+      {-10000, 2000, -10000}, {10000, 2000, -10000}, {-10000, 2000, 10000}, {0, 30000, 0}};
   for (const TVector3& place : places) {
     TVantor3D_Light& light = *lights.Light(lights.AddLight("Lamp", false));
     light.Position = place;
@@ -79,8 +80,8 @@ void BM_TerrainBake(benchmark::State& state) {
   TVantor3D_Terrain& terrain = *bench.engine.Terrain->Terrain(0);
   const double start = ThreadCpuSeconds();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(terrain.BuildTerrain(bench.engine.Screen.get(),
-                                                  bench.engine.Lights.get()));
+    benchmark::DoNotOptimize(
+        terrain.BuildTerrain(bench.engine.Screen.get(), bench.engine.Lights.get()));
   }
   Report(state, ThreadCpuSeconds() - start);
 }

@@ -8,12 +8,12 @@
 // Irrlicht's side draws: static objects and mesh items. Exits with 2 when the two sides do not
 // draw the same scene (other draw counts or pictures).
 #include <CDynamicMeshBuffer.h>
-#include <IVideoDriver.h>
-#include <SLight.h>
-#include <IrrlichtDevice.h>
-#include <SIrrCreationParameters.h>
 #include <GL/gl.h>
+#include <IVideoDriver.h>
+#include <IrrlichtDevice.h>
 #include <SDL.h>
+#include <SIrrCreationParameters.h>
+#include <SLight.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,8 +37,8 @@
 #include "Engine/Vantor3DMeshList.h"
 #include "Engine/Vantor3DObject.h"
 #include "Engine/Vantor3DParticles.h"
-#include "Engine/Vantor3DTerrain.h"
 #include "Engine/Vantor3DRender.h"
+#include "Engine/Vantor3DTerrain.h"
 #include "Engine/Vantor3DTexture.h"
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DVertexDefs.h"
@@ -67,8 +67,8 @@ struct DrawCall {
   std::vector<std::uint8_t> vertices;  // the buffer's bytes
   bool lightmapped = false;            // lightmap vertices, else normal vertices
   std::uint32_t triangles = 0;
-  std::string texture, lightmap;       // file names in the runnable tree
-  std::int32_t cull = 1;               // device cull mode
+  std::string texture, lightmap;  // file names in the runnable tree
+  std::int32_t cull = 1;          // device cull mode
   Base::Matrix world;
   bool lightOn[kLightSlots] = {};
 };
@@ -259,12 +259,13 @@ video::SLight ToIrr(const Platform::GfxLight& light) {
   video::SLight out;
   out.Type = light.type == Platform::GfxLightType::Directional ? video::ELT_DIRECTIONAL
              : light.type == Platform::GfxLightType::Spot      ? video::ELT_SPOT
-                                                                : video::ELT_POINT;
+                                                               : video::ELT_POINT;
   out.DiffuseColor = ToIrr(light.diffuse);
   out.SpecularColor = ToIrr(light.specular);
   out.AmbientColor = ToIrr(light.ambient);
   out.Position = {light.position.x, light.position.y, light.position.z};
-  out.Direction = core::vector3df(light.direction.x, light.direction.y, light.direction.z).normalize();
+  out.Direction =
+      core::vector3df(light.direction.x, light.direction.y, light.direction.z).normalize();
   out.Attenuation = {light.attenuation0, light.attenuation1, light.attenuation2};
   out.Radius = light.range;
   out.CastShadows = false;
@@ -286,8 +287,8 @@ scene::CDynamicMeshBuffer* ToIrr(const DrawCall& draw, video::IVideoDriver& driv
     } else {
       TNormalVertex v;
       std::memcpy(&v, draw.vertices.data() + i * sizeof v, sizeof v);
-      buffer->getVertexBuffer().push_back(
-          video::S3DVertex({v.x, v.y, v.z}, {v.nx, v.ny, v.nz}, video::SColor(v.color), {v.u, v.v}));
+      buffer->getVertexBuffer().push_back(video::S3DVertex({v.x, v.y, v.z}, {v.nx, v.ny, v.nz},
+                                                           video::SColor(v.color), {v.u, v.v}));
     }
     buffer->getIndexBuffer().push_back(i);
   }
@@ -451,8 +452,8 @@ int main(int argc, char** argv) {
     const double oursMedian = Median(oursMs);
     const double theirsMedian = Median(theirsMs);
     const auto count = static_cast<double>(std::max<std::size_t>(1, oursMs.size()));
-    std::printf("frames %zu and %zu, %zu draws (%zu lights) per frame\n", oursMs.size(), theirsMs.size(),
-                scene.draws.size(), scene.lights.size());
+    std::printf("frames %zu and %zu, %zu draws (%zu lights) per frame\n", oursMs.size(),
+                theirsMs.size(), scene.draws.size(), scene.lights.size());
     std::printf("ours     median %.3f ms/frame, %.1f draws, %.1f GL calls per frame\n", oursMedian,
                 oursDraws / count, oursGlCalls / count);
     std::printf("irrlicht median %.3f ms/frame\n", theirsMedian);

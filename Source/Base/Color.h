@@ -25,9 +25,8 @@ static_assert(offsetof(Color, r) == 0 && offsetof(Color, g) == 4 && offsetof(Col
 using PackedColor = std::uint32_t;
 
 constexpr PackedColor PackArgb(std::uint8_t alpha, std::uint8_t red, std::uint8_t green,
-                                std::uint8_t blue) {
-  return (PackedColor{alpha} << 24) | (PackedColor{red} << 16) | (PackedColor{green} << 8) |
-         blue;
+                               std::uint8_t blue) {
+  return (PackedColor{alpha} << 24) | (PackedColor{red} << 16) | (PackedColor{green} << 8) | blue;
 }
 constexpr std::uint8_t AlphaOf(PackedColor color) { return color >> 24; }
 constexpr std::uint8_t RedOf(PackedColor color) { return (color >> 16) & 0xFF; }
@@ -42,8 +41,7 @@ constexpr std::uint8_t ColorByte(float x) {
 }
 
 constexpr PackedColor PackColor(const Color& color) {
-  return PackArgb(ColorByte(color.a), ColorByte(color.r), ColorByte(color.g),
-                  ColorByte(color.b));
+  return PackArgb(ColorByte(color.a), ColorByte(color.r), ColorByte(color.g), ColorByte(color.b));
 }
 
 }  // namespace Base

@@ -69,8 +69,8 @@ std::int64_t ParseInteger(std::string_view text, int bits) {
   const std::uint64_t widthMask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
   const std::uint64_t limit =
       hexadecimal ? widthMask : (std::uint64_t{1} << (bits - 1)) - (negative ? 0 : 1);
-  const std::uint64_t magnitude = hexadecimal ? ParseDigits<16>(text, at, limit)
-                                              : ParseDigits<10>(text, at, limit);
+  const std::uint64_t magnitude =
+      hexadecimal ? ParseDigits<16>(text, at, limit) : ParseDigits<10>(text, at, limit);
   const std::uint64_t lowBits = (negative ? ~magnitude + 1 : magnitude) & widthMask;
   // Sign-extend from the width: two's complement of the low bits.
   const std::uint64_t signBit = std::uint64_t{1} << (bits - 1);
@@ -204,7 +204,7 @@ float FilteredComponent(std::string_view text) {
 // The eight characters from p as one number, the first in the lowest byte; before the end of the
 // text only the characters up to it, the rest zeros (non-digits).
 [[gnu::always_inline]] inline std::uint64_t EightCharacters(const char* p, const char* begin,
-                                                     const char* end) {
+                                                            const char* end) {
   std::uint64_t chunk = 0;
   if (p >= end) return chunk;
   if (end - p >= 8) {
@@ -223,7 +223,7 @@ float FilteredComponent(std::string_view text) {
 // can overflow, read from at within [begin, end). Answers false, leaving at, when there is no
 // digit; stops after 16 digits.
 [[gnu::always_inline]] inline bool ReadShortInteger(const char*& at, const char* begin,
-                                                  const char* end, std::int64_t& value) {
+                                                    const char* end, std::int64_t& value) {
   static_assert(std::endian::native == std::endian::little, "digits are read from the low byte");
   static constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,     10000,
                                                    100000, 1000000, 10000000, 100000000};

@@ -9,7 +9,7 @@
 
 struct TVantor3D_Attachment {
   TVector3 PositionOffset;
-  TVector3 RotationOffset;  // radians
+  TVector3 RotationOffset;                   // radians
   TVantor3D_DefaultActor* Item = nullptr;    // not owned
   TVantor3D_DefaultActor* Parent = nullptr;  // not owned
 };

@@ -54,7 +54,10 @@ void TVantor3D_Camera::UpdateShake(float dt) {
   ShakeClock.z += 0.731f * dt;
   const float a = ShakeAmount;
   const float w = ShakeWeight;
-  ShakeOffset.x = (std::sin(ShakeClock.x * ShakeFreq1) - std::cos(ShakeClock.x * ShakeFreq2) * w) * a;
-  ShakeOffset.y = (std::cos(ShakeClock.y * ShakeFreq1) - std::sin(ShakeClock.y * ShakeFreq2) * w) * a;
-  ShakeOffset.z = (std::sin(ShakeClock.z * ShakeFreq1) - std::cos(ShakeClock.z * ShakeFreq2) * w) * a;
+  ShakeOffset.x =
+      (std::sin(ShakeClock.x * ShakeFreq1) - std::cos(ShakeClock.x * ShakeFreq2) * w) * a;
+  ShakeOffset.y =
+      (std::cos(ShakeClock.y * ShakeFreq1) - std::sin(ShakeClock.y * ShakeFreq2) * w) * a;
+  ShakeOffset.z =
+      (std::sin(ShakeClock.z * ShakeFreq1) - std::cos(ShakeClock.z * ShakeFreq2) * w) * a;
 }

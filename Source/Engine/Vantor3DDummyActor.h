@@ -23,7 +23,7 @@ struct TVantor3D_DummyVars {
 // regard to case).
 namespace DummyVarNames {
 inline constexpr const char* EngineClass = "Engine.Class";  // "RenderTargetCamera", "SkyboxInfo"
-inline constexpr const char* Texture = "Texture";            // render-target camera's target
+inline constexpr const char* Texture = "Texture";           // render-target camera's target
 inline constexpr const char* Width = "Width";
 inline constexpr const char* Height = "Height";
 inline constexpr const char* Radius = "Radius";  // decimal for the sky, integer for a checkpoint

@@ -82,8 +82,8 @@ void TriangleOccludes(const RTCOccludedFunctionNArguments* args) {
   hit.geomID = args->geomID;
   hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
   int valid = -1;
-  const RTCFilterFunctionNArguments filter{&valid, args->geometryUserPtr, args->context,
-                                           args->ray, reinterpret_cast<RTCHitN*>(&hit), 1};
+  const RTCFilterFunctionNArguments filter{
+      &valid, args->geometryUserPtr, args->context, args->ray, reinterpret_cast<RTCHitN*>(&hit), 1};
   rtcFilterOcclusion(args, &filter);
   if (valid != 0) RTCRayN_tfar(args->ray, 1, 0) = -std::numeric_limits<float>::infinity();
 }

@@ -14,6 +14,7 @@
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLight.h"
 #include "Engine/Vantor3DLightmapper.h"
+#include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMapSection.h"
 #include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DMusic.h"
@@ -30,7 +31,6 @@
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DTrigger.h"
 #include "Engine/Vantor3DVertexDefs.h"
-#include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoScreen.h"
 #include "Platform/App/Application.h"
@@ -56,10 +56,12 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Geometry = std::make_unique<TVantor3D_Geometry>(BasePath);
   Render = std::make_unique<TVantor3D_Render>(RenderOptions);
   Particles = std::make_unique<TVantor3D_ParticleEngine>();
-  Particles->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
+  Particles->SetTextureLoader(
+      [this](const std::string& name) { return Textures->LoadTexture(name); });
   Triggers = std::make_unique<TVantor3D_TriggerList>();
   Dummies = std::make_unique<TVantor3D_DummyActorList>();
-  Dummies->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
+  Dummies->SetTextureLoader(
+      [this](const std::string& name) { return Textures->LoadTexture(name); });
   Physics = std::make_unique<TVantor3D_Physics>();
   Sound = std::make_unique<TVantor3D_Sound>(BasePath);
   Models = std::make_unique<TVantor3D_ModelList>();
@@ -68,7 +70,8 @@ TVantor3D_Engine::TVantor3D_Engine(Platform::Form* form, const std::string& fold
   Attachments = std::make_unique<TVantor3D_AttachList>();
   Lightmapper = std::make_unique<TVantor3D_Lightmapper>(form);
   Terrain = std::make_unique<TVantor3D_TerrainEngine>();
-  Terrain->SetTextureLoader([this](const std::string& name) { return Textures->LoadTexture(name); });
+  Terrain->SetTextureLoader(
+      [this](const std::string& name) { return Textures->LoadTexture(name); });
   GUI = std::make_unique<TVantor3D_GUI>();
   GUI->ConsoleOpen = [this] { return GetOption(eoConsole); };
   GUI->OpenConsole = [this] { SetOption(eoConsole, 1); };
@@ -149,10 +152,10 @@ void TVantor3D_Engine::CheckAdapter() {
   WriteLog("Video device: " + description.substr(0, 512));
   Lights->SetAtiLightFix(false);
   const std::string lower = Base::LowerCaseAscii(description);
-  const bool nvidia = lower.find("nvidia") != std::string::npos ||
-                      lower.find("geforce") != std::string::npos;
-  const bool ati = lower.find("ati") != std::string::npos ||
-                   lower.find("radeon") != std::string::npos;
+  const bool nvidia =
+      lower.find("nvidia") != std::string::npos || lower.find("geforce") != std::string::npos;
+  const bool ati =
+      lower.find("ati") != std::string::npos || lower.find("radeon") != std::string::npos;
   if (!nvidia && ati) {
     Lights->SetAtiLightFix(true);
     WriteLog("It seems you have an ATI card. ATI light fix will be enabled!");
@@ -183,8 +186,8 @@ void TVantor3D_Engine::Init(Platform::WindowHandle handle, int width, int height
   Physics->InitPhysics(Geometry.get(), Terrain.get());
   Terrain->InitTerrainEngine(Screen.get(), Lights.get());
   GUI->Init(Textures.get(), Screen.get(), Render.get());
-  Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(),
-                     Particles.get(), Lights.get(), Dummies.get(), Fog.get());
+  Render->InitRender(Screen.get(), Textures.get(), Triggers.get(), Geometry.get(), Particles.get(),
+                     Lights.get(), Dummies.get(), Fog.get());
   Render->SetTerrainEngine(Terrain.get());
   Render->Profile = &Profile;
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "Engine/Vantor3DMapProperties.h"
 #include "Engine/Vantor3DFrameProfile.h"
+#include "Engine/Vantor3DMapProperties.h"
 #include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/App/WindowHandle.h"
@@ -153,7 +153,7 @@ class TVantor3D_Engine {
   std::unique_ptr<TSarvoScreen> Screen;
   std::unique_ptr<TVantor3D_Camera> Camera;
   std::unique_ptr<TVantor3D_CameraList> Cameras;  // render-target cameras
-  std::unique_ptr<TVantor3D_Textures> Textures;  // after the screen: freed before the device
+  std::unique_ptr<TVantor3D_Textures> Textures;   // after the screen: freed before the device
   std::unique_ptr<TVantor3D_ShaderList> Shaders;
   std::unique_ptr<TVantor3D_Geometry> Geometry;  // static objects and the mesh list
   std::unique_ptr<TVantor3D_Render> Render;

@@ -138,10 +138,10 @@ void TVantor3D_Font::BuildAtlas(const std::string& face, const std::string& glyp
     glyph.Left = static_cast<float>(x) / width;
     glyph.Top = static_cast<float>(y) / height;
     glyph.Bottom = static_cast<float>(y + extent.cy + 1) / height;
-    glyph.Right = static_cast<float>(italic && !fixedCells ? x + extent.cx - 1 : x + extent.cx + 1) /
-                  width;
-    glyph.Aspect = extent.cy != 0 ? static_cast<float>(extent.cx) / static_cast<float>(extent.cy)
-                                  : 0.0f;
+    glyph.Right =
+        static_cast<float>(italic && !fixedCells ? x + extent.cx - 1 : x + extent.cx + 1) / width;
+    glyph.Aspect =
+        extent.cy != 0 ? static_cast<float>(extent.cx) / static_cast<float>(extent.cy) : 0.0f;
     GlyphPos[static_cast<unsigned char>(c)] = {x, y};
     x += extent.cx + 2;
   }
@@ -223,7 +223,7 @@ void TVantor3D_Font::DrawText(TVantor3D_QuadBatch& batch, std::string_view text,
       },
       [&](int red, int green, int blue) {
         color = 0xFF000000u | static_cast<std::uint32_t>(red) << 16 |
-                 static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(blue);
+                static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(blue);
       });
 }
 

@@ -154,8 +154,7 @@ TVantor3D_GUIComponent* TVantor3D_GUI::HitDesktop(int kind, float x, float y) {
   return Desktop->HitTest(kind, kDesktopRect, x, y);
 }
 
-void TVantor3D_GUI::MouseEvent(int kind, float x, float y, float clientWidth,
-                               float clientHeight) {
+void TVantor3D_GUI::MouseEvent(int kind, float x, float y, float clientWidth, float clientHeight) {
   HandlerScope scope(handlerDepth_);
   x = x / clientWidth * 100;
   y = y / clientHeight * 100;
@@ -164,15 +163,11 @@ void TVantor3D_GUI::MouseEvent(int kind, float x, float y, float clientWidth,
   switch (kind) {
     case mkMove: {
       auto* panel = dynamic_cast<TVantor3D_GUIPanel*>(PressedComponent);
-      if (panel && panel->Drag(x, y))
-        HoveredComponent = panel;
-      else
-        HoveredComponent = HitDesktop(mkMove, x, y);
+      if (panel && panel->Drag(x, y)) HoveredComponent = panel;
+      else HoveredComponent = HitDesktop(mkMove, x, y);
       break;
     }
-    case mkPress:
-      PressedComponent = HitDesktop(mkPress, x, y);
-      break;
+    case mkPress: PressedComponent = HitDesktop(mkPress, x, y); break;
     case mkRelease:
       if (PressedComponent) {
         PressedComponent->HitTest(mkRelease, kDesktopRect, x, y);
@@ -193,8 +188,7 @@ void TVantor3D_GUI::MouseEvent(int kind, float x, float y, float clientWidth,
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -254,8 +248,7 @@ void TVantor3D_GUI::DrawScreenImage(float x, float y, float width, float height)
   batch_.Flush();
 }
 
-Platform::GfxFoldQuad TVantor3D_GUI::ScreenImageQuad(float x, float y, float width,
-                                                    float height) {
+Platform::GfxFoldQuad TVantor3D_GUI::ScreenImageQuad(float x, float y, float width, float height) {
   batch_.Flush();
   TVantor3D_GUIImage image(*this, "$ScrImg", x, y, width, height);
   image.NormalIndex = 0;  // any texture: the quad is only queued

@@ -43,7 +43,7 @@ void TVantor3D_GUIComponent::DrawText(const std::string& text, float x, float y)
 }
 
 void TVantor3D_GUIComponent::Render(const TVantor3D_GUIRect& parent) {
-  const std::int32_t texture = !Enabled                         ? DisabledIndex
+  const std::int32_t texture = !Enabled                       ? DisabledIndex
                                : Gui.HoveredComponent == this ? HoverIndex
                                                               : NormalIndex;
   DrawRect(texture, Absolute(parent));
@@ -147,7 +147,8 @@ int TVantor3D_GUIPanel::FindChildIndex(const std::string& name) const {
 
 std::unique_ptr<TVantor3D_GUIComponent> TVantor3D_GUIPanel::RemoveChild(int index) {
   if (index < 0 || index >= ChildCount()) return nullptr;
-  std::unique_ptr<TVantor3D_GUIComponent> child = std::move(Children[static_cast<std::size_t>(index)]);
+  std::unique_ptr<TVantor3D_GUIComponent> child =
+      std::move(Children[static_cast<std::size_t>(index)]);
   Children.erase(Children.begin() + index);
   return child;
 }
@@ -173,9 +174,7 @@ void TVantor3D_GUIPanel::SetText(const std::string& name, const std::string& tex
   Found(name).Text = text;
 }
 
-bool TVantor3D_GUIPanel::GetVisible(const std::string& name) const {
-  return Found(name).Visible;
-}
+bool TVantor3D_GUIPanel::GetVisible(const std::string& name) const { return Found(name).Visible; }
 
 void TVantor3D_GUIPanel::SetVisible(const std::string& name, bool visible) {
   Found(name).Visible = visible;
@@ -237,8 +236,8 @@ void TVantor3D_GUIEdit::Render(const TVantor3D_GUIRect& parent) {
   const TVantor3D_Font* font = Gui.Fonts.Font(FontIndex);
   if (!font) return;
   try {
-    const float w = font->TextWidth(std::string_view(Text).substr(0, static_cast<std::size_t>(CaretPos)),
-                                    FontSize);
+    const float w = font->TextWidth(
+        std::string_view(Text).substr(0, static_cast<std::size_t>(CaretPos)), FontSize);
     DrawText(CaretText, self.X + w, self.Y);
   } catch (const EVantor3DConvertError&) {
     // A broken color tag before the caret: no caret, the rest of the edit is drawn.
@@ -252,10 +251,10 @@ void TVantor3D_GUIEdit::KeyInput(char character, int code) {
   };
   if (character == 0) {
     switch (code) {
-      case 37: --CaretPos; break;  // Left
-      case 39: ++CaretPos; break;  // Right
-      case 36: CaretPos = 0; break;  // Home
-      case 35: CaretPos = length; break;  // End
+      case 37: --CaretPos; break;          // Left
+      case 39: ++CaretPos; break;          // Right
+      case 36: CaretPos = 0; break;        // Home
+      case 35: CaretPos = length; break;   // End
       case 46: removeAt(CaretPos); break;  // Delete
       default: break;
     }

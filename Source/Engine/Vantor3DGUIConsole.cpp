@@ -9,8 +9,7 @@
 TVantor3D_GUIConsole::TVantor3D_GUIConsole(TVantor3D_GUI& gui, std::function<void()> close,
                                            std::string name, float x, float y, float width,
                                            float height)
-    : TVantor3D_GUIComponent(gui, std::move(name), x, y, width, height),
-      close_(std::move(close)) {}
+    : TVantor3D_GUIComponent(gui, std::move(name), x, y, width, height), close_(std::move(close)) {}
 
 TVantor3D_GUIConsole::~TVantor3D_GUIConsole() = default;
 

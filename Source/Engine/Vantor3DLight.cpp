@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Framework/SarvoScreen.h"
-#include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Files/TextLines.h"
+#include "Platform/Gfx/GfxDevice.h"
 
 TVantor3D_Light::TVantor3D_Light(const std::string& name, bool isDynamic, std::int32_t id)
     : IsDynamic(isDynamic), CastShadows(!isDynamic) {
@@ -54,9 +54,18 @@ void TVantor3D_Light::SaveToString(std::string& line) const {
 bool TVantor3D_Light::UpdateLight() {
   using Platform::GfxLightType;
   switch (LightType) {
-    case 0: deviceLight_.type = GfxLightType::Point; deviceTypeSet_ = true; break;
-    case 1: deviceLight_.type = GfxLightType::Spot; deviceTypeSet_ = true; break;
-    case 2: deviceLight_.type = GfxLightType::Directional; deviceTypeSet_ = true; break;
+    case 0:
+      deviceLight_.type = GfxLightType::Point;
+      deviceTypeSet_ = true;
+      break;
+    case 1:
+      deviceLight_.type = GfxLightType::Spot;
+      deviceTypeSet_ = true;
+      break;
+    case 2:
+      deviceLight_.type = GfxLightType::Directional;
+      deviceTypeSet_ = true;
+      break;
     default: break;  // the device type stays as it was
   }
   const Platform::GfxColorValue color{Red / 255, Green / 255, Blue / 255, 1};

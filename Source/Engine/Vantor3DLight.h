@@ -37,8 +37,8 @@ class TVantor3D_Light : public TVantor3D_DefaultActor {
   bool CastShadows;
   float Att0 = 0, Att1 = 1, Att2 = 0.2f;
   float Falloff = 1;
-  float Outercone = 0.5f;  // the device's inner cone angle (Theta)
-  float Innercone = 1;     // the device's outer cone angle (Phi)
+  float Outercone = 0.5f;      // the device's inner cone angle (Theta)
+  float Innercone = 1;         // the device's outer cone angle (Phi)
   std::uint8_t LightType = 0;  // 0 point, 1 spot, 2 directional
 
  private:
@@ -48,8 +48,7 @@ class TVantor3D_Light : public TVantor3D_DefaultActor {
 
 class TVantor3D_Lights {
  public:
-  explicit TVantor3D_Lights(std::int32_t idLimit = kVantor3D_IdLimit)
-      : lights_("Light", idLimit) {}
+  explicit TVantor3D_Lights(std::int32_t idLimit = kVantor3D_IdLimit) : lights_("Light", idLimit) {}
 
   void SetLightsScreen(TSarvoScreen* screen) { screen_ = screen; }
   void SetAtiLightFix(bool on) { atiLightFix_ = on; }

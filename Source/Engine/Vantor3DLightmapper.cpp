@@ -71,8 +71,7 @@ void TVantor3D_Lightmapper::Init(TVantor3D_Lights* lights, TVantor3D_Geometry* g
   primitives_->SetSarvoScreen(screen);
 }
 
-bool TVantor3D_Lightmapper::FitLightmap(int triangleCount, int lumelSize, int& width,
-                                        int& height) {
+bool TVantor3D_Lightmapper::FitLightmap(int triangleCount, int lumelSize, int& width, int& height) {
   const int most = static_cast<int>(std::nearbyint(1024.0f / static_cast<float>(lumelSize)));
   width = 1;
   height = 1;
@@ -109,8 +108,7 @@ void TVantor3D_Lightmapper::ProjectTriangle(LightmapWorkTriangle& record) {
 }
 
 std::vector<TVantor3D_LumelLight> TVantor3D_Lightmapper::CollectLights(
-    const std::vector<TVantor3D_LumelLight>& lights, const TVector3& firstPosition,
-    float radius) {
+    const std::vector<TVantor3D_LumelLight>& lights, const TVector3& firstPosition, float radius) {
   std::vector<TVantor3D_LumelLight> near;
   for (const TVantor3D_LumelLight& light : lights) {
     if (VecDistance(firstPosition, light.Position) < radius + light.Radius) near.push_back(light);
@@ -251,8 +249,8 @@ void TVantor3D_Lightmapper::BakeObject(int index, int& lightmapNumber,
   }
   if (triangles.empty()) return;
 
-  const int L = std::max(UseFixedLumelSize ? FixedLumelSize : object->LumelSize,
-                         kSmallestLumelSize);
+  const int L =
+      std::max(UseFixedLumelSize ? FixedLumelSize : object->LumelSize, kSmallestLumelSize);
   int width = 0, height = 0;
   if (!FitLightmap(static_cast<int>(triangles.size()), L, width, height)) {
     object->LightmapIndex = -1;
@@ -281,7 +279,8 @@ void TVantor3D_Lightmapper::BakeObject(int index, int& lightmapNumber,
 
   std::vector<TVantor3D_LumelTexels> cells(triangles.size());
   Platform::GfxTexture* texture = lightmap ? lightmap->D3DTexture.get() : nullptr;
-  const float gridWidth = static_cast<float>(width * L), gridHeight = static_cast<float>(height * L);
+  const float gridWidth = static_cast<float>(width * L),
+              gridHeight = static_cast<float>(height * L);
   const float inward = 1.0f / static_cast<float>(L);
   RunLumelJobs(
       static_cast<int>(triangles.size()), WorkerThreads,

@@ -26,7 +26,7 @@ class TVantor3D_Textures;
 namespace Platform {
 class Form;
 class GfxTexture;
-}
+}  // namespace Platform
 
 // One baked triangle: where it came from, its projection onto the plane of its dominant axis
 // and its corners.
@@ -78,8 +78,7 @@ class TVantor3D_Lightmapper {
   static void ProjectTriangle(LightmapWorkTriangle& record);
   // The lights within reach of an object whose first position and radius are given.
   static std::vector<TVantor3D_LumelLight> CollectLights(
-      const std::vector<TVantor3D_LumelLight>& lights, const TVector3& firstPosition,
-      float radius);
+      const std::vector<TVantor3D_LumelLight>& lights, const TVector3& firstPosition, float radius);
   // The texels of the triangle's cell; shadows may be null when no light casts them.
   void LightTriangle(const LightmapWorkTriangle& record, int lumelSize,
                      const std::vector<TVantor3D_LumelLight>& nearLights,

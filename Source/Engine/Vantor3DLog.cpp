@@ -62,10 +62,9 @@ void TVantor3DLogForm::ExecuteCommand(const std::string& line) {
 
 void TVantor3DLogForm::CreateConsole() {
   console_ = std::make_unique<TVantor3D_Console>();
-  console_->AddCommand("Dump", "Dump log to a file. (Default is Console.txt).",
-                       [this](const std::string& name, const std::string& arguments) {
-                         DumpLog(name, arguments);
-                       });
+  console_->AddCommand(
+      "Dump", "Dump log to a file. (Default is Console.txt).",
+      [this](const std::string& name, const std::string& arguments) { DumpLog(name, arguments); });
 }
 
 void TVantor3DLogForm::DumpLog(const std::string& name, const std::string& arguments) {

@@ -11,13 +11,13 @@
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGeometry.h"
 #include "Engine/Vantor3DLightmapper.h"
+#include "Engine/Vantor3DLog.h"
+#include "Engine/Vantor3DMapSection.h"
 #include "Engine/Vantor3DMusic.h"
 #include "Engine/Vantor3DPendingMessages.h"
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DScript.h"
 #include "Engine/Vantor3DSound.h"
-#include "Engine/Vantor3DLog.h"
-#include "Engine/Vantor3DMapSection.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Files/PathResolver.h"
 #include "Platform/Files/TextLines.h"
@@ -56,8 +56,8 @@ void LogMapError(const std::string& fileName, const char* marker, std::size_t se
 
 const std::array<const char*, 12>& TVantor3D_Engine::MapSectionMarkers() {
   static const std::array<const char*, 12> markers = {
-      "{?MAPINFO", "{?OBJECT", "{?MESHLIST", "{?TRIGGERS", "{?LIGHTS", "{?EMITTERS",
-      "{?SOUNDS",  "{?TERRAIN", "{?DUMMYS",  "{?SCRIPT",   "{?TEXTURE", "{?FOG"};
+      "{?MAPINFO", "{?OBJECT",  "{?MESHLIST", "{?TRIGGERS", "{?LIGHTS",  "{?EMITTERS",
+      "{?SOUNDS",  "{?TERRAIN", "{?DUMMYS",   "{?SCRIPT",   "{?TEXTURE", "{?FOG"};
   return markers;
 }
 

@@ -37,9 +37,8 @@ void TVantor3D_MeshInfo::ApplyPair(std::string_view key, std::string_view value)
 }
 
 void TVantor3D_MeshInfo::LoadFromString(std::string_view line) {
-  ForEachMeshItemPair(line, [this](std::string_view key, std::string_view value) {
-    ApplyPair(key, value);
-  });
+  ForEachMeshItemPair(
+      line, [this](std::string_view key, std::string_view value) { ApplyPair(key, value); });
 }
 
 void TVantor3D_MeshInfo::SaveToString(std::string& line) const {

@@ -83,8 +83,7 @@ std::string ShownPayload(std::string_view payload) {
 
 }  // namespace
 
-TVantor3D_NetClient::TVantor3D_NetClient(TVantor3D_Network& network,
-                                         Platform::SocketPoller& poller)
+TVantor3D_NetClient::TVantor3D_NetClient(TVantor3D_Network& network, Platform::SocketPoller& poller)
     : Platform::LineConnection(poller),
       network_(network),
       log_(kLogLinesPerSecond, "Client", &network.hostLog_) {}
@@ -194,7 +193,8 @@ std::string TVantor3D_NetClient::Identification() const {
 }
 
 TVantor3D_Network::TVantor3D_Network(Platform::SocketPoller& poller)
-    : PingClock(kPingInterval, [this] { PingTimer(); }, false),
+    : PingClock(
+          kPingInterval, [this] { PingTimer(); }, false),
       Socket(poller),
       Server(poller),
       TickCount(SteadyTickCount),
@@ -214,8 +214,8 @@ TVantor3D_Network::TVantor3D_Network(Platform::SocketPoller& poller)
   Server.OnClientConnect = [this](Platform::LineConnection& client, int error) {
     ClientConnect(static_cast<TVantor3D_NetClient&>(client), error);
   };
-  Server.OnClientDisconnect = [this](Platform::LineConnection& client,
-                                     Platform::CloseReason reason, int error) {
+  Server.OnClientDisconnect = [this](Platform::LineConnection& client, Platform::CloseReason reason,
+                                     int error) {
     ClientDisconnect(static_cast<TVantor3D_NetClient&>(client), reason, error);
   };
 
@@ -336,8 +336,8 @@ void TVantor3D_Network::ClientConnect(TVantor3D_NetClient& client, int error) {
   client.SendPing();
 }
 
-void TVantor3D_Network::ClientDisconnect(TVantor3D_NetClient& client,
-                                         Platform::CloseReason reason, int) {
+void TVantor3D_Network::ClientDisconnect(TVantor3D_NetClient& client, Platform::CloseReason reason,
+                                         int) {
   client.CloseLog();
   const std::string fault = CloseFault(reason);
   if (!fault.empty()) LogFromClients("Client " + client.Identification() + " closed - " + fault);
@@ -354,7 +354,7 @@ void TVantor3D_Network::PingTimer() {
     if (!client->LoggedIn &&
         now - client->SessionStartedAt() > TVantor3D_NetClient::kLoginTimeLimit) {
       LogFromClients("Client " + client->Identification() + " closed - no login within " +
-               std::to_string(TVantor3D_NetClient::kLoginTimeLimit / 1000) + " s");
+                     std::to_string(TVantor3D_NetClient::kLoginTimeLimit / 1000) + " s");
       client->Close();
       continue;
     }
@@ -380,8 +380,7 @@ int TVantor3D_Network::ReadField(std::string_view text, std::string& key, std::s
   std::uint32_t length = 0;
   const auto [end, error] =
       std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
-  if (lengthText.empty() || error != std::errc() ||
-      end != lengthText.data() + lengthText.size() ||
+  if (lengthText.empty() || error != std::errc() || end != lengthText.data() + lengthText.size() ||
       length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
     return -1;
   }

@@ -224,8 +224,7 @@ void TVantor3D_Object::WriteVertices(void* data, const std::vector<TVector3>& no
       const TVector3& p = Positions[corner.PositionIndex];
       if (Lightmapped) {
         TLightmapVertex vertex;
-        MakeLightmapVertex(Color, vertex, p.x, p.y, p.z, corner.u, corner.v, corner.lu,
-                           corner.lv);
+        MakeLightmapVertex(Color, vertex, p.x, p.y, p.z, corner.u, corner.v, corner.lu, corner.lv);
         std::memcpy(bytes, &vertex, sizeof vertex);
       } else {
         const TVector3& n = normals[corner.PositionIndex];

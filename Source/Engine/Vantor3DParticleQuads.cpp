@@ -28,8 +28,8 @@ constexpr TQuadShape kHanging{1, 0, 0, -1};
 
 void PutParticleQuad(TNormalVertex* out, const TVector3 (&corner)[4], std::uint32_t color,
                      const float (&u)[4], const float (&v)[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = {corner[i].x, corner[i].y, corner[i].z, 0, 0, 0, color,
-                                        u[i], v[i]};
+  for (int i = 0; i < 4; ++i)
+    out[i] = {corner[i].x, corner[i].y, corner[i].z, 0, 0, 0, color, u[i], v[i]};
 }
 
 TVantor3D_SpriteQuads::TVantor3D_SpriteQuads(const TVantor3D_ParticleEngine& engine, int first,

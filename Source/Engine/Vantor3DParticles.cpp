@@ -143,9 +143,8 @@ void TVantor3D_ParticleEmitter::UpdateEmitter(float dt) {
   if (spawnTimer_ < 0 && SpawnInterval > 0) {
     // The count never needs to pass the slot count, which also keeps the conversion defined.
     const float wanted = std::nearbyint(dt / SpawnInterval) + 1;
-    spawnCount = wanted < static_cast<float>(GetMaxParticles())
-                     ? static_cast<std::int32_t>(wanted)
-                     : GetMaxParticles();
+    spawnCount = wanted < static_cast<float>(GetMaxParticles()) ? static_cast<std::int32_t>(wanted)
+                                                                : GetMaxParticles();
     spawnStep = dt / wanted;
     spawnTimer_ = SpawnInterval - spawnTimer_;
   }
@@ -223,9 +222,8 @@ TVantor3D_AtlasCell ParticleAtlasCell(const TVantor3D_ParticleEmitter& emitter, 
   const std::int32_t rows = std::max(emitter.AtlasRows, 1);
   std::int32_t cell = particle.AtlasCell;
   if (!emitter.RandomFrame) {
-    const float age = particle.InitialLife > 0
-                          ? 1 - particle.RemainingLife / particle.InitialLife
-                          : 1.0f;
+    const float age =
+        particle.InitialLife > 0 ? 1 - particle.RemainingLife / particle.InitialLife : 1.0f;
     cell = static_cast<std::int32_t>(
         std::nearbyint(static_cast<float>(columns * rows - 1) * std::clamp(age, 0.0f, 1.0f)));
   }

@@ -26,7 +26,7 @@ constexpr std::int32_t kVantor3D_MaxEmitterParticles = 100000;
 struct TVantor3D_Particle {
   bool Alive = false;
   TVector3 Position, Rotation, Scale, Velocity, RotationSpeed, ScaleSpeed;
-  float Color[4] = {0, 0, 0, 0};     // r, g, b, a on a 0..255 scale
+  float Color[4] = {0, 0, 0, 0};  // r, g, b, a on a 0..255 scale
   float EndColor[4] = {0, 0, 0, 0};
   TVector3 Gravity;
   float InitialLife = 0, RemainingLife = 0;
@@ -106,7 +106,9 @@ class TVantor3D_ParticleEngine {
       : emitters_("Emitter", idLimit) {}
 
   void SetMeshList(TVantor3D_MeshList* meshList) { meshList_ = meshList; }
-  void SetTextureLoader(TVantor3D_ParticleTextureLoader loader) { textureLoader_ = std::move(loader); }
+  void SetTextureLoader(TVantor3D_ParticleTextureLoader loader) {
+    textureLoader_ = std::move(loader);
+  }
 
   // The new emitter's index; -1 (logged) when no ID is free.
   int AddEmitter(const std::string& name);

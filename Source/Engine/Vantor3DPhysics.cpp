@@ -33,26 +33,19 @@ std::shared_ptr<Platform::PhysicsCollision> CreateItemShape(const TVantor3D_Phys
   const float height = size.height * scale.y;
   const Platform::PhysicsVector sizes = Scaled({size.x, size.y, size.z}, scale);
   switch (item.ColType) {
-    case ctSphere:
-      return PhysicsCollision::CreateSphere(sizes.x, sizes.y, sizes.z);
-    case ctBox:
-      return PhysicsCollision::CreateBox(sizes.x, sizes.y, sizes.z);
-    case ctCone:
-      return PhysicsCollision::CreateCone(radius, height);
-    case ctCapsule:
-      return PhysicsCollision::CreateCapsule(radius, height);
-    case ctCylinder:
-      return PhysicsCollision::CreateCylinder(radius, height);
-    case ctChamferCylinder:
-      return PhysicsCollision::CreateChamferCylinder(radius, height);
+    case ctSphere: return PhysicsCollision::CreateSphere(sizes.x, sizes.y, sizes.z);
+    case ctBox: return PhysicsCollision::CreateBox(sizes.x, sizes.y, sizes.z);
+    case ctCone: return PhysicsCollision::CreateCone(radius, height);
+    case ctCapsule: return PhysicsCollision::CreateCapsule(radius, height);
+    case ctCylinder: return PhysicsCollision::CreateCylinder(radius, height);
+    case ctChamferCylinder: return PhysicsCollision::CreateChamferCylinder(radius, height);
     case ctConvexHull: {
       // The body is placed without scale, so the hull carries it, as the other shapes do.
       std::vector<Platform::PhysicsVector> points;
       for (const TVector3& point : item.HullPoints()) points.push_back(Scaled(point, scale));
       return PhysicsCollision::CreateConvexHull(points);
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

@@ -40,7 +40,7 @@ void TVantor3D_PostFXGlow::CreateGlowTargets() {
 }
 
 Platform::GfxFoldQuad TVantor3D_PostFXGlow::FoldQuad(float x, float y, float width, float height,
-                                                    std::int32_t repeats) const {
+                                                     std::int32_t repeats) const {
   Platform::GfxFoldQuad quad = engine_.GUI->ScreenImageQuad(x, y, width, height);
   const std::int32_t mode = engine_.Textures->CurrentBlendMode;
   if (mode != kBlendModeOff) {
@@ -100,10 +100,8 @@ bool TVantor3D_PostFXGlow::Spread() {
   textures.SetBlendMode(kBlendByColor);
   // The shifted draws at step s, as x, y, width and height.
   const auto shifted = [](float s) {
-    return std::array<std::array<float, 4>, 4>{{{s, 0, 100 + s, 100},
-                                                 {0, s, 100, 100 + s},
-                                                 {0, -s, 100, 100 - s},
-                                                 {-s, 0, 100 - s, 100}}};
+    return std::array<std::array<float, 4>, 4>{
+        {{s, 0, 100 + s, 100}, {0, s, 100, 100 + s}, {0, -s, 100, 100 - s}, {-s, 0, 100 - s, 100}}};
   };
   std::vector<Platform::GfxFoldQuad> quads;
   if (BlurPasses > 0) quads.push_back(FoldQuad(-0.3f, -0.3f, 100, 100, BlurPasses));
@@ -164,8 +162,7 @@ void TVantor3D_PostEffects::SetPostEffectsEnabled(bool on) {
   engine_.SetOption(eoScreenTexture, on ? 1 : 0);
 }
 
-void TVantor3D_PostEffects::SetGlow(bool on, std::int32_t blurPasses,
-                                    std::int32_t brightenPasses) {
+void TVantor3D_PostEffects::SetGlow(bool on, std::int32_t blurPasses, std::int32_t brightenPasses) {
   SetPostEffectsEnabled(on);
   Glow->Enabled = on;
   Glow->BlurPasses = blurPasses;

@@ -1,7 +1,6 @@
 #include "Engine/Vantor3DQuadTree.h"
 
-void TVantor3D_QuadTreeCel::SetBounds(float x1, float x2, float y1, float y2, float z1,
-                                      float z2) {
+void TVantor3D_QuadTreeCel::SetBounds(float x1, float x2, float y1, float y2, float z1, float z2) {
   X1 = x1, X2 = x2, Y1 = y1, Y2 = y2, Z1 = z1, Z2 = z2;
 }
 
@@ -24,8 +23,7 @@ void TVantor3D_QuadTreeCel::Subdivide() {
   }
 }
 
-void TVantor3D_QuadTreeCel::DrawCel(const TVantor3D_Color& color,
-                                    const LineDrawer& draw) const {
+void TVantor3D_QuadTreeCel::DrawCel(const TVantor3D_Color& color, const LineDrawer& draw) const {
   for (const float y : {Y1, Y2})
     for (const float z : {Z1, Z2}) draw({X1, y, z}, {X2, y, z}, color);
   for (const float x : {X1, X2})

@@ -10,8 +10,8 @@
 
 class TVantor3D_QuadTreeCel {
  public:
-  using LineDrawer = std::function<void(const TVector3& from, const TVector3& to,
-                                        const TVantor3D_Color& color)>;
+  using LineDrawer =
+      std::function<void(const TVector3& from, const TVector3& to, const TVantor3D_Color& color)>;
 
   explicit TVantor3D_QuadTreeCel(int level) : Level(level) {}
   void SetBounds(float x1, float x2, float y1, float y2, float z1, float z2);

@@ -5,9 +5,7 @@
 
 void QuatIdentity(TQuaternion& out, bool zero) { out = {0, 0, 0, zero ? 0.0f : 1.0f}; }
 
-void QuatMultiply(const TQuaternion& a, const TQuaternion& b, TQuaternion& out) {
-  out = a * b;
-}
+void QuatMultiply(const TQuaternion& a, const TQuaternion& b, TQuaternion& out) { out = a * b; }
 
 void QuatRotateAxis(TQuaternion& q, float angle, float x, float y, float z) {
   const float k = 1 / std::sqrt(x * x + y * y + z * z);

@@ -48,8 +48,8 @@ Platform::GfxDevice* TVantor3D_Render::Device() const {
 
 void TVantor3D_Render::InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures,
                                   TVantor3D_TriggerList* triggers, TVantor3D_Geometry* geometry,
-                                  TVantor3D_ParticleEngine* particles, TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
-                                  TVantor3D_Fog* fog) {
+                                  TVantor3D_ParticleEngine* particles, TVantor3D_Lights* lights,
+                                  TVantor3D_DummyActorList* dummies, TVantor3D_Fog* fog) {
   camera_ = nullptr;
   screen_ = screen;
   textures_ = textures;
@@ -81,8 +81,8 @@ void TVantor3D_Render::CreateBuffers() {
     void* data = nullptr;
     if (Platform::GfxSucceeded(actorQuad_->Lock(0, 0, &data, 0))) {
       auto* vertex = static_cast<TNormalVertex*>(data);
-      const float corners[4][4] = {{0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 1},
-                                   {-0.5f, 0.5f, 0, 0}, {-0.5f, -0.5f, 0, 1}};
+      const float corners[4][4] = {
+          {0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 1}, {-0.5f, 0.5f, 0, 0}, {-0.5f, -0.5f, 0, 1}};
       for (int i = 0; i < 8; ++i) {
         const float* c = corners[i % 4];
         vertex[i] = {};
@@ -100,19 +100,18 @@ void TVantor3D_Render::CreateBuffers() {
   dynamic_ = make(65536, Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly,
                   kNormalVertexFormat, Platform::GfxPool::SystemMemory);
   if (!dynamic_) Vantor3DLogForm->CriticalError("Failed to create vertex buffer for rendering");
-  particleStream_ = make(kParticleStreamBytes,
-                         Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly,
-                         kNormalVertexFormat, Platform::GfxPool::SystemMemory);
+  particleStream_ =
+      make(kParticleStreamBytes, Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly,
+           kNormalVertexFormat, Platform::GfxPool::SystemMemory);
   if (!particleStream_) Vantor3DLogForm->LogError("Failed to create vertex buffer for particles");
   CreateParticleQuads();
 }
 
 void TVantor3D_Render::CreateParticleQuads() {
   Platform::GfxResult result;
-  particleQuads_ = Device()->CreateIndexBuffer(kParticleQuads * 6 * sizeof(std::uint16_t),
-                                               Platform::kGfxUsageWriteOnly,
-                                               Platform::GfxFormat::Index16,
-                                               Platform::GfxPool::Managed, result);
+  particleQuads_ = Device()->CreateIndexBuffer(
+      kParticleQuads * 6 * sizeof(std::uint16_t), Platform::kGfxUsageWriteOnly,
+      Platform::GfxFormat::Index16, Platform::GfxPool::Managed, result);
   void* data = nullptr;
   if (!particleQuads_ || !Platform::GfxSucceeded(particleQuads_->Lock(0, 0, &data, 0))) {
     particleQuads_.reset();
@@ -128,14 +127,12 @@ void TVantor3D_Render::CreateParticleQuads() {
   particleQuadCount_ = kParticleQuads;
 }
 
-void TVantor3D_Render::SetMaterial(const TVantor3D_Color& diffuse,
-                                   const TVantor3D_Color& ambient,
+void TVantor3D_Render::SetMaterial(const TVantor3D_Color& diffuse, const TVantor3D_Color& ambient,
                                    const TVantor3D_Color& specular) {
   SetMaterialEx(diffuse, ambient, specular, kBlack, 0.5f);
 }
 
-void TVantor3D_Render::SetMaterialEx(const TVantor3D_Color& diffuse,
-                                     const TVantor3D_Color& ambient,
+void TVantor3D_Render::SetMaterialEx(const TVantor3D_Color& diffuse, const TVantor3D_Color& ambient,
                                      const TVantor3D_Color& specular,
                                      const TVantor3D_Color& emissive, float power) {
   if (Platform::GfxDevice* device = Device()) {
@@ -291,7 +288,8 @@ void TVantor3D_Render::RenderMeshItems() {
   }
   ForgetBoundMesh();
   TVantor3D_MeshList& list = geometry_->MeshList();
-  for (int index = 0; index < list.MeshItemCount(); ++index) RenderMeshItem(*list.MeshItemAt(index), false);
+  for (int index = 0; index < list.MeshItemCount(); ++index)
+    RenderMeshItem(*list.MeshItemAt(index), false);
   if (options_.Lighting) SetLighting(false);
 }
 
@@ -304,8 +302,8 @@ void TVantor3D_Render::RenderMeshItem(TVantor3D_MeshInfo& item, bool force) {
   const int level = mesh->SelectLod(distance);
   const TVantor3D_Object& object = *drawn;
   const float radius = item.MeshItemLodRadius(level);
-  const bool visible = item.IsMeshItemRenderable() &&
-                       camera_->Frustum.SphereInFrustum(item.Position, radius);
+  const bool visible =
+      item.IsMeshItemRenderable() && camera_->Frustum.SphereInFrustum(item.Position, radius);
   if (!visible && !force) return;
   Platform::GfxDevice* device = Device();
   if (boundMesh_ != item.MeshIndex || boundLevel_ != level) {
@@ -318,8 +316,8 @@ void TVantor3D_Render::RenderMeshItem(TVantor3D_MeshInfo& item, bool force) {
   }
   if (options_.Lighting) lights_->EnableNearLights(true, item.Position, radius);
   textures_->SetTexture(options_.Textures ? item.TextureIndex : -1);
-  const auto* multi =
-      dynamic_cast<const TVantor3D_MultiTexture*>(textures_->TextureOf(textures_->CurrentTexture()));
+  const auto* multi = dynamic_cast<const TVantor3D_MultiTexture*>(
+      textures_->TextureOf(textures_->CurrentTexture()));
   if (multi) {
     const Platform::GfxMaterial& m = multi->Material;
     Device()->SetMaterial(m);

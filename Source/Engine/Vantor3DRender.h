@@ -50,8 +50,8 @@ class TVantor3D_Render {
   // The passes in their order, as RenderSceneEx reports them to OnPass.
   enum TPass { rpSky, rpStatic, rpTerrain, rpMeshes, rpParticles, rpOverlays };
   static constexpr TVantor3D_FramePass kProfilePasses[] = {
-      TVantor3D_FramePass::Sky,     TVantor3D_FramePass::StaticGeometry,
-      TVantor3D_FramePass::Terrain, TVantor3D_FramePass::Meshes,
+      TVantor3D_FramePass::Sky,       TVantor3D_FramePass::StaticGeometry,
+      TVantor3D_FramePass::Terrain,   TVantor3D_FramePass::Meshes,
       TVantor3D_FramePass::Particles, TVantor3D_FramePass::Overlays};
 
   explicit TVantor3D_Render(const TVantor3D_RenderOptions& options);
@@ -61,8 +61,8 @@ class TVantor3D_Render {
 
   void InitRender(TSarvoScreen* screen, TVantor3D_Textures* textures,
                   TVantor3D_TriggerList* triggers, TVantor3D_Geometry* geometry,
-                  TVantor3D_ParticleEngine* particles, TVantor3D_Lights* lights, TVantor3D_DummyActorList* dummies,
-                  TVantor3D_Fog* fog);
+                  TVantor3D_ParticleEngine* particles, TVantor3D_Lights* lights,
+                  TVantor3D_DummyActorList* dummies, TVantor3D_Fog* fog);
   void LoadEditorIcons() {}  // only in editor mode, which nothing sets
 
   void RenderScene(TVantor3D_Camera* camera);
@@ -72,8 +72,7 @@ class TVantor3D_Render {
   void SetMaterial(const TVantor3D_Color& diffuse, const TVantor3D_Color& ambient,
                    const TVantor3D_Color& specular);
   void SetMaterialEx(const TVantor3D_Color& diffuse, const TVantor3D_Color& ambient,
-                     const TVantor3D_Color& specular, const TVantor3D_Color& emissive,
-                     float power);
+                     const TVantor3D_Color& specular, const TVantor3D_Color& emissive, float power);
   std::int32_t TriangleCount() const { return triangleCount_; }
 
   // Immediate drawing with the state in force (vertex format 338).

@@ -149,10 +149,8 @@ bool TVantor3D_Render::DrawBlendFold(const std::vector<Platform::GfxFoldQuad>& q
 void TVantor3D_Render::RenderOverlays() {
   Report(rpOverlays);
   if (options_.OctreeView) {
-    quadTree_->RenderQuadTree(
-        [this](const TVector3& from, const TVector3& to, const TVantor3D_Color& color) {
-          DrawLine(from, to, color);
-        });
+    quadTree_->RenderQuadTree([this](const TVector3& from, const TVector3& to,
+                                     const TVantor3D_Color& color) { DrawLine(from, to, color); });
   }
   if (options_.EditorIcons) RenderEditorIcons();
 }
@@ -177,7 +175,8 @@ void TVantor3D_Render::RenderEditorIcons() {
                          static_cast<std::uint32_t>(Platform::GfxFillMode::Solid));
   const TVector3 iconScale{25, 25, 25};
   textures_->SetTexture(triggerIcon_);
-  for (int i = 0; i < triggers_->TriggerCount(); ++i) DrawIcon(triggers_->Trigger(i)->Position, iconScale);
+  for (int i = 0; i < triggers_->TriggerCount(); ++i)
+    DrawIcon(triggers_->Trigger(i)->Position, iconScale);
   for (int i = 0; i < dummies_->DummyCount(); ++i) {
     const TVantor3D_DummyActor& dummy = *dummies_->Dummy(i);
     textures_->SetTexture(dummy.TextureIndex);

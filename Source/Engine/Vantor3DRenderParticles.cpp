@@ -211,19 +211,19 @@ void TVantor3D_Render::RenderRibbons(int first, int end) {
   TakeAmbientFromVertices(device);
   const float u[4] = {1, 1, 0, 0}, v[4] = {0, 1, 0, 1};
   TParticleCursor cursor(*particles_, first, end);
-  StreamParticles(
-      true, CountOf(*particles_, first, end, StartsSegment),
-      [&](TNormalVertex* out, std::uint32_t units) {
-        std::uint32_t i = 0;
-        for (; i < units && cursor.Next(StartsSegment); ++i) {
-          const TVantor3D_Particle& a = cursor.Particle();
-          const TVantor3D_Particle& b = cursor.Emitter().Particles()[a.Link];
-          const TVector3 corners[4] = {{a.Position.x, a.Position.y + a.Scale.x, a.Position.z},
-                                       {a.Position.x, a.Position.y - a.Scale.x, a.Position.z},
-                                       {b.Position.x, b.Position.y + b.Scale.x, b.Position.z},
-                                       {b.Position.x, b.Position.y - b.Scale.x, b.Position.z}};
-          PutParticleQuad(out + i * 4, corners, PackParticleColor(b.Color), u, v);
-        }
-        return i;
-      });
+  StreamParticles(true, CountOf(*particles_, first, end, StartsSegment),
+                  [&](TNormalVertex* out, std::uint32_t units) {
+                    std::uint32_t i = 0;
+                    for (; i < units && cursor.Next(StartsSegment); ++i) {
+                      const TVantor3D_Particle& a = cursor.Particle();
+                      const TVantor3D_Particle& b = cursor.Emitter().Particles()[a.Link];
+                      const TVector3 corners[4] = {
+                          {a.Position.x, a.Position.y + a.Scale.x, a.Position.z},
+                          {a.Position.x, a.Position.y - a.Scale.x, a.Position.z},
+                          {b.Position.x, b.Position.y + b.Scale.x, b.Position.z},
+                          {b.Position.x, b.Position.y - b.Scale.x, b.Position.z}};
+                      PutParticleQuad(out + i * 4, corners, PackParticleColor(b.Color), u, v);
+                    }
+                    return i;
+                  });
 }

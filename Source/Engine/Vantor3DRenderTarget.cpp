@@ -76,11 +76,11 @@ bool TVantor3D_RenderTarget::WithinBudget() const {
   if (total <= manager_.RenderTargetBudget) return true;
   if (Vantor3DLogForm != nullptr) {
     constexpr std::uint64_t kMegabyte = std::uint64_t{1} << 20;
-    Vantor3DLogForm->LogError(
-        "Render target " + Name + " of " + std::to_string(Width) + " x " +
-        std::to_string(Height) + " refused: render targets would take " +
-        std::to_string((total + kMegabyte - 1) / kMegabyte) + " MB, more than the budget of " +
-        std::to_string(manager_.RenderTargetBudget / kMegabyte) + " MB");
+    Vantor3DLogForm->LogError("Render target " + Name + " of " + std::to_string(Width) + " x " +
+                              std::to_string(Height) + " refused: render targets would take " +
+                              std::to_string((total + kMegabyte - 1) / kMegabyte) +
+                              " MB, more than the budget of " +
+                              std::to_string(manager_.RenderTargetBudget / kMegabyte) + " MB");
   }
   return false;
 }

@@ -54,7 +54,8 @@ bool TVantor3D_Script::Compile() {
   const bool compiled = component->Compile(Platform::JoinTextLines(source_));
   component_ = std::move(component);
   if (!compiled) {
-    for (const std::string& message : component_->Messages()) WriteLog("Error in script: " + message);
+    for (const std::string& message : component_->Messages())
+      WriteLog("Error in script: " + message);
     return false;
   }
   state_ = ssCompiled;
@@ -103,7 +104,8 @@ void TVantor3D_Script::MarkStopped() {
 
 void TVantor3D_Script::CallRun(float frameTime) {
   if (!runFound_ || (state_ != ssCompiled && state_ != ssRunning) || Executing()) return;
-  const Platform::ScriptCallResult result = Invoke("RUN", {Platform::ScriptValue::OfReal(frameTime)});
+  const Platform::ScriptCallResult result =
+      Invoke("RUN", {Platform::ScriptValue::OfReal(frameTime)});
   if (deleted_) return;
   if (!result.ok) {
     FailAtRuntime();

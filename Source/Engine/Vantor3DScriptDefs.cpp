@@ -67,11 +67,15 @@ HostBody SetField(Lookup lookup, TVector3 TVantor3D_DefaultActor::*field) {
   };
 }
 
-const auto kEmitter = [](const ScriptArguments& a) { return Engine->Particles->Emitter(IndexAt(a)); };
+const auto kEmitter = [](const ScriptArguments& a) {
+  return Engine->Particles->Emitter(IndexAt(a));
+};
 const auto kDummy = [](const ScriptArguments& a) { return Engine->Dummies->Dummy(IndexAt(a)); };
 
 HostBody IndexOf(std::function<int(const std::string&)> find) {
-  return [find = std::move(find)](const ScriptArguments& a) { return ScriptValue::OfInteger(find(a.Text(0))); };
+  return [find = std::move(find)](const ScriptArguments& a) {
+    return ScriptValue::OfInteger(find(a.Text(0)));
+  };
 }
 
 // Loads never nest. While a map is loading (its sections and the level scripts started after
@@ -88,7 +92,7 @@ struct ScriptFileLoad {
 };
 
 bool Refused(const std::string& script, const std::string& request, bool loadsScript) {
-  const char* reason = Engine->Loading ? "a map is loading"
+  const char* reason = Engine->Loading                      ? "a map is loading"
                        : loadsScript && scriptFileLoads > 0 ? "a script is loading"
                                                             : nullptr;
   if (!reason) return false;
@@ -118,7 +122,8 @@ TVantor3D_GUIPanel* Window(const ScriptArguments& a) { return Engine->GUI->FindW
 
 }  // namespace
 
-const std::array<const char*, TVantor3D_ScriptDefs::kFunctionCount>& TVantor3D_ScriptDefs::Declarations() {
+const std::array<const char*, TVantor3D_ScriptDefs::kFunctionCount>&
+TVantor3D_ScriptDefs::Declarations() {
   static const std::array<const char*, kFunctionCount> declarations = {
       "procedure Log(s : string);",
       "function EngineLoadMap(FileName: string): boolean;",
@@ -150,7 +155,8 @@ const std::array<const char*, TVantor3D_ScriptDefs::kFunctionCount>& TVantor3D_S
       "procedure DummySetPos(Index : integer; x, y, z : single);",
       "procedure DummyGetRot(Index : integer; var x, y, z : single);",
       "procedure DummySetRot(Index : integer; x, y, z : single);",
-      "procedure GUIAddWindow(Name, Texture: string; x, y, Width, Height: single; Dragable: boolean);",
+      "procedure GUIAddWindow(Name, Texture: string; x, y, Width, Height: single; Dragable: "
+      "boolean);",
       "procedure GUIAddButton(Window, Name, Texture: string; x, y, Width, Height: single);",
       "function GUIGetStatus(Window, Component: string): integer;",
       "procedure GUIDeleteWindow(Window: string);",
@@ -166,7 +172,8 @@ const std::array<const char*, TVantor3D_ScriptDefs::kFunctionCount>& TVantor3D_S
   return declarations;
 }
 
-void TVantor3D_ScriptDefs::RegisterFunctions(Platform::Script& component, const std::string& scriptName) {
+void TVantor3D_ScriptDefs::RegisterFunctions(Platform::Script& component,
+                                             const std::string& scriptName) {
   name_ = scriptName;
   const HostBody bodies[kFunctionCount] = {
       // Log
@@ -225,7 +232,8 @@ void TVantor3D_ScriptDefs::RegisterFunctions(Platform::Script& component, const 
         return Boolean(down);
       },
       [](const ScriptArguments& a) {
-        return ScriptValue::OfInteger(Engine->Input->MakeKey(static_cast<std::int32_t>(a.Integer(0))));
+        return ScriptValue::OfInteger(
+            Engine->Input->MakeKey(static_cast<std::int32_t>(a.Integer(0))));
       },
       [](const ScriptArguments&) {
         Engine->Input->LogBindings();
@@ -240,7 +248,9 @@ void TVantor3D_ScriptDefs::RegisterFunctions(Platform::Script& component, const 
         return None();
       },
       // Mesh items.
-      IndexOf([](const std::string& name) { return Engine->Geometry->MeshList().IndexOfMeshItem(name); }),
+      IndexOf([](const std::string& name) {
+        return Engine->Geometry->MeshList().IndexOfMeshItem(name);
+      }),
       GetField(MeshItem, &TVantor3D_DefaultActor::Position),
       SetField(MeshItem, &TVantor3D_DefaultActor::Position),
       GetField(MeshItem, &TVantor3D_DefaultActor::Rotation),
@@ -266,7 +276,9 @@ void TVantor3D_ScriptDefs::RegisterFunctions(Platform::Script& component, const 
                                   SingleAt(a, 6), a.Text(1), a.Text(2), a.Text(2));
         return None();
       },
-      [](const ScriptArguments& a) { return ScriptValue::OfInteger(Engine->GUI->GetStatus(a.Text(1))); },
+      [](const ScriptArguments& a) {
+        return ScriptValue::OfInteger(Engine->GUI->GetStatus(a.Text(1)));
+      },
       [](const ScriptArguments& a) {
         Engine->GUI->DeleteWindow(a.Text(0));
         return None();

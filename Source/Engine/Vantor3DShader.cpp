@@ -8,8 +8,7 @@
 #include "Engine/Vantor3DLog.h"
 #include "Platform/Files/PathResolver.h"
 
-TVantor3D_ShaderList::TVantor3D_ShaderList(std::string basePath)
-    : basePath_(std::move(basePath)) {}
+TVantor3D_ShaderList::TVantor3D_ShaderList(std::string basePath) : basePath_(std::move(basePath)) {}
 
 int TVantor3D_ShaderList::FindShader(const std::string& name) const {
   if (!Platform::ResolveExistingPath(basePath_, name)) {

@@ -21,7 +21,7 @@ class TVantor3D_ShaderList {
 
  private:
   std::string basePath_;
-  TSarvoScreen* screen_ = nullptr;  // kept for the shaders' device
-  std::vector<std::string> pixelShaders_;   // lower-case file names
+  TSarvoScreen* screen_ = nullptr;         // kept for the shaders' device
+  std::vector<std::string> pixelShaders_;  // lower-case file names
   std::vector<std::string> vertexShaders_;
 };

@@ -6,8 +6,7 @@
 TVantor3D_ShadowScene TVantor3D_ShadowScene::FromGeometry(const TVantor3D_Geometry& geometry) {
   TVantor3D_ShadowScene scene;
   for (const auto& object : geometry.Objects) {
-    scene.AddObject(object->Positions.empty() ? TVector3{} : object->Positions[0],
-                    object->Radius);
+    scene.AddObject(object->Positions.empty() ? TVector3{} : object->Positions[0], object->Radius);
     for (std::size_t index = 0; index < object->Triangles.size(); ++index) {
       const TVantor3D_Triangle& triangle = object->Triangles[index];
       if (!object->TriangleIsValid(triangle)) continue;

@@ -78,8 +78,8 @@ std::int32_t TVantor3D_Sound::AddSoundFile(const std::string& name, const std::s
   item.Vol = volume;
   item.SoundVelocity = TVector3{0, 0, 0};
   if (Vantor3DLogForm)
-    Vantor3DLogForm->LogDebug("Sound ID: " + std::to_string(item.ID) + " ARRAY: " +
-                              std::to_string(index) + " " + name + " = " + fileName);
+    Vantor3DLogForm->LogDebug("Sound ID: " + std::to_string(item.ID) +
+                              " ARRAY: " + std::to_string(index) + " " + name + " = " + fileName);
   return item.ID;
 }
 
@@ -109,8 +109,8 @@ int TVantor3D_Sound::CreateBuffer(TVantor3D_SoundInfo& item) {
   try {
     auto buffer = std::make_unique<TDXSoundLoop3D>(*path, 0.0f, 10000.0f, 3);
     buffer->SetVolume(static_cast<float>(item.Vol) / 100.0f);
-    buffer->SetPositionValues(item.SoundPosition.x, item.SoundPosition.y, item.SoundPosition.z,
-                              0, 0, 0);
+    buffer->SetPositionValues(item.SoundPosition.x, item.SoundPosition.y, item.SoundPosition.z, 0,
+                              0, 0);
     buffers_.push_back(std::move(buffer));
     return BufferCount() - 1;
   } catch (const EDXSoundError& error) {

@@ -23,7 +23,7 @@ class TVantor3D_SoundInfo : public TVantor3D_DefaultActor {
   void SaveToString(std::string& line) const override;
 
   std::int32_t BufferIndex = -1;
-  std::string File;  // relative to the base folder
+  std::string File;      // relative to the base folder
   std::int32_t Vol = 0;  // percent
   bool Loop = false;
   TVector3 SoundPosition{0, 0, 0};  // the line's position; the actor's own stays at the origin

@@ -210,10 +210,10 @@ void TVantor3D_TerrainEngine::ReadHeightmap(TVantor3D_Terrain& terrain, std::str
                                 std::to_string(terrain.Grid().size()) + ": " + error.what());
   }
   if (missingHeights_ > kMissingHeightLines) {
-    WriteLog("Error while loading terrain: " +
-             std::to_string(missingHeights_ - kMissingHeightLines) + " more of the " +
-             std::to_string(terrain.Grid().size()) + " heights of " + terrain.Name +
-             " missing, each 0");
+    WriteLog(
+        "Error while loading terrain: " + std::to_string(missingHeights_ - kMissingHeightLines) +
+        " more of the " + std::to_string(terrain.Grid().size()) + " heights of " + terrain.Name +
+        " missing, each 0");
   }
   terrain.BuildTerrain(screen_, lights_);
 }

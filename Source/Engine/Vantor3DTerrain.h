@@ -137,7 +137,7 @@ class TVantor3D_TerrainEngine : public TVantor3D_PhysicsTerrain {
 
   TSarvoScreen* screen_ = nullptr;
   const TVantor3D_Lights* lights_ = nullptr;
-  std::size_t cursor_ = 0;  // 0-based position in the value being read
+  std::size_t cursor_ = 0;          // 0-based position in the value being read
   std::size_t missingHeights_ = 0;  // read past the value's end since the cursor was reset
   std::vector<std::unique_ptr<TVantor3D_Terrain>> terrains_;
   TVantor3D_TerrainTextureLoader load_;

@@ -32,8 +32,7 @@ std::unique_ptr<Platform::GfxTexture> TextureFromFile(Platform::GfxDevice* devic
   if (!bytes) return nullptr;
   std::string error;
   return Platform::CreateTextureFromFileBytes(
-      *device,
-      {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
+      *device, {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()},
       Platform::GfxTextureLoadOptions{}, error);
 }
 
@@ -109,8 +108,8 @@ void TVantor3D_StaticTexture::BlurTexture() {
   TSarvoTexelLock texels(D3DTexture.get());
   const int width = static_cast<int>(D3DTexture->Width());
   const int height = static_cast<int>(D3DTexture->Height());
-  static constexpr std::array<std::array<int, 2>, 5> kTaps{{{0, 0}, {1, 0}, {-1, 0}, {0, 1},
-                                                            {0, -1}}};
+  static constexpr std::array<std::array<int, 2>, 5> kTaps{
+      {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
   for (int x = 1; x <= width - 2; ++x) {
     for (int y = 1; y <= height - 2; ++y) {
       std::array<int, 4> sums{};

@@ -20,8 +20,8 @@ bool SectionHasKeys(std::string_view text, std::string_view section) {
     if (line.front() == '[') {
       if (inSection) return false;
       const std::size_t close = line.find(']');
-      const std::string name = Base::TrimText(
-          line.substr(1, close == std::string::npos ? close : close - 1));
+      const std::string name =
+          Base::TrimText(line.substr(1, close == std::string::npos ? close : close - 1));
       inSection = Base::EqualsIgnoringCase(name, section);
       continue;
     }

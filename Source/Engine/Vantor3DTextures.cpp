@@ -219,8 +219,7 @@ void TVantor3D_Textures::BindSingle(TVantor3D_Texture& texture) {
   Platform::GfxBaseTexture* deviceTexture = texture.StageTexture();
   // A render target is never read while drawing goes into it.
   const Platform::GfxDevice* device = Device();
-  if (deviceTexture != nullptr && device != nullptr &&
-      device->GetRenderTarget() == deviceTexture) {
+  if (deviceTexture != nullptr && device != nullptr && device->GetRenderTarget() == deviceTexture) {
     deviceTexture = nullptr;
   }
   BindStageTexture(0, deviceTexture);

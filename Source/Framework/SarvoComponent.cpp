@@ -46,8 +46,8 @@ void TSarvoComponent::Announce(const Platform::Form* owner, TSarvoComponent* com
 // A screen is announced from its base's constructor and destructor, when it is not yet (or no
 // longer) a whole screen; the cast only computes its address, which is all that is kept, so the
 // sanitizer's type check on the cast does not apply.
-__attribute__((no_sanitize("vptr"))) void TSarvoComponent::FollowScreen(
-    TSarvoComponent* component, TSarvoOperation operation) {
+__attribute__((no_sanitize("vptr"))) void TSarvoComponent::FollowScreen(TSarvoComponent* component,
+                                                                        TSarvoOperation operation) {
   if (component->Kind() != TSarvoComponentKind::Screen) return;
   auto* screen = static_cast<TSarvoScreen*>(component);
   if (operation == TSarvoOperation::Insert && SarvoScreen() == nullptr) SetSarvoScreen(screen);

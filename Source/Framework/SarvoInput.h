@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Framework/SarvoComponent.h"
 #include "Framework/SarvoInputBindings.h"
 #include "Framework/SarvoInputCodes.h"
-#include "Framework/SarvoComponent.h"
 #include "Platform/Input/FocusWatch.h"
 #include "Platform/Input/InputSystem.h"
 #include "Platform/Input/JoystickDevice.h"
@@ -189,7 +189,7 @@ class TSarvoInput : public TSarvoComponent {
   TKeyboard* Keyboard() const { return keyboard_.get(); }
   TMouse* Mouse() const { return mouse_.get(); }
   TJoystick* Joystick() const { return joystick_.get(); }  // the template and joystick 0
-  TJoystick* Joysticks(int index) const;  // none outside the list
+  TJoystick* Joysticks(int index) const;                   // none outside the list
   int JoystickCount() const { return static_cast<int>(joysticks_.size()); }
 
   std::function<void(TSarvoInput* sender)> OnKeyboard;

@@ -59,8 +59,8 @@ void UpdateJoystickBindings(TInputActionList& actions, int joystick,
   using namespace Platform::Input;
   for (TVantor3D_InputActions& entry : actions) {
     // In 64 bits, so that no code, however far out, overflows on the way.
-    const std::int64_t offset = static_cast<std::int64_t>(entry.Code) -
-                                JoystickInputCode(joystick, 0);
+    const std::int64_t offset =
+        static_cast<std::int64_t>(entry.Code) - JoystickInputCode(joystick, 0);
     const auto within = [offset](std::int64_t first, int count) {
       return offset >= first && offset < first + count;
     };

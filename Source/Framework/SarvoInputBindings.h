@@ -11,11 +11,11 @@
 #include "Platform/Input/DeviceStates.h"
 
 struct TVantor3D_InputActions {
-  std::string Action;       // the name, compared exactly
-  std::int32_t Code = 0;    // the input code
-  bool Down = false;        // the input is on after the last poll
-  bool JustPressed = false; // the input went on at the last poll
-  std::int32_t Axis = 0;    // the analog value of the last poll
+  std::string Action;        // the name, compared exactly
+  std::int32_t Code = 0;     // the input code
+  bool Down = false;         // the input is on after the last poll
+  bool JustPressed = false;  // the input went on at the last poll
+  std::int32_t Axis = 0;     // the analog value of the last poll
 };
 
 using TInputActionList = std::vector<TVantor3D_InputActions>;
@@ -27,8 +27,7 @@ extern TInputActionList InputActions;
 // name no key and are never down.
 bool KeyCodeDown(const Platform::Input::KeyboardState& state, std::int32_t code);
 
-void UpdateKeyboardBindings(TInputActionList& actions,
-                            const Platform::Input::KeyboardState& state);
+void UpdateKeyboardBindings(TInputActionList& actions, const Platform::Input::KeyboardState& state);
 void UpdateMouseBindings(TInputActionList& actions, const Platform::Input::MouseState& state);
 // joystick: the joystick's number, its position in the input component's list.
 void UpdateJoystickBindings(TInputActionList& actions, int joystick,

@@ -13,7 +13,7 @@ namespace {
 // then one per button from signal 4 on.
 TInputSignals PointerSignals(std::int32_t x, std::int32_t y, std::int32_t threshold,
                              const std::uint8_t* buttons, int buttonCount) {
-  const bool directions[] = {y < -threshold, y > threshold, x < -threshold, x > threshold};
+  const bool directions[] = {y<-threshold, y> threshold, x<-threshold, x> threshold};
   TInputSignals signals = 0;
   for (int signal = 0; signal < 4; ++signal) {
     if (directions[signal]) signals |= 1u << signal;

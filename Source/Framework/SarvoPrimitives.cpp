@@ -44,8 +44,7 @@ void WriteTexelBytes(GfxFormat format, std::uint8_t* texel, std::uint8_t red, st
     case GfxFormat::A4R4G4B4:
       Store16(texel, ((alpha >> 4) << 12) | ((red >> 4) << 8) | ((green >> 4) << 4) | (blue >> 4));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -80,8 +79,7 @@ void ReadTexelBytes(GfxFormat format, const std::uint8_t* texel, std::uint8_t& r
       blue = (value & 0xF) << 4;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -118,8 +116,7 @@ void GetTexturePixel(Platform::GfxTexture* texture, int x, int y, std::uint8_t& 
   if (texture == nullptr || texture->LevelCount() == 0) return;
   const Platform::GfxSurfaceDesc level = texture->LevelDesc(0);
   Platform::GfxLockedRect locked;
-  if (!Platform::GfxSucceeded(
-          texture->LockRect(0, locked, nullptr, Platform::kGfxLockReadOnly))) {
+  if (!Platform::GfxSucceeded(texture->LockRect(0, locked, nullptr, Platform::kGfxLockReadOnly))) {
     return;
   }
   if (const std::uint8_t* texel = TexelAddress(locked, level, x, y)) {
@@ -146,8 +143,8 @@ void TSarvoTexelLock::Set(int x, int y, std::uint8_t red, std::uint8_t green, st
   }
 }
 
-void TSarvoTexelLock::Get(int x, int y, std::uint8_t& red, std::uint8_t& green,
-                          std::uint8_t& blue, std::uint8_t& alpha) const {
+void TSarvoTexelLock::Get(int x, int y, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue,
+                          std::uint8_t& alpha) const {
   red = green = blue = 0;
   if (texture_ == nullptr) return;
   if (const std::uint8_t* texel = TexelAddress(locked_, level_, x, y)) {
@@ -173,8 +170,8 @@ void TSarvoRenderer::Initialize() {
 
 void TSarvoRenderer::SetPositions(float x0, float y0, float x1, float y1, float x2, float y2,
                                   float x3, float y3) {
-  const std::array<TSarvoTexCoord, 4> corners{{{x0, y0}, {x1 + 0.5f, y1}, {x2 + 0.5f, y2 + 0.5f},
-                                               {x3, y3 + 0.5f}}};
+  const std::array<TSarvoTexCoord, 4> corners{
+      {{x0, y0}, {x1 + 0.5f, y1}, {x2 + 0.5f, y2 + 0.5f}, {x3, y3 + 0.5f}}};
   for (std::size_t i = 0; i < vertices_.size(); ++i) {
     vertices_[i].x = corners[i].u;
     vertices_[i].y = corners[i].v;

@@ -88,10 +88,8 @@ class TSarvoRenderer {
   // screen or device.
   void Initialize();
   // The right and the bottom edge move out by half a pixel.
-  void SetPositions(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                    float y3);
-  void SetTexCoords(float u0, float v0, float u1, float v1, float u2, float v2, float u3,
-                    float v3);
+  void SetPositions(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
+  void SetTexCoords(float u0, float v0, float u1, float v1, float u2, float v2, float u3, float v3);
   void SetColors(std::uint32_t color0, std::uint32_t color1, std::uint32_t color2,
                  std::uint32_t color3);
   // Takes effect at once: the stored coordinates are assigned again.

@@ -1,12 +1,11 @@
 // The screen component (see SarvoScreen.h).
 #include "Framework/SarvoScreen.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "Framework/SarvoHooks.h"
 
@@ -296,8 +295,7 @@ void TSarvoScreen::FillCreationParameters() {
   } else {
     parameters_.backBufferWidth = Width;
     parameters_.backBufferHeight = Height;
-    parameters_.backBufferFormat =
-        Platform::GfxCurrentDisplayFormat();
+    parameters_.backBufferFormat = Platform::GfxCurrentDisplayFormat();
     parameters_.backBufferCount = 0;
     parameters_.presentationInterval = GfxPresentInterval::Default;
   }
@@ -317,8 +315,7 @@ void TSarvoScreen::FillResetParameters() {
     parameters_.backBufferFormat = bpp_ == 16 ? GfxFormat::R5G6B5 : GfxFormat::X8R8G8B8;
     parameters_.backBufferCount = RaisedBackBufferCount();
   } else {
-    parameters_.backBufferFormat =
-        Platform::GfxCurrentDisplayFormat();
+    parameters_.backBufferFormat = Platform::GfxCurrentDisplayFormat();
   }
   parameters_.windowed = !FullScreen;
   parameters_.flags = Platform::kGfxPresentFlagDiscardDepthStencil;
@@ -329,8 +326,8 @@ void TSarvoScreen::FillResetParameters() {
 
 bool TSarvoScreen::TryCreateDevice(TRenderMode mode) {
   if (!system_) return false;
-  const auto type = mode == rmReference ? Platform::GfxDeviceType::Reference
-                                        : Platform::GfxDeviceType::Hardware;
+  const auto type =
+      mode == rmReference ? Platform::GfxDeviceType::Reference : Platform::GfxDeviceType::Hardware;
   const auto processing = mode == rmHardware ? Platform::GfxVertexProcessing::Hardware
                                              : Platform::GfxVertexProcessing::Software;
   GfxResult result = GfxResult::Ok;
@@ -340,9 +337,9 @@ bool TSarvoScreen::TryCreateDevice(TRenderMode mode) {
 
 void TSarvoScreen::CreateVertexBuffer() {
   const bool defaultPool = Pool == plDefault;
-  const std::uint32_t usage =
-      defaultPool ? Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly
-                  : Platform::kGfxUsageWriteOnly;
+  const std::uint32_t usage = defaultPool
+                                  ? Platform::kGfxUsageDynamic | Platform::kGfxUsageWriteOnly
+                                  : Platform::kGfxUsageWriteOnly;
   GfxResult result = GfxResult::Ok;
   vertexBuffer_ = device_->CreateVertexBuffer(
       kTwoDBufferLength, usage, kScreenVertexFormat,
@@ -429,16 +426,15 @@ void TSarvoScreen::BeginScene() {
       if (!FullScreen) parameters_.backBufferFormat = Platform::GfxCurrentDisplayFormat();
       if (ResetDevice() == 0) SarvoRestoreDeviceTextures();
       return;
-    default:
-      return;  // lost: no scene until the device can be reset
+    default: return;  // lost: no scene until the device can be reset
   }
 }
 
 void TSarvoScreen::Clear(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                          std::uint8_t alpha) {
   if (!device_) return;
-  const std::uint32_t flags = ZBuffer ? Platform::kGfxClearTarget | Platform::kGfxClearZBuffer
-                                      : Platform::kGfxClearTarget;
+  const std::uint32_t flags =
+      ZBuffer ? Platform::kGfxClearTarget | Platform::kGfxClearZBuffer : Platform::kGfxClearTarget;
   device_->Clear(flags, PackARGB(red, green, blue, alpha), 1.0f, 0);
 }
 

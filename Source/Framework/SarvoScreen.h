@@ -22,8 +22,7 @@ enum TPoolType { plManaged, plDefault };
 enum TRenderMode { rmHardware, rmReference, rmSoftware };
 
 // alpha * 2^24 + red * 2^16 + green * 2^8 + blue.
-std::uint32_t PackARGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
-                       std::uint8_t alpha);
+std::uint32_t PackARGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha);
 // A class-library color (red in the low byte) of at most 0xFFFFFF becomes opaque ARGB; any
 // larger value is returned unchanged.
 std::uint32_t ColorToARGB(std::uint32_t color);
@@ -60,10 +59,10 @@ class TSarvoScreen : public TSarvoComponent {
   bool BackBufferAccess = false;
   int BBCount = 0;  // raised to 1 whenever a full-screen device is made or reset
 
-  TNotifyEvent OnCreate;   // fires in the constructor, so only a subclass can see it
+  TNotifyEvent OnCreate;  // fires in the constructor, so only a subclass can see it
   TNotifyEvent OnDestroy;
-  TNotifyEvent OnInit;     // after the device is created or reset
-  TNotifyEvent OnUnInit;   // before it is released or reset
+  TNotifyEvent OnInit;    // after the device is created or reset
+  TNotifyEvent OnUnInit;  // before it is released or reset
 
   int bpp() const { return bpp_; }
   void Setbpp(int value);

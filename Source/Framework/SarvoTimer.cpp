@@ -109,8 +109,8 @@ void TSarvoTimer::UpdateTimer() {
   const bool ready = enabled_ && OnTimer;
   if (lossyMode_) {
     if (ready && targetFPS_ > 0) {
-      windowTimer_ = std::make_unique<Platform::WindowTimer>(1000 / targetFPS_,
-                                                             [this] { LossyTick(); });
+      windowTimer_ =
+          std::make_unique<Platform::WindowTimer>(1000 / targetFPS_, [this] { LossyTick(); });
     }
     application.OnIdle = nullptr;
   } else if (ready) {

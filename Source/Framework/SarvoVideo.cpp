@@ -41,8 +41,7 @@ std::unique_ptr<Platform::MusicStream> OpenSoundTrack(const std::string& fileNam
 }
 
 double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // The frame texture's format: the decoder's texel order, which GL takes without converting.
@@ -189,9 +188,7 @@ void TSarvoVideo::SetClock(TVideoClock clock) {
 
 double TSarvoVideo::FrameTime() const { return decoder_ ? decoder_->FrameTime() : -1; }
 
-std::int64_t TSarvoVideo::DecodedFrames() const {
-  return decoder_ ? decoder_->DecodedFrames() : 0;
-}
+std::int64_t TSarvoVideo::DecodedFrames() const { return decoder_ ? decoder_->DecodedFrames() : 0; }
 
 bool TSarvoVideo::SoundPlaying() const { return sound_ && sound_->Running(); }
 
@@ -208,8 +205,7 @@ bool TSarvoVideo::CatchUp() {
       continue;
     }
     // The stream has ended; its last frame lasts one frame time.
-    const double length =
-        std::max(decoder_->FrameTime(), 0.0) + decoder_->FrameDuration();
+    const double length = std::max(decoder_->FrameTime(), 0.0) + decoder_->FrameDuration();
     if (position < length) break;
     if (!Looped || !playing_) {
       Stop();
@@ -260,8 +256,7 @@ void TSarvoVideo::ConvertFrame() {
   bool opaque = false;
   if (decoder_->ConvertFrame(texels, locked.pitch)) {
     opaque = !decoder_->FrameHasAlpha();
-    if (Transparent &&
-        ApplyColorKey(texels, locked.pitch, videoWidth_, videoHeight_, ColorKey())) {
+    if (Transparent && ApplyColorKey(texels, locked.pitch, videoWidth_, videoHeight_, ColorKey())) {
       opaque = false;
     }
     frameConverted_ = true;

@@ -15,12 +15,12 @@ struct TVehicleControls {
 
 // The aircraft's constants, as its loading sets them.
 struct TFlightConstants {
-  float Thrust = 1200000;     // force at full throttle
+  float Thrust = 1200000;  // force at full throttle
   float PitchTorque = 100000;
   float YawTorque = 50000;
   float RollTorque = 250000;
-  float LiftFactor = 0.2f;    // lift per unit of distance covered in one step
-  float DampingFactor = 0.2f; // linear damping per unit of distance covered in one step
+  float LiftFactor = 0.2f;     // lift per unit of distance covered in one step
+  float DampingFactor = 0.2f;  // linear damping per unit of distance covered in one step
 };
 
 // Once per physics step, whatever its length: the throttle closes a sixtieth of its gap, the
@@ -28,8 +28,8 @@ struct TFlightConstants {
 void ApproachControls(TVehicleControls& controls, const TVehicleControls& targets);
 
 struct TFlightForces {
-  TVector3 Force;   // world space
-  TVector3 Torque;  // world space
+  TVector3 Force;     // world space
+  TVector3 Torque;    // world space
   float Lift = 0;     // 0 to 1
   float Damping = 0;  // 0 to 1, the body's linear damping for the step
 };

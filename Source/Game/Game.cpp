@@ -16,7 +16,7 @@ struct Binding {
   std::int32_t virtualKey;
 };
 constexpr Binding kBindings[] = {
-    {"Forward", 87}, {"Up", 38},   {"Down", 40},  {"YawLeft", 65},
+    {"Forward", 87},  {"Up", 38},   {"Down", 40},  {"YawLeft", 65},
     {"YawRight", 68}, {"Left", 37}, {"Right", 39}, {"Fire", 32},
 };
 

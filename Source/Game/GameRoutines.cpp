@@ -114,8 +114,8 @@ std::string FloatToGeneralText(double value) {
   int exponent = 0;
   std::from_chars(e[1] == '+' ? e + 2 : e + 1, scientific.ptr, exponent);
   if (exponent >= -5 && exponent < 15) {
-    const std::to_chars_result fixed = std::to_chars(
-        buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 14 - exponent);
+    const std::to_chars_result fixed = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                     std::chars_format::fixed, 14 - exponent);
     std::string text(buffer, fixed.ptr);
     DropTrailingZeros(text);
     return text;

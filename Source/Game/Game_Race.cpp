@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Game/VehicleList.h"
-#include "Base/TextRules.h"
 
 namespace {
 

@@ -16,7 +16,8 @@ class TMenu {
  public:
   // Builds the window of that number from scratch; another number leaves only the cursor.
   void Show(std::uint8_t window, const std::string& caller);
-  std::unique_ptr<TVantor3D_GUIButton> AddButton(const std::string& name, const std::string& caption,
+  std::unique_ptr<TVantor3D_GUIButton> AddButton(const std::string& name,
+                                                 const std::string& caption,
                                                  const std::string& normalTexture,
                                                  const std::string& hoverTexture, float x, float y,
                                                  float width, float height);

@@ -18,11 +18,11 @@ class TVehicleList;
 
 inline constexpr const char* kProjectileMesh = "Meshes\\Gun.mesh";
 inline constexpr const char* kProjectileTexture = "Textures\\Weapons\\Gun.ntx";
-inline constexpr float kBulletSpeed = 1500;       // units per second, along the nose
+inline constexpr float kBulletSpeed = 1500;  // units per second, along the nose
 inline constexpr float kBulletHitRadius = 26;
 inline constexpr float kBulletDamage = 30;
-inline constexpr float kRocketSpeed = 1000;       // units per second, toward the target
-inline constexpr float kProjectileLife = 5;       // seconds
+inline constexpr float kRocketSpeed = 1000;  // units per second, toward the target
+inline constexpr float kProjectileLife = 5;  // seconds
 // The rocket's trail: 50 ribbon particles of a second's life, one every 0.03 s, fading from white.
 inline constexpr const char* kRocketTrail =
     "Emitter=Emitter 1;Pos=(0,0,200000);Rot=(0,0,0);Scale=(0,0,0);Enabled=-1;Offset=(0,0,0);"
@@ -52,7 +52,7 @@ class TProjectile {
   TVector3 Position() const { return Matrix.Translation(); }
 
   float Life = 0;
-  TMatrix Matrix;  // the translation moves as the projectile flies
+  TMatrix Matrix;   // the translation moves as the projectile flies
   TVehicle* Owner;  // compared only, never followed: the owner may be gone
 
  protected:

@@ -14,8 +14,8 @@
 #include "Engine/Vantor3DTextures.h"
 #include "Game/Effects.h"
 #include "Game/Game.h"
-#include "Game/Game_Race.h"
 #include "Game/GameRoutines.h"
+#include "Game/Game_Race.h"
 #include "Game/Main.h"
 #include "Game/VehicleLoader.h"
 #include "Platform/Files/FileText.h"
@@ -46,9 +46,7 @@ TMatrix AnimationOf(std::uint8_t subKind, const TVector3& largest,
       MatrixRotationYawPitchRoll(x, largest.x * controls.Pitch, largest.y * controls.Pitch,
                                  largest.z * controls.Pitch);
       break;
-    case skAfterburner:
-      MatrixScaling(x, 0.01f + controls.Throttle, 1, 1);
-      break;
+    case skAfterburner: MatrixScaling(x, 0.01f + controls.Throttle, 1, 1); break;
     case skWingFlaps:
       MatrixRotationYawPitchRoll(x, largest.x * controls.Roll, largest.y * controls.Roll,
                                  largest.z * controls.Roll);
@@ -57,11 +55,8 @@ TMatrix AnimationOf(std::uint8_t subKind, const TVector3& largest,
       MatrixRotationYawPitchRoll(x, largest.x * controls.Yaw, largest.y * controls.Yaw,
                                  -std::fabs(largest.z * controls.Yaw));
       break;
-    case skRocket:
-      MatrixRotationYawPitchRoll(x, largest.x, largest.y, largest.z);
-      break;
-    default:
-      break;
+    case skRocket: MatrixRotationYawPitchRoll(x, largest.x, largest.y, largest.z); break;
+    default: break;
   }
   return x;
 }
@@ -219,9 +214,8 @@ void TVehicle::Update(float dt) {
 
 void TVehicle::KeepInBounds() {
   const TVector3 p = BodyPosition();
-  const bool far = p.x > kTurnAroundReach || p.x < -kTurnAroundReach ||
-                   p.z > kTurnAroundReach || p.z < -kTurnAroundReach ||
-                   p.y > kTurnAroundHeight || p.y < -kTurnAroundHeight;
+  const bool far = p.x > kTurnAroundReach || p.x < -kTurnAroundReach || p.z > kTurnAroundReach ||
+                   p.z < -kTurnAroundReach || p.y > kTurnAroundHeight || p.y < -kTurnAroundHeight;
   Engine->GUI->Desktop->SetVisible(kTurnAroundIndicator, far);
   const bool out = p.x > kBoundaryReach || p.x < -kBoundaryReach || p.z > kBoundaryReach ||
                    p.z < -kBoundaryReach || p.y > kBoundaryCeiling || p.y < kBoundaryFloor;
@@ -282,7 +276,9 @@ void TVehicle::AIControls(TVehicleControls& targets) const {
   targets.Roll = Pilot->GetRoll();
 }
 
-void TVehicle::ApplyControls(const TVehicleControls& targets) { ApproachControls(Controls, targets); }
+void TVehicle::ApplyControls(const TVehicleControls& targets) {
+  ApproachControls(Controls, targets);
+}
 
 void TVehicle::PlaceParts(const TMatrix& matrix) {
   const TVector3 angles = Platform::EulerAnglesFromMatrix(matrix);
@@ -290,9 +286,7 @@ void TVehicle::PlaceParts(const TMatrix& matrix) {
   if (TVantor3D_ParticleEmitter* smoke = EmitterById(SmokeId)) smoke->Position = position;
   for (const auto& part : Parts) {
     switch (part->Kind) {
-      case pkVisual:
-        PlaceMesh(part->Mesh, position, angles, matrix);
-        break;
+      case pkVisual: PlaceMesh(part->Mesh, position, angles, matrix); break;
       case pkAnimated: {
         TMatrix placed = Translated(matrix, BodyToWorld(part->Offset, angles));
         placed = AnimationOf(part->SubKind, part->MaxRotation, Controls) * placed;
@@ -307,8 +301,7 @@ void TVehicle::PlaceParts(const TMatrix& matrix) {
         part->WorldMatrix = Translated(matrix, BodyToWorld(part->Offset, angles));
         PlaceMesh(part->Mesh, position, angles, part->WorldMatrix);
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -327,9 +320,7 @@ void TVehicle::CameraFollow() const {
   }
 }
 
-void TVehicle::ForceBars() {
-  Bars.Show(Body ? Body->TextureName : std::string(), Controls);
-}
+void TVehicle::ForceBars() { Bars.Show(Body ? Body->TextureName : std::string(), Controls); }
 
 void VehicleForceAndTorqueCallback(Platform::PhysicsBody& body) {
   TVehicle* vehicle = VehicleOf(body);

@@ -1,5 +1,6 @@
 #include "Game/VehiclePart.h"
 
+#include "Base/TextRules.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DMeshInfo.h"
 #include "Engine/Vantor3DParticles.h"
@@ -9,7 +10,6 @@
 #include "Game/Main.h"
 #include "Game/Projectiles.h"
 #include "Game/Vehicle.h"
-#include "Base/TextRules.h"
 
 void TVehiclePart::SetType(const std::string& type) {
   struct TypeName {

@@ -58,16 +58,16 @@ class TVehiclePart {
   // A hardpoint whose cooldown has run out restarts it and fires its weapon from its world matrix.
   void Fire();
 
-  float Cooldown = 0;      // seconds until a hardpoint may fire again
-  TVector3 Offset;         // body space
-  TVector3 MaxRotation;    // radians at full control: yaw (x), pitch (y), roll (z)
+  float Cooldown = 0;                  // seconds until a hardpoint may fire again
+  TVector3 Offset;                     // body space
+  TVector3 MaxRotation;                // radians at full control: yaw (x), pitch (y), roll (z)
   TVantor3D_MeshInfo* Mesh = nullptr;  // valid while MeshId is in the mesh list
   std::int32_t MeshId = -1;
   std::int32_t EmitterId = -1;  // the part's emitter, looked up in the particle engine
   std::uint8_t Kind = pkNone;
   std::uint8_t SubKind = skTailFlaps;
-  std::string Texture;     // file name inside the skin folder
-  float Reload = 0.1f;     // seconds
+  std::string Texture;       // file name inside the skin folder
+  float Reload = 0.1f;       // seconds
   std::int32_t Weapon = -1;  // 0 machine gun, 1 homing rocket
   TMatrix WorldMatrix = {{{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}};  // hardpoints
   TVehicle* Owner;

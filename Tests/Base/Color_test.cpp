@@ -11,8 +11,8 @@ TEST(ColorTest, ComponentsClampAndRoundHalfUp) {
     float value;
     std::uint8_t byte;
   } cases[] = {
-      {0, 0},      {1, 255},   {1.5f, 255},   {-0.25f, 0},         {0.5f, 128},
-      {0.2f, 51},  {0.004f, 1}, {0.999f, 255}, {0.001f, 0}, {254.4f / 255, 254},
+      {0, 0},     {1, 255},    {1.5f, 255},   {-0.25f, 0}, {0.5f, 128},
+      {0.2f, 51}, {0.004f, 1}, {0.999f, 255}, {0.001f, 0}, {254.4f / 255, 254},
   };
   for (const auto& c : cases) EXPECT_EQ(Base::ColorByte(c.value), c.byte) << c.value;
 }

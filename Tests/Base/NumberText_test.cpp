@@ -168,7 +168,9 @@ TEST(VectorText, ReadsTheComponentsBetweenTheParentheses) {
       {"(123456789012345678,-1234567890123456789,5",
        {ExtendedQuotient(123456789012345678), ExtendedQuotient(-1234567890123456789), 9}},
       {"(00000000000000000012,-000000000000000001,7", {0.00012f, -0.00001f, 9}},
-      {"(12\xB0" "3,4/5,6:7)", {0.00123f, 0.00045f, 0.00067f}},  // other characters are dropped
+      {"(12\xB0"
+       "3,4/5,6:7)",
+       {0.00123f, 0.00045f, 0.00067f}},  // other characters are dropped
       {"(1234567\x80,12345678\xFF,123456789 )", {12.34567f, 123.45678f, 1234.56789f}},
   };
   for (const auto& c : cases) {
@@ -207,7 +209,8 @@ TEST(VectorText, TextBeforeTheParenthesisChangesNothing) {
     std::string text = pick(3) == 0 ? "-" : "";
     const int digits = pick(10) == 0 ? 17 + pick(4) : pick(17);
     for (int digit = 0; digit < digits; ++digit) text += static_cast<char>('0' + pick(10));
-    if (pick(8) == 0) text.insert(text.begin() + pick(static_cast<int>(text.size()) + 1), odd[pick(9)]);
+    if (pick(8) == 0)
+      text.insert(text.begin() + pick(static_cast<int>(text.size()) + 1), odd[pick(9)]);
     return text;
   };
   const auto outcome = [](const std::string& text) {
@@ -219,7 +222,8 @@ TEST(VectorText, TextBeforeTheParenthesisChangesNothing) {
   for (int round = 0; round < 20000; ++round) {
     std::string text = "(" + component();
     const int components = pick(8) == 0 ? pick(5) : 3;
-    for (int more = 1; more < components; ++more) text += (pick(10) == 0 ? ")(" : ",") + component();
+    for (int more = 1; more < components; ++more)
+      text += (pick(10) == 0 ? ")(" : ",") + component();
     if (pick(4) != 0) text += pick(3) == 0 ? "," : ")";
     if (pick(4) == 0) text += ";Rot=(1,2,3)";
     EXPECT_EQ(outcome(text), outcome("V" + text)) << text;

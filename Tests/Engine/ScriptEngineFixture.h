@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DScript.h"
-#include "Engine/EngineFixture.h"
 #include "Platform/Files/TextLines.h"
 
 class ScriptEngineFixture : public EngineFixture {
@@ -27,14 +27,16 @@ class ScriptEngineFixture : public EngineFixture {
   TVantor3D_ScriptList& Scripts() { return *engine->Scripts; }
 
   // A script of the kind with the source, not yet compiled.
-  TVantor3D_Script& AddScript(const std::string& name, const std::string& source, int kind = skLevel) {
+  TVantor3D_Script& AddScript(const std::string& name, const std::string& source,
+                              int kind = skLevel) {
     TVantor3D_Script* script = Scripts().Script(Scripts().AddScript(name));
     script->SetKind(kind);
     script->Source() = Platform::SplitTextLines(source);
     return *script;
   }
   // Compiled, its main block run and started, as a level script is after a map load.
-  TVantor3D_Script& StartScript(const std::string& name, const std::string& source, int kind = skLevel) {
+  TVantor3D_Script& StartScript(const std::string& name, const std::string& source,
+                                int kind = skLevel) {
     TVantor3D_Script& script = AddScript(name, source, kind);
     EXPECT_TRUE(script.Compile()) << name;
     EXPECT_TRUE(script.Execute()) << name;

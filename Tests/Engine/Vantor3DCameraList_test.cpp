@@ -165,7 +165,7 @@ TEST_F(CameraListTest, ACameraWhoseTargetIsPastTheBudgetDrawsNothing) {
       [&](TVantor3D_CameraRenderTarget& camera) { drawn.push_back(&camera); });
   cameras.UpdateCameras(0.1f);
   EXPECT_EQ(drawn, (std::vector<const TVantor3D_CameraRenderTarget*>{cameras.Camera(0),
-                                                                      cameras.Camera(1)}));
+                                                                     cameras.Camera(1)}));
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ class ConsoleTest : public ProgramLogFixture {
  protected:
   void SetUp() override {
     ProgramLogFixture::SetUp();
-    Console().AddCommand("rec", "Records its call", [this](const std::string& name,
-                                                           const std::string& arguments) {
-      calls.emplace_back(name, arguments);
-    });
+    Console().AddCommand("rec", "Records its call",
+                         [this](const std::string& name, const std::string& arguments) {
+                           calls.emplace_back(name, arguments);
+                         });
     Console().AddCommand("fail", "Raises an error", [](const std::string&, const std::string&) {
       throw std::runtime_error("failed");
     });
@@ -61,9 +61,11 @@ TEST_F(ConsoleTest, SplitsALineIntoLowerCasedNameAndUnchangedArguments) {
 }
 
 TEST_F(ConsoleTest, UnknownNamesWriteTheNotRecognizedLine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"   ", ""}, {"Frobnicate now", "frobnicate"}, {"REC\tx", "rec\tx"},
-      {";comment", ";comment"}};
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"   ", ""},
+                                                       {"Frobnicate now", "frobnicate"},
+                                                       {"REC\tx", "rec\tx"},
+                                                       {";comment", ";comment"}};
   for (const auto& [line, name] : cases) {
     EXPECT_EQ(Run(line), Logged({NotRecognized(name)})) << line;
   }
@@ -73,10 +75,8 @@ TEST_F(ConsoleTest, UnknownNamesWriteTheNotRecognizedLine) {
 TEST_F(ConsoleTest, RegistersEachNameOnceAndKeepsTheFirstHandler) {
   bool secondCalled = false;
   EXPECT_FALSE(Console().AddCommand("Twice", "first", {}));
-  EXPECT_TRUE(Console().AddCommand("TWICE", "second",
-                                   [&](const std::string&, const std::string&) {
-                                     secondCalled = true;
-                                   }));
+  EXPECT_TRUE(Console().AddCommand(
+      "TWICE", "second", [&](const std::string&, const std::string&) { secondCalled = true; }));
   EXPECT_TRUE(Console().AddCommand("rec", "again", {}));
   EXPECT_TRUE(Run("twice").empty());  // the first registration has no handler
   EXPECT_FALSE(secondCalled);
@@ -104,9 +104,7 @@ TEST_F(ConsoleTest, HelpShowsTheScreenOrOneCommand) {
   EXPECT_EQ(Run("help nothing"), Logged(HelpScreen(names)));
 }
 
-TEST_F(ConsoleTest, HandlerErrorsReachTheCaller) {
-  EXPECT_THROW(Run("fail"), std::runtime_error);
-}
+TEST_F(ConsoleTest, HandlerErrorsReachTheCaller) { EXPECT_THROW(Run("fail"), std::runtime_error); }
 
 TEST_F(ConsoleTest, RunsScriptsSkippingCommentsAndReportingFailedLines) {
   base.WriteFile("Scripts/Test.cfg",
@@ -116,8 +114,8 @@ TEST_F(ConsoleTest, RunsScriptsSkippingCommentsAndReportingFailedLines) {
   EXPECT_EQ(log.LastLines(log.LineCount() - before),
             Logged({NotRecognized(";indented"),
                     "Console parse error at line 5 at file scripts\\TEST.CFG"}));
-  EXPECT_EQ(calls, (std::vector<std::pair<std::string, std::string>>{{"rec", "a b"},
-                                                                     {"rec", "last"}}));
+  EXPECT_EQ(calls,
+            (std::vector<std::pair<std::string, std::string>>{{"rec", "a b"}, {"rec", "last"}}));
 }
 
 TEST_F(ConsoleTest, AFailedDumpInAScriptIsALineError) {
@@ -145,16 +143,16 @@ TEST_F(ConsoleTest, ChangesDirectoryWithinTheBaseFolder) {
     const char* line;
     const char* directory;  // afterwards
   } cases[] = {
-      {"cd ..", ""},             // at the root
-      {"cd maps", "maps\\"},     // the argument as typed
+      {"cd ..", ""},          // at the root
+      {"cd maps", "maps\\"},  // the argument as typed
       {"cd SUB\\", "maps\\SUB\\"},
       {"cd ..", "maps\\"},
-      {"cd ..\\..", "maps\\"},   // above the root: refused
+      {"cd ..\\..", "maps\\"},  // above the root: refused
       {"cd Missing", "maps\\"},
       {"cd ..", ""},
       {"cd Maps\\Sub", "Maps\\Sub\\"},
       {"cd \\", ""},
-      {"cd Config.cfg", ""},     // no folder
+      {"cd Config.cfg", ""},  // no folder
       {"cd", ""},
       {"cd C:\\", ""},
       {"cd /tmp", ""},

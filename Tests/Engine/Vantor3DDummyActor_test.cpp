@@ -31,10 +31,8 @@ TEST_F(DummyListTest, ASkyDummyWithItsVars) {
 TEST_F(DummyListTest, VarsText) {
   TVantor3D_DummyActor dummy("d", 0);
   const std::pair<std::string, std::vector<std::pair<std::string, std::string>>> cases[] = {
-      {"a=1||b=2", {{"a", "1"}}},
-      {"a=1||||", {{"a", "1"}, {"", ""}}},
-      {"plain||", {{"", "plain"}}},
-      {"x=1||X=2||", {{"x", "1"}, {"X", "2"}}},
+      {"a=1||b=2", {{"a", "1"}}},   {"a=1||||", {{"a", "1"}, {"", ""}}},
+      {"plain||", {{"", "plain"}}}, {"x=1||X=2||", {{"x", "1"}, {"X", "2"}}},
       {"k=v=w||", {{"k", "v=w"}}},
   };
   for (const auto& [text, vars] : cases) {
@@ -68,8 +66,9 @@ TEST_F(DummyListTest, TypesAndTheirDefaultVars) {
 TEST_F(DummyListTest, LinesKeepOnlyClosedPairsAndWriteBack) {
   TVantor3D_DummyActor& unnamed = Read("Dummy=Lost");
   EXPECT_EQ(unnamed.Name.rfind("$DummyCreateFromFile", 0), 0u) << unnamed.Name;
-  TVantor3D_DummyActor& full = Read("Dummy=Gate;r=10;g=20;b=30;Texture=Textures\\Gate.png;"
-                                    "Vars=Checkpoint=true||;");
+  TVantor3D_DummyActor& full = Read(
+      "Dummy=Gate;r=10;g=20;b=30;Texture=Textures\\Gate.png;"
+      "Vars=Checkpoint=true||;");
   std::string line;
   full.SaveToString(line);
   EXPECT_EQ(line.substr(0, 10), "Dummy=Gate");
@@ -82,9 +81,9 @@ TEST_F(DummyListTest, LinesKeepOnlyClosedPairsAndWriteBack) {
 // Checkpoint dummies as the race reads them: the names in any case, TrackID by presence, Radius
 // and CheckpointIndex as integer text.
 TEST_F(DummyListTest, CheckpointVars) {
-  TVantor3D_DummyActor& gate =
-      Read("Dummy=Gate3;Pos=(100000,200000,300000);"
-           "Vars=checkpoint=TRUE||trackid=||RADIUS=400||CheckpointIndex=3||;");
+  TVantor3D_DummyActor& gate = Read(
+      "Dummy=Gate3;Pos=(100000,200000,300000);"
+      "Vars=checkpoint=TRUE||trackid=||RADIUS=400||CheckpointIndex=3||;");
   std::string flag;
   ASSERT_TRUE(gate.GetVar(DummyVarNames::Checkpoint, flag));
   EXPECT_EQ(flag, "TRUE");
@@ -123,9 +122,10 @@ TEST_F(DummyListTest, DecimalVars) {
 }
 
 TEST_F(DummyListTest, SectionReading) {
-  EXPECT_TRUE(list.ReadMapSection("{?DUMMYS\r\nDummy=A;Pos=(100000,0,0);Pos=(200000,0,0);\r\n"
-                                  "\r\nbroken\r\nDummy=Skipped;\r\nEND}\r\n"
-                                  "{?DUMMYS\r\nDummy=B;\r\nEND}\r\n"))
+  EXPECT_TRUE(
+      list.ReadMapSection("{?DUMMYS\r\nDummy=A;Pos=(100000,0,0);Pos=(200000,0,0);\r\n"
+                          "\r\nbroken\r\nDummy=Skipped;\r\nEND}\r\n"
+                          "{?DUMMYS\r\nDummy=B;\r\nEND}\r\n"))
       << "a block that ends with END} reports success";
   ASSERT_EQ(list.DummyCount(), 2);
   EXPECT_EQ(list.Dummy(0)->Position.x, 2) << "a key given twice takes its later value";

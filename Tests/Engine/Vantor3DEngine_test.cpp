@@ -1,3 +1,5 @@
+#include "Engine/Vantor3DEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
-#include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DFog.h"
 #include "Engine/Vantor3DInput.h"
 #include "Engine/Vantor3DLog.h"
@@ -55,8 +56,9 @@ TEST_F(EngineTest, OptionsAtCreation) {
 }
 
 TEST_F(EngineTest, OnlyTheValueOneSwitchesAnOptionOn) {
-  const int switches[] = {eoWireframe, eoLighting, eoSkyPass, eoRunLevelScripts, eoMapMusic,
-                          eoPhysicsSetup, eoPhysicsStep, eoGlow, eoSpare};
+  const int switches[] = {eoWireframe,       eoLighting, eoSkyPass,
+                          eoRunLevelScripts, eoMapMusic, eoPhysicsSetup,
+                          eoPhysicsStep,     eoGlow,     eoSpare};
   for (int option : switches) {
     engine->SetOption(option, 1);
     EXPECT_EQ(engine->GetOption(option), 1) << option;
@@ -112,7 +114,8 @@ TEST_F(EngineTest, AFrameClearsToOpaqueBlack) {
   EXPECT_FALSE(engine->BeginFrame()) << "a scene is already open";
   engine->Frame(1.0f / 60);
   Platform::GfxPixels picture;
-  engine->Screen->CaptureNextPresent([&](Platform::GfxPixels frame) { picture = std::move(frame); });
+  engine->Screen->CaptureNextPresent(
+      [&](Platform::GfxPixels frame) { picture = std::move(frame); });
   engine->EndFrame();
   ASSERT_FALSE(picture.rgba.empty());
   for (int y = 0; y < picture.height; y += 37) {
@@ -183,8 +186,10 @@ TEST_F(EngineTest, FramesDoNothingWhileLoadingOrBeforeInit) {
 
 TEST_F(EngineTest, TheFogSectionSetsFogAndAmbientAndTheClearResetsOnlyTheFog) {
   Init();
-  ASSERT_TRUE(engine->ParseMap("Vantor3D v0.9 (DX9.2006)\r\n{?FOG\r\nenabled=true\r\nar=50000\r\n"
-                               "END}\r\n", "fog"));
+  ASSERT_TRUE(
+      engine->ParseMap("Vantor3D v0.9 (DX9.2006)\r\n{?FOG\r\nenabled=true\r\nar=50000\r\n"
+                       "END}\r\n",
+                       "fog"));
   EXPECT_TRUE(engine->Fog->Enabled());
   EXPECT_FLOAT_EQ(engine->AmbientColor.r, 0.5f);
   engine->ClearScene();

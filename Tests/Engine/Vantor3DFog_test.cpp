@@ -21,9 +21,7 @@ class FogTest : public ::testing::Test {
     fog.SetScreen(&screen);
     fog.ResetFog();
   }
-  std::uint32_t State(GfxRenderState state) const {
-    return screen.Device()->GetRenderState(state);
-  }
+  std::uint32_t State(GfxRenderState state) const { return screen.Device()->GetRenderState(state); }
   float FloatState(GfxRenderState state) const {
     const std::uint32_t bits = State(state);
     float value;

@@ -37,8 +37,12 @@ class FontTest : public EngineFixture {
 TEST(FontAtlasSize, FollowsTheSizeOrTheCellCount) {
   const struct {
     int glyphs, size, flags, edge;
-  } cases[] = {{95, 20, 0, 256},  {95, 21, 0, 512},         {95, 40, 0, 512},
-               {95, 41, 0, 1024}, {95, 24, ffFixedCells, 512}, {10, 10, ffFixedCells, 64}};
+  } cases[] = {{95, 20, 0, 256},
+               {95, 21, 0, 512},
+               {95, 40, 0, 512},
+               {95, 41, 0, 1024},
+               {95, 24, ffFixedCells, 512},
+               {10, 10, ffFixedCells, 64}};
   for (const auto& c : cases)
     EXPECT_EQ(TVantor3D_Font::AtlasSize(c.glyphs, c.size, c.flags), c.edge)
         << c.glyphs << " glyphs of size " << c.size;
@@ -133,8 +137,8 @@ TEST_F(FontTest, AlignmentCentersOnTheGivenPoint) {
   const struct {
     int alignment;
     float left, top;  // GUI units
-  } cases[] = {{0, 50, 20}, {1, 50 - width / 2, 20}, {2, 50, 18}, {3, 50 - width / 2, 18},
-               {9, 50, 20}};
+  } cases[] = {
+      {0, 50, 20}, {1, 50 - width / 2, 20}, {2, 50, 18}, {3, 50 - width / 2, 18}, {9, 50, 20}};
   for (const auto& c : cases) {
     fonts.DrawText(0, "Hello", 50, 20, 4, 0, c.alignment);
     EXPECT_NEAR(FirstLeft(), (c.left - 50) * 1.3333f, 1e-3) << c.alignment;

@@ -61,11 +61,11 @@ TEST_F(GuiConsoleTest, TheLastLogLinesSitAtTheBottom) {
 TEST_F(GuiConsoleTest, TypedTextGoesToTheEditLineAndEnterRunsIt) {
   bool ran = false;
   std::string arguments;
-  Vantor3DLogForm->GetConsole()->AddCommand(
-      "probe", "", [&](const std::string&, const std::string& a) {
-        ran = true;
-        arguments = a;
-      });
+  Vantor3DLogForm->GetConsole()->AddCommand("probe", "",
+                                            [&](const std::string&, const std::string& a) {
+                                              ran = true;
+                                              arguments = a;
+                                            });
   TVantor3D_GUIConsole& console = Open();
   EXPECT_EQ(engine->GUI->FocusedComponent, console.EditLine);
   Type("probe 42");

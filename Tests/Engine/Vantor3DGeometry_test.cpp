@@ -54,8 +54,7 @@ TEST_F(GeometryTest, EachSectionMakesOneBuiltStaticObject) {
 }
 
 TEST_F(GeometryTest, ConversionErrorPassesToTheMapReaderKeepingTheObject) {
-  EXPECT_THROW(geometry.ReadMapSection("{?OBJECT\r\ncull=wide\r\nEND}\r\n"),
-               EVantor3DConvertError);
+  EXPECT_THROW(geometry.ReadMapSection("{?OBJECT\r\ncull=wide\r\nEND}\r\n"), EVantor3DConvertError);
   EXPECT_EQ(geometry.ObjectCount(), 1);
   EXPECT_FALSE(geometry.Objects[0]->Built);
 }

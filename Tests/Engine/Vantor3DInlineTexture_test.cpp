@@ -1,10 +1,11 @@
 // The "{?TEXTURE" section reader against a texture in memory.
+#include "Engine/Vantor3DInlineTexture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <utility>
 
-#include "Engine/Vantor3DInlineTexture.h"
 #include "Engine/Vantor3DUtils.h"
 
 namespace {
@@ -101,9 +102,9 @@ TEST(InlineTexture, BadNumbersThrowAfterKeepingWhatWasWritten) {
   EXPECT_THROW(ReadInlineTextureSection("{?TEXTURE\nwidth=two\nEND}\n", badWidth),
                EVantor3DConvertError);
   MemoryTexture cutShort;
-  EXPECT_THROW(ReadInlineTextureSection("{?TEXTURE\nwidth=2\nheight=1\ndata=\ncol=FFFF\nEND}\n",
-                                        cutShort),
-               EVantor3DConvertError);
+  EXPECT_THROW(
+      ReadInlineTextureSection("{?TEXTURE\nwidth=2\nheight=1\ndata=\ncol=FFFF\nEND}\n", cutShort),
+      EVantor3DConvertError);
 }
 
 TEST(InlineTexture, TheTextureIsMadeOnlyOnceItsRowsAreThere) {
@@ -126,11 +127,9 @@ TEST(InlineTexture, TheTextureIsMadeOnlyOnceItsRowsAreThere) {
 TEST(InlineTexture, ALaterDataLineTakesTheRowsAfterIt) {
   MemoryTexture texture;
   ReadInlineTextureSection(
-      "{?TEXTURE\nname=A\nwidth=1\nheight=1\ndata=\ncol=W\nname=B\ndata=\ncol=Z\nEND}\n",
-      texture);
+      "{?TEXTURE\nname=A\nwidth=1\nheight=1\ndata=\ncol=W\nname=B\ndata=\ncol=Z\nEND}\n", texture);
   EXPECT_EQ(texture.name, "B");
-  const std::map<std::pair<int, int>, TVantor3D_Texel> expected{{{0, 0}, kWhite},
-                                                                {{0, 1}, kBlack}};
+  const std::map<std::pair<int, int>, TVantor3D_Texel> expected{{{0, 0}, kWhite}, {{0, 1}, kBlack}};
   EXPECT_EQ(texture.texels, expected) << "rows count on from the first texture's";
 }
 

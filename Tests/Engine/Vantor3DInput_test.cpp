@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Vantor3DLog.h"
-#include "Platform/App/Application.h"
 #include "Framework/SarvoInputCodes.h"
+#include "Platform/App/Application.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/FlightBindings.h"
 #include "Support/WindowFocus.h"
@@ -73,7 +73,7 @@ TEST_F(Vantor3DInputTest, DeletingKeepsTheOrder) {
   ASSERT_EQ(input_->Count(), 2);
   EXPECT_EQ(input_->Find("B"), 0);
   EXPECT_EQ(input_->Find("C"), 1);
-  input_->Delete(2);   // no such entry
+  input_->Delete(2);  // no such entry
   input_->Delete(-1);
   input_->DeleteByName("Missing");
   EXPECT_EQ(input_->Count(), 2);
@@ -88,11 +88,25 @@ TEST_F(Vantor3DInputTest, KeyNamesOfEveryKindOfCode) {
     int code;
     const char* name;
   } cases[] = {
-      {17, "W"},           {57, "Space"},       {0, "None"},          {2049, "Mouse X negative"},
-      {2047, ""},          {3000, "Joy 0 btn 0"}, {3031, "Joy 0 btn 31"}, {3032, "Joy 0 btn 32"},
-      {3033, ""},          {3102, "Joy 0 POV 2"}, {3104, ""},          {4201, "Joy 1 Axis 1"},
-      {3205, "Joy 0 Axis 5"}, {3206, ""},       {3300, ""},           {12103, "Joy 9 POV 3"},
-      {13000, ""},         {-5, ""},            {2999, ""},
+      {17, "W"},
+      {57, "Space"},
+      {0, "None"},
+      {2049, "Mouse X negative"},
+      {2047, ""},
+      {3000, "Joy 0 btn 0"},
+      {3031, "Joy 0 btn 31"},
+      {3032, "Joy 0 btn 32"},
+      {3033, ""},
+      {3102, "Joy 0 POV 2"},
+      {3104, ""},
+      {4201, "Joy 1 Axis 1"},
+      {3205, "Joy 0 Axis 5"},
+      {3206, ""},
+      {3300, ""},
+      {12103, "Joy 9 POV 3"},
+      {13000, ""},
+      {-5, ""},
+      {2999, ""},
   };
   for (const auto& entry : cases) {
     EXPECT_EQ(input_->KeyName(entry.code), entry.name) << entry.code;

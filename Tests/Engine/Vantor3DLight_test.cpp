@@ -104,8 +104,8 @@ TEST_F(LightListTest, AllLightsOnAndOff) {
 }
 
 TEST_F(LightListTest, SectionsDeletionAndIds) {
-  EXPECT_TRUE(lights.ReadMapSection(
-      "{?LIGHTS\r\nLight=A;Pos=(0,0,0);\r\n\r\nLight=B;lt=2;\r\nEND}\r\n"));
+  EXPECT_TRUE(
+      lights.ReadMapSection("{?LIGHTS\r\nLight=A;Pos=(0,0,0);\r\n\r\nLight=B;lt=2;\r\nEND}\r\n"));
   ASSERT_EQ(lights.LightCount(), 2);
   EXPECT_EQ(lights.Light(1)->Name, "B");
   const std::int32_t idOfB = lights.Light(1)->ID;

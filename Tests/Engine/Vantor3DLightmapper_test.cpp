@@ -30,13 +30,12 @@ TEST(LightmapGrid, GrowsInPowersOfTwoUpToAbout1024TexelsASide) {
     bool fits;
     int width, height;
   };
-  const Case cases[] = {{1, 16, true, 1, 1},       {3, 16, true, 4, 1},
-                        {64, 16, true, 64, 1},     {65, 16, true, 64, 2},
-                        {100, 16, true, 64, 2},    {4096, 16, true, 64, 64},
-                        {4097, 16, false, 0, 0},   {65536, 4, true, 256, 256},
-                        {65537, 4, false, 0, 0},   {5, 5, true, 8, 1},
-                        {1, 1024, true, 1, 1},     {2, 1024, false, 0, 0},
-                        {1, 4096, true, 1, 1}};
+  const Case cases[] = {
+      {1, 16, true, 1, 1},     {3, 16, true, 4, 1},        {64, 16, true, 64, 1},
+      {65, 16, true, 64, 2},   {100, 16, true, 64, 2},     {4096, 16, true, 64, 64},
+      {4097, 16, false, 0, 0}, {65536, 4, true, 256, 256}, {65537, 4, false, 0, 0},
+      {5, 5, true, 8, 1},      {1, 1024, true, 1, 1},      {2, 1024, false, 0, 0},
+      {1, 4096, true, 1, 1}};
   for (const Case& c : cases) {
     int width = 0, height = 0;
     ASSERT_EQ(TVantor3D_Lightmapper::FitLightmap(c.triangles, c.lumelSize, width, height), c.fits)
@@ -122,7 +121,8 @@ class LightmapperTest : public ScreenLogFixture {
   }
 
   Platform::GfxTexture* Lightmap(const TVantor3D_Object& object) {
-    auto* texture = dynamic_cast<TVantor3D_StaticTexture*>(textures.TextureOf(object.LightmapIndex));
+    auto* texture =
+        dynamic_cast<TVantor3D_StaticTexture*>(textures.TextureOf(object.LightmapIndex));
     return texture ? texture->D3DTexture.get() : nullptr;
   }
   std::array<int, 4> Texel(const TVantor3D_Object& object, int x, int y) {
@@ -226,11 +226,11 @@ TEST_F(LightmapperTest, FalloffIsLinearAndRoundsHalvesToEven) {
     float radius;
     int value;
   };
-  const Case cases[] = {{{1, 1, 0}, 8, 255},    // distance 0
-                        {{1, 1, 4}, 8, 128},    // half the radius: 127.5
-                        {{1, 1, 6}, 8, 64},     // a quarter left: 63.75
-                        {{1, 1, 8}, 8, 0},      // at the radius
-                        {{1, 1, 9}, 8, 0}};     // beyond it
+  const Case cases[] = {{{1, 1, 0}, 8, 255},  // distance 0
+                        {{1, 1, 4}, 8, 128},  // half the radius: 127.5
+                        {{1, 1, 6}, 8, 64},   // a quarter left: 63.75
+                        {{1, 1, 8}, 8, 0},    // at the radius
+                        {{1, 1, 9}, 8, 0}};   // beyond it
   for (const Case& c : cases) {
     lights.ClearLights();
     geometry.ClearGeometry();
@@ -238,8 +238,7 @@ TEST_F(LightmapperTest, FalloffIsLinearAndRoundsHalvesToEven) {
     AddLight(c.light, c.radius);
     const TVantor3D_Object& object = AddObject(Strip(1));
     lightmapper.Bake();
-    EXPECT_EQ(Texel(object, 1, 1), (std::array{c.value, c.value, c.value, 255}))
-        << c.light.z;
+    EXPECT_EQ(Texel(object, 1, 1), (std::array{c.value, c.value, c.value, 255})) << c.light.z;
   }
 }
 
@@ -348,9 +347,9 @@ class LightmapperSceneTest : public LightmapperTest {
   }
 
   static void AddBox(std::vector<Corners>& out, float x, float z, float height) {
-    const TVector3 p[8] = {{x, 0, z},      {x + 30, 0, z},          {x + 30, 0, z + 30},
-                           {x, 0, z + 30}, {x, height, z},          {x + 30, height, z},
-                           {x + 30, height, z + 30}, {x, height, z + 30}};
+    const TVector3 p[8] = {
+        {x, 0, z},      {x + 30, 0, z},      {x + 30, 0, z + 30},      {x, 0, z + 30},
+        {x, height, z}, {x + 30, height, z}, {x + 30, height, z + 30}, {x, height, z + 30}};
     const int faces[5][4] = {{0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}, {4, 7, 6, 5}};
     for (const auto& f : faces) {
       out.push_back({p[f[0]], p[f[1]], p[f[2]]});

@@ -61,9 +61,8 @@ TEST_F(LogTest, KeepsOnlyTheLatestLinesInMemoryButDumpsThemAll) {
   ASSERT_EQ(tail.size(), TVantor3DLogForm::kTailCapacity);
   EXPECT_EQ(tail.front(), "LOG> line " + std::to_string(total - TVantor3DLogForm::kTailCapacity));
   EXPECT_EQ(tail.back(), "LOG> line " + std::to_string(total - 1));
-  EXPECT_EQ(log.LastLines(2),
-            (std::vector<std::string>{"LOG> line " + std::to_string(total - 2),
-                                      "LOG> line " + std::to_string(total - 1)}));
+  EXPECT_EQ(log.LastLines(2), (std::vector<std::string>{"LOG> line " + std::to_string(total - 2),
+                                                        "LOG> line " + std::to_string(total - 1)}));
   EXPECT_EQ(log.LineCount(), total);
 
   log.DumpLog("dump", "");
@@ -89,16 +88,10 @@ TEST_F(LogTest, DumpWritesBelowTheBaseFolderOnly) {
     const char* arguments;
     const char* written;  // relative to the base folder; nullptr: refused
   } cases[] = {
-      {"", "Console.txt"},
-      {"today", "today.txt"},
-      {"Logs\\today", "Logs/today.txt"},
+      {"", "Console.txt"},           {"today", "today.txt"},    {"Logs\\today", "Logs/today.txt"},
       {"LOGS\\old", "Logs/Old.txt"},  // replaces the file of that name
-      {"Missing\\today", nullptr},
-      {"..\\escaped", nullptr},
-      {"Logs\\..\\..\\escaped", nullptr},
-      {"C:\\escaped", nullptr},
-      {"/tmp/escaped", nullptr},
-      {"\\\\server\\escaped", nullptr},
+      {"Missing\\today", nullptr},   {"..\\escaped", nullptr},  {"Logs\\..\\..\\escaped", nullptr},
+      {"C:\\escaped", nullptr},      {"/tmp/escaped", nullptr}, {"\\\\server\\escaped", nullptr},
   };
   for (const Case& test : cases) {
     if (test.written) {

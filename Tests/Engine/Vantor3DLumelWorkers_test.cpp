@@ -57,7 +57,8 @@ TEST(LumelWorkers, TakesEveryResultInOrderOnTheCallingThread) {
         [&] { ++idles; });
     ASSERT_EQ(runs.load(), kJobs) << threads;
     ASSERT_EQ(taken.size(), static_cast<std::size_t>(kJobs));
-    for (int job = 0; job < kJobs; ++job) EXPECT_EQ(taken[static_cast<std::size_t>(job)], job * job);
+    for (int job = 0; job < kJobs; ++job)
+      EXPECT_EQ(taken[static_cast<std::size_t>(job)], job * job);
     EXPECT_FALSE(takenElsewhere);
     EXPECT_GE(idles, kJobs) << "idle runs before every take";
   }
@@ -79,8 +80,8 @@ TEST(LumelWorkers, AFailingJobEndsTheRunWithItsError) {
 
 TEST(LumelWorkers, NoJobsRunNothing) {
   bool called = false;
-  RunLumelJobs(0, 4, [&](int) { called = true; }, [&](int) { called = true; },
-               [&] { called = true; });
+  RunLumelJobs(
+      0, 4, [&](int) { called = true; }, [&](int) { called = true; }, [&] { called = true; });
   EXPECT_FALSE(called);
 }
 

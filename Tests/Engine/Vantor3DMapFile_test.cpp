@@ -63,8 +63,8 @@ TEST_F(MapFileTest, EverySectionGoesToItsReaderAsOneBlock) {
 TEST_F(MapFileTest, SectionRulesOfTheFrame) {
   const std::string text = kHeader +
                            "outside line\n"
-                           "END}\n"                         // outside a section: nothing
-                           "{?LIGHTS \nignored\nEND}\n"     // a trailing blank: no marker
+                           "END}\n"                      // outside a section: nothing
+                           "{?LIGHTS \nignored\nEND}\n"  // a trailing blank: no marker
                            "{?LIGHTS\nfirst\nEND}\n"
                            "{?LIGHTS\nsecond\n{?FOG\nfog\nEND}\n"  // the fog reader gets all
                            "{?SOUNDS\nnever closed\n";
@@ -112,9 +112,8 @@ TEST_F(MapFileTest, HeaderChecks) {
 }
 
 TEST_F(MapFileTest, AReaderErrorIsAMapError) {
-  engine->SetMapSectionReader("{?OBJECT", [](const TVantor3D_MapSection&) {
-    throw std::runtime_error("bad number");
-  });
+  engine->SetMapSectionReader(
+      "{?OBJECT", [](const TVantor3D_MapSection&) { throw std::runtime_error("bad number"); });
   EXPECT_FALSE(engine->ParseMap(kHeader + "{?OBJECT\nEND}\n{?LIGHTS\nEND}\n", "broken"));
   EXPECT_TRUE(calls.empty()) << "the lines after the failing reader are not read";
   EXPECT_TRUE(Vantor3DLogForm->CriticalErrorRaised());
@@ -235,12 +234,8 @@ TEST(MapPropertiesTest, ReadsKeysInAnyCaseAndKeepsValues) {
 
 TEST(MapPropertiesTest, DescriptionLineBreaks) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "\r\n"},
-      {"One", "One\r\n"},
-      {"First%nSecond", "First\r\nSecond\r\n"},
-      {"a%n", "a\r\n\r\n"},
-      {"100%", "100%\r\n"},
-      {"%%nx", "%\r\nx\r\n"},
+      {"", "\r\n"},         {"One", "One\r\n"},   {"First%nSecond", "First\r\nSecond\r\n"},
+      {"a%n", "a\r\n\r\n"}, {"100%", "100%\r\n"}, {"%%nx", "%\r\nx\r\n"},
   };
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(Vantor3D_ExpandDescription(value), expected) << value;

@@ -28,9 +28,11 @@ TEST(MapSection, GivesTheLinesAndTheirTextWithCrLfWhateverTheMapsLineBreaks) {
       {"{?FOG\rA=1\rEND}", {"{?FOG", "A=1", "END}"}, "{?FOG\r\nA=1\r\nEND}\r\n"},
       // The last line without a break still ends in CR LF in the text.
       {"{?FOG\r\nEND}", {"{?FOG", "END}"}, "{?FOG\r\nEND}\r\n"},
-      {"{?FOG\r\nA=1\nB=2\r\nEND}\r\n", {"{?FOG", "A=1", "B=2", "END}"},
+      {"{?FOG\r\nA=1\nB=2\r\nEND}\r\n",
+       {"{?FOG", "A=1", "B=2", "END}"},
        "{?FOG\r\nA=1\r\nB=2\r\nEND}\r\n"},
-      {"{?FOG\r\n\r\n  A = 1 \r\nEND}\r\n", {"{?FOG", "", "  A = 1 ", "END}"},
+      {"{?FOG\r\n\r\n  A = 1 \r\nEND}\r\n",
+       {"{?FOG", "", "  A = 1 ", "END}"},
        "{?FOG\r\n\r\n  A = 1 \r\nEND}\r\n"},
       {"{?FOG\n\rEND}", {"{?FOG", "", "END}"}, "{?FOG\r\n\r\nEND}\r\n"},
   };

@@ -113,8 +113,8 @@ TEST_F(MeshListTest, CollisionAsksForABodyOnlyWithAShape) {
 }
 
 TEST_F(MeshListTest, AnItemWithoutABodyIsDrawnAtItsOwnPlace) {
-  const std::string placed = std::string(kCrateLine) + "Pos=(300000,-200000,700000);" +
-                             "Rot=(157080,0,0);HasCol=True;";
+  const std::string placed =
+      std::string(kCrateLine) + "Pos=(300000,-200000,700000);" + "Rot=(157080,0,0);HasCol=True;";
   const struct {
     const char* keys;
     bool withWorld;

@@ -29,9 +29,9 @@ TEST(MeshTest, LevelIsChosenByDistance) {
     int expected;
   };
   const Case cases[] = {
-      {{0, 500}, 499.9f, 0}, {{0, 500}, 500, 1},      {{0, 500}, 10000, 1},
-      {{100, 500}, 50, 0},   {{100, 500}, 100, 0},    {{0, 100, 500}, 200, 1},
-      {{0}, 0, 0},           {{0}, 1e9f, 0},          {{}, 10, -1},
+      {{0, 500}, 499.9f, 0}, {{0, 500}, 500, 1},   {{0, 500}, 10000, 1},
+      {{100, 500}, 50, 0},   {{100, 500}, 100, 0}, {{0, 100, 500}, 200, 1},
+      {{0}, 0, 0},           {{0}, 1e9f, 0},       {{}, 10, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MeshWithDistances(c.distances).SelectLod(c.viewing), c.expected) << c.viewing;
@@ -87,8 +87,9 @@ TEST(MeshTest, CapitalDistanceStartsALevel) {
 
 TEST(MeshTest, SectionsOutsideALevelOrUnclosedAreEmpty) {
   TVantor3D_Mesh mesh(1);
-  mesh.ReadMeshText("{?MESH\r\nvector=(0,0,0);\r\nEND}\r\ndistance=0\r\n{?MESH\r\n"
-                    "vector=(0,0,0);\r\n");
+  mesh.ReadMeshText(
+      "{?MESH\r\nvector=(0,0,0);\r\nEND}\r\ndistance=0\r\n{?MESH\r\n"
+      "vector=(0,0,0);\r\n");
   ASSERT_EQ(mesh.LodCount(), 1);
   EXPECT_TRUE(mesh.Levels[0].Object->Positions.empty());
 }

@@ -26,8 +26,8 @@ class MapMusicTest : public EngineFixture {
     ASSERT_TRUE(engine->Music->Enabled()) << "the tests run on the null output";
   }
   void WriteMap(const std::string& name, const std::string& music) {
-    folder.WriteFile("Maps/" + name, "Vantor3D v0.9 (DX9.2006)\r\n{?MAPINFO\r\nMapMusic=" +
-                                         music + "\r\nEND}\r\n");
+    folder.WriteFile("Maps/" + name,
+                     "Vantor3D v0.9 (DX9.2006)\r\n{?MAPINFO\r\nMapMusic=" + music + "\r\nEND}\r\n");
   }
   void LoadMap(const std::string& name) {
     engine->ClearScene();

@@ -165,8 +165,8 @@ TEST_F(NetworkTest, LoginsAreAnsweredByTheirResult) {
        "KICKLogin failed - Unknown reason\r\n", "Login failed", "bob", "Bob"},
       {"pw", "USER=3=bobPASS=5=wrongDNAME=3=BobGAMEID=4=race",
        "KICKLogin failed - Wrong password\r\n", "Login failed - Wrong password!", "bob", "Bob"},
-      {"pw", "USER=3=bobPASS=1=pDNAME=3=BobGAMEID=4=race",
-       "KICKLogin failed - Wrong password\r\n", "Login failed - Wrong password!", "bob", "Bob"},
+      {"pw", "USER=3=bobPASS=1=pDNAME=3=BobGAMEID=4=race", "KICKLogin failed - Wrong password\r\n",
+       "Login failed - Wrong password!", "bob", "Bob"},
       // A length that is no 32-bit count, or negative, ends the reading: the game id is missing.
       {"", "USER=3=bobPASS=0=DNAME=99999999999999999999=BobGAMEID=4=race",
        "KICKLogin failed - Unknown reason\r\n", "Login failed", "bob", ""},
@@ -310,7 +310,8 @@ TEST_F(NetworkTest, NetstatAndDisconnectShowAndEndEachRole) {
   StartHost();
   EXPECT_EQ(Run("netstat"), Logged({"Network status:", "You are host!"}));
   client->Connect("127.0.0.1", host->Server.LocalPort(), "bob", "", "Bob", "race");
-  ASSERT_TRUE(PollUntil([&] { return host->Clients().size() == 1 && host->Clients()[0]->LoggedIn; }));
+  ASSERT_TRUE(
+      PollUntil([&] { return host->Clients().size() == 1 && host->Clients()[0]->LoggedIn; }));
   EXPECT_TRUE(client->IsConnected());
 
   // The console's commands are the host's, the first service made.
@@ -329,8 +330,8 @@ TEST_F(NetworkTest, NetstatAndDisconnectShowAndEndEachRole) {
   const std::size_t before = log.LineCount();
   client->ConsoleCommand("netstat", "");
   EXPECT_EQ(log.LastLines(log.LineCount() - before),
-            Logged({"Network status:", "You are connected to 127.0.0.1:" +
-                                           std::to_string(host->Server.LocalPort())}));
+            Logged({"Network status:",
+                    "You are connected to 127.0.0.1:" + std::to_string(host->Server.LocalPort())}));
   client->ConsoleCommand("disconnect", "");
   EXPECT_FALSE(client->IsConnected());
   ASSERT_TRUE(PollUntil([&] { return host->Clients().empty(); }));

@@ -10,8 +10,8 @@
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DModels.h"
 #include "Engine/Vantor3DVertexDefs.h"
-#include "ScreenLogFixture.h"
 #include "Platform/Gfx/GfxVertexBuffer.h"
+#include "ScreenLogFixture.h"
 
 namespace {
 
@@ -50,10 +50,8 @@ TEST(ObjectTest, SectionKeysSetTheFields) {
     bool darkEdges;
   };
   const Case cases[] = {
-      {"renderable=2", false, 2, false},
-      {"renderable=1", true, 2, false},
-      {"CULL=3", true, 3, false},
-      {"darkedges=1", true, 2, true},
+      {"renderable=2", false, 2, false}, {"renderable=1", true, 2, false},
+      {"CULL=3", true, 3, false},        {"darkedges=1", true, 2, true},
       {"unknown=5", true, 2, false},
   };
   for (const Case& c : cases) {
@@ -69,8 +67,7 @@ TEST(ObjectTest, SectionKeysSetTheFields) {
 TEST(ObjectTest, NamesKeepTheirCaseAndValuesMayHoldEquals) {
   TVantor3D_Object object(1, true);
   object.LoadObjectSection(
-      Section("TEXTURE=Textures\\Wall.jpg\r\nobject=A=B\r\nLightmap=Maps\\L0.png\r\n"),
-      "{?OBJECT");
+      Section("TEXTURE=Textures\\Wall.jpg\r\nobject=A=B\r\nLightmap=Maps\\L0.png\r\n"), "{?OBJECT");
   EXPECT_EQ(object.TextureName, "Textures\\Wall.jpg");
   EXPECT_EQ(object.Name, "A=B");
   EXPECT_EQ(object.LightmapName, "Maps\\L0.png");
@@ -89,12 +86,11 @@ TEST(ObjectTest, VectorEntriesNeedTheirSemicolonAndBorrowMissingComponents) {
 
 TEST(ObjectTest, VertexAndLmcoorLinesMakeTriangles) {
   TVantor3D_Object object(1, true);
-  object.LoadObjectSection(
-      Section("vector=(0,0,0);(100000,0,0);(0,100000,0);(100000,100000,0);\r\n"
-              "vertex=V0(0,0);V1(100000,0);V2(0,100000);V3(50000,50000);\r\n"
-              "lmcoor=V0(10000,20000);V1(30000,40000);V2(50000,60000);\r\n"
-              "vertex=V3(100000,100000);\r\n"),
-      "{?OBJECT");
+  object.LoadObjectSection(Section("vector=(0,0,0);(100000,0,0);(0,100000,0);(100000,100000,0);\r\n"
+                                   "vertex=V0(0,0);V1(100000,0);V2(0,100000);V3(50000,50000);\r\n"
+                                   "lmcoor=V0(10000,20000);V1(30000,40000);V2(50000,60000);\r\n"
+                                   "vertex=V3(100000,100000);\r\n"),
+                           "{?OBJECT");
   ASSERT_EQ(object.Triangles.size(), 2u);
   const TVantor3D_Triangle& first = object.Triangles[0];
   EXPECT_EQ(first.Corners[2].PositionIndex, 2);  // the fourth corner is not used

@@ -17,9 +17,10 @@ constexpr float kHalfTurn = std::numbers::pi_v<float>;
 // one update.
 TVantor3D_ParticleEmitter& AddStill(TVantor3D_ParticleEngine& engine, float roll, int count) {
   TVantor3D_ParticleEmitter& emitter = *engine.Emitter(engine.AddEmitter("still"));
-  emitter.LoadFromString("Emitter=still;MaxlifeTime=10000000;MinlifeTime=10000000;"
-                         "MinScale=(400000,200000,100000);MaxScale=(400000,200000,100000);"
-                         "br=255;bg=128;bb=0;er=255;eg=128;eb=0;SpawnInterval=1;");
+  emitter.LoadFromString(
+      "Emitter=still;MaxlifeTime=10000000;MinlifeTime=10000000;"
+      "MinScale=(400000,200000,100000);MaxScale=(400000,200000,100000);"
+      "br=255;bg=128;bb=0;er=255;eg=128;eb=0;SpawnInterval=1;");
   emitter.SetMaxParticles(count);
   emitter.MinRotation = emitter.MaxRotation = {0, 0, roll};
   emitter.Position = {10, 20, 30};

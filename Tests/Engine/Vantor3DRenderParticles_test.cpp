@@ -30,8 +30,10 @@ class RenderParticlesTest : public ::testing::Test {
   TVantor3D_ParticleEmitter& AddEmitter(const std::string& line, float x, float y) {
     TVantor3D_ParticleEmitter& emitter =
         *engine_->Particles->Emitter(engine_->Particles->AddEmitter("e"));
-    emitter.LoadFromString("Emitter=e;MaxlifeTime=10000000;MinlifeTime=10000000;BlendMode=-1;"
-                           "SpawnInterval=1000;" + line);
+    emitter.LoadFromString(
+        "Emitter=e;MaxlifeTime=10000000;MinlifeTime=10000000;BlendMode=-1;"
+        "SpawnInterval=1000;" +
+        line);
     emitter.Position = {x, y, 100};
     return emitter;
   }
@@ -41,10 +43,14 @@ class RenderParticlesTest : public ::testing::Test {
 };
 
 TEST_F(RenderParticlesTest, SpritesShowTheirColorAndAComponentOf256ShowsFull) {
-  AddEmitter("MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
-             "br=256;bg=0;bb=0;er=256;eg=0;eb=0;MaxParticles=1;", -20, 0);
-  AddEmitter("MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
-             "br=0;bg=0;bb=255;er=0;eg=0;eb=255;MaxParticles=1;", 20, 0);
+  AddEmitter(
+      "MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
+      "br=256;bg=0;bb=0;er=256;eg=0;eb=0;MaxParticles=1;",
+      -20, 0);
+  AddEmitter(
+      "MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
+      "br=0;bg=0;bb=255;er=0;eg=0;eb=255;MaxParticles=1;",
+      20, 0);
   const Platform::GfxPixels picture = ZindarTest::PresentedFrame(*engine_);
   const ZindarTest::Rgba left = ZindarTest::PixelAt(picture, 160 - 24, 120);
   const ZindarTest::Rgba right = ZindarTest::PixelAt(picture, 160 + 24, 120);
@@ -58,8 +64,10 @@ TEST_F(RenderParticlesTest, SpritesShowTheirColorAndAComponentOf256ShowsFull) {
 
 TEST_F(RenderParticlesTest, EmittersSharingTextureAndBlendModeShareOneDraw) {
   for (int i = 0; i < 5; ++i)
-    AddEmitter("MinScale=(100000,100000,100000);MaxScale=(100000,100000,100000);br=255;"
-               "MaxParticles=300;SpawnInterval=1;", static_cast<float>(i * 5 - 10), 0);
+    AddEmitter(
+        "MinScale=(100000,100000,100000);MaxScale=(100000,100000,100000);br=255;"
+        "MaxParticles=300;SpawnInterval=1;",
+        static_cast<float>(i * 5 - 10), 0);
   ZindarTest::PresentedFrame(*engine_);
   int alive = 0;
   for (int i = 0; i < 5; ++i) alive += engine_->Particles->Emitter(i)->AliveCount();
@@ -76,8 +84,9 @@ TEST_F(RenderParticlesTest, EmittersSharingTextureAndBlendModeShareOneDraw) {
 // 15000 sprites on the left overfill the particle stream, so the 100 on the right come in a
 // second draw, and both show.
 TEST_F(RenderParticlesTest, ARunLongerThanTheStreamTakesADrawPerStretchAndShowsAll) {
-  const std::string sprites = "MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
-                              "br=255;bg=255;bb=255;er=255;eg=255;eb=255;SpawnInterval=1;";
+  const std::string sprites =
+      "MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
+      "br=255;bg=255;bb=255;er=255;eg=255;eb=255;SpawnInterval=1;";
   AddEmitter(sprites + "MaxParticles=15000;", -20, 0);
   AddEmitter(sprites + "MaxParticles=100;", 20, 0);
   ZindarTest::PresentedFrame(*engine_, 0.2f);  // long enough to fill every slot
@@ -96,9 +105,10 @@ TEST_F(RenderParticlesTest, ARunLongerThanTheStreamTakesADrawPerStretchAndShowsA
 }
 
 TEST_F(RenderParticlesTest, RibbonsJoinEachLiveParticleToTheNextSpawned) {
-  TVantor3D_ParticleEmitter& emitter =
-      AddEmitter("MinScale=(1000000,1000000,0);MaxScale=(1000000,1000000,0);br=255;bg=255;"
-                 "bb=255;er=255;eg=255;eb=255;MaxParticles=3;SpawnInterval=40000;PT=2;", 0, 0);
+  TVantor3D_ParticleEmitter& emitter = AddEmitter(
+      "MinScale=(1000000,1000000,0);MaxScale=(1000000,1000000,0);br=255;bg=255;"
+      "bb=255;er=255;eg=255;eb=255;MaxParticles=3;SpawnInterval=40000;PT=2;",
+      0, 0);
   emitter.MinVelocity = emitter.MaxVelocity = {30, 0, 0};
   const Platform::GfxPixels lone = ZindarTest::PresentedFrame(*engine_, 0.2f);
   ASSERT_EQ(emitter.AliveCount(), 1);
@@ -128,7 +138,8 @@ ZindarTest::Rgba Brightest(const Platform::GfxPixels& picture, int x, int top, i
 TEST_F(RenderParticlesTest, LinesTrailBehindAlongTheVelocityFromTheColorToTheEndColor) {
   TVantor3D_ParticleEmitter& emitter = AddEmitter(
       "MinScale=(100000,100000,100000);MaxScale=(100000,100000,100000);br=255;bg=0;bb=0;"
-      "er=0;eg=0;eb=255;MaxParticles=1;PT=1;", 0, 0);
+      "er=0;eg=0;eb=255;MaxParticles=1;PT=1;",
+      0, 0);
   emitter.MinVelocity = emitter.MaxVelocity = {30, 0, 0};
   const Platform::GfxPixels picture = ZindarTest::PresentedFrame(*engine_, 0.001f);
   ASSERT_EQ(emitter.AliveCount(), 1);
@@ -157,7 +168,8 @@ TEST_F(RenderParticlesTest, AtlasSpritesHangFromTheirCornerAndPlainOnesAreCenter
   for (const Case& c : cases) {
     engine_->Particles->ClearEmitters();
     AddEmitter(std::string("MinScale=(2000000,2000000,100000);MaxScale=(2000000,2000000,100000);"
-                           "br=255;bg=255;bb=255;er=255;eg=255;eb=255;MaxParticles=1;") + c.atlas,
+                           "br=255;bg=255;bb=255;er=255;eg=255;eb=255;MaxParticles=1;") +
+                   c.atlas,
                0, 0);
     const Platform::GfxPixels picture = ZindarTest::PresentedFrame(*engine_);
     const ZindarTest::Rgba leftAbove = ZindarTest::PixelAt(picture, 160 - 8, 120 - 8);
@@ -174,7 +186,8 @@ TEST_F(RenderParticlesTest, MeshParticlesAreDrawnAsMeshItemsWhileTheyLive) {
   TVantor3D_ParticleEmitter& emitter = AddEmitter(
       "MinScale=(2000000,2000000,2000000);MaxScale=(2000000,2000000,2000000);MaxParticles=1;"
       "MaxlifeTime=50000;MinlifeTime=50000;PT=3;MeshName=Meshes\\Debris.mesh;"
-      "TextureName=Textures\\Debris.jpg;", 0, 0);
+      "TextureName=Textures\\Debris.jpg;",
+      0, 0);
   TVantor3D_MeshList& meshes = engine_->Geometry->MeshList();
   const Platform::GfxPixels alive = ZindarTest::PresentedFrame(*engine_);
   ASSERT_EQ(emitter.AliveCount(), 1);

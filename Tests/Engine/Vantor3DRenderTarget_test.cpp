@@ -1,6 +1,5 @@
 // Render targets and their ".rtx" scripts, on a whole engine whose base folder is a temporary
 // folder holding the scripts.
-#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DRenderTarget.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Engine/EngineFixture.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DLog.h"
@@ -32,7 +32,6 @@ constexpr Rgba kBlue{0, 0, 255, 255};
 
 class RenderTargetTest : public EngineFixture {
  protected:
-
   TVantor3D_Textures& Textures() { return *engine->Textures; }
 
   // The script written as Textures/<file> and loaded by its Windows name.
@@ -107,11 +106,11 @@ TEST_F(RenderTargetTest, ParameterPairsAreReadWithTheirLetterCaseAndTheirClosing
   };
   const Case cases[] = {
       {"U=100000;V=200000;", 1, 2},
-      {"u=100000;V=200000;", 0, 2},   // a lower-case u is no key of the pan
-      {"U=100000;V=200000", 1, 0},    // the last pair lacks its ";"
+      {"u=100000;V=200000;", 0, 2},  // a lower-case u is no key of the pan
+      {"U=100000;V=200000", 1, 0},   // the last pair lacks its ";"
       {"V=50000;U=-150000;", -1.5f, 0.5f},
-      {"U=1=00000;", 1, 0},           // an "=" inside a value is dropped
-      {"Speed=5;U=300000;", 3, 0},    // keys of other events are ignored
+      {"U=1=00000;", 1, 0},         // an "=" inside a value is dropped
+      {"Speed=5;U=300000;", 3, 0},  // keys of other events are ignored
   };
   TVantor3D_RenderTarget target(nullptr, Textures());
   for (const Case& c : cases) {
@@ -142,11 +141,13 @@ TEST_F(RenderTargetTest, EventsWriteTheirScriptLines) {
       "texture=Textures\\Missing.png\r\nblend=3\r\nrotate=Speed=200000;\r\n"
       "wave=AmpU=10000;AmpV=20000;SpeedU=300000;SpeedV=400000;\r\nrender=yes\r\n");
   const auto& events = Target(handle).Animation->Events;
-  const std::string expected[] = {
-      "Clear=r=100000;g=50000;b=0;a=100000;", "Pan=U=150000;V=-50000;",
-      "Texture=Textures\\Missing.png",         "Blend=3",
-      "Rotate=Speed=200000;",
-      "Wave=AmpU=10000;AmpV=20000;SpeedU=300000;SpeedV=400000;", "Render=True;"};
+  const std::string expected[] = {"Clear=r=100000;g=50000;b=0;a=100000;",
+                                  "Pan=U=150000;V=-50000;",
+                                  "Texture=Textures\\Missing.png",
+                                  "Blend=3",
+                                  "Rotate=Speed=200000;",
+                                  "Wave=AmpU=10000;AmpV=20000;SpeedU=300000;SpeedV=400000;",
+                                  "Render=True;"};
   ASSERT_EQ(events.size(), std::size(expected));
   for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i]->SaveToString(), expected[i]);
   EXPECT_EQ(dynamic_cast<const TVantor3D_RTAniEventSetTexture&>(*events[2]).TextureIndex, -1)
@@ -156,8 +157,9 @@ TEST_F(RenderTargetTest, EventsWriteTheirScriptLines) {
 TEST_F(RenderTargetTest, AScrolledPictureMovesFromFrameToFrame) {
   const std::int32_t picture = RedBlueTexture();
   const std::int32_t handle =
-      LoadScript("Pan.rtx", "width=64\r\nheight=64\r\nclear=a=100000;\r\ntexture=RedBlue\r\n"
-                            "blend=-1\r\npan=U=50000;V=0;\r\nrender=True\r\n");
+      LoadScript("Pan.rtx",
+                 "width=64\r\nheight=64\r\nclear=a=100000;\r\ntexture=RedBlue\r\n"
+                 "blend=-1\r\npan=U=50000;V=0;\r\nrender=True\r\n");
   TVantor3D_RenderTarget& target = Target(handle);
   EXPECT_EQ(dynamic_cast<const TVantor3D_RTAniEventSetTexture&>(*target.Animation->Events[1])
                 .TextureIndex,
@@ -171,8 +173,8 @@ TEST_F(RenderTargetTest, AScrolledPictureMovesFromFrameToFrame) {
 }
 
 TEST_F(RenderTargetTest, ATargetSurvivesADeviceResetWithItsHandleNameAndScript) {
-  const std::int32_t handle = LoadScript(
-      "Kept.rtx", "width=32\r\nheight=16\r\nclear=r=100000;a=100000;\r\nblend=-1\r\n");
+  const std::int32_t handle =
+      LoadScript("Kept.rtx", "width=32\r\nheight=16\r\nclear=r=100000;a=100000;\r\nblend=-1\r\n");
   TVantor3D_RenderTarget& target = Target(handle);
   const TVantor3D_RenderTargetAnimation* script = target.Animation.get();
   Textures().ReleaseDeviceTextures();

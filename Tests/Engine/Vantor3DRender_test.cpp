@@ -27,12 +27,12 @@ std::string Vec(float x, float y, float z) { return Vec3ToStr(x, y, z); }
 // A square of half-size h facing a camera that looks along +z, centered at (x, y, z), wound
 // clockwise as seen from the camera.
 std::string SquareLines(float x, float y, float z, float h) {
-  return "vector=" + Vec(x - h, y - h, z) + ";" + Vec(x - h, y + h, z) + ";" + Vec(x + h, y + h, z) +
-         ";" + Vec(x + h, y - h, z) + ";\r\n" +
-         "vertex=V0(0," + Num(1) + ");V1(0,0);V2(" + Num(1) + ",0);\r\n" +
-         "lmcoor=V0(0," + Num(1) + ");V1(0,0);V2(" + Num(1) + ",0);\r\n" +
-         "vertex=V0(0," + Num(1) + ");V2(" + Num(1) + ",0);V3(" + Num(1) + "," + Num(1) + ");\r\n" +
-         "lmcoor=V0(0," + Num(1) + ");V2(" + Num(1) + ",0);V3(" + Num(1) + "," + Num(1) + ");\r\n";
+  return "vector=" + Vec(x - h, y - h, z) + ";" + Vec(x - h, y + h, z) + ";" +
+         Vec(x + h, y + h, z) + ";" + Vec(x + h, y - h, z) + ";\r\n" + "vertex=V0(0," + Num(1) +
+         ");V1(0,0);V2(" + Num(1) + ",0);\r\n" + "lmcoor=V0(0," + Num(1) + ");V1(0,0);V2(" +
+         Num(1) + ",0);\r\n" + "vertex=V0(0," + Num(1) + ");V2(" + Num(1) + ",0);V3(" + Num(1) +
+         "," + Num(1) + ");\r\n" + "lmcoor=V0(0," + Num(1) + ");V2(" + Num(1) + ",0);V3(" + Num(1) +
+         "," + Num(1) + ");\r\n";
 }
 
 // An engine drawing into a 320x240 back buffer, on a data tree of the test's own.
@@ -67,8 +67,8 @@ class RenderTest : public ::testing::Test {
 
   static std::string MeshItem(const std::string& name, float x, float y, float z,
                               const std::string& texture = "Textures\\White.png") {
-    return "Mesh=" + name + ";MeshFile=Meshes\\Square.mesh;Texture=" + texture + ";Pos=" +
-           Vec(x, y, z) + ";Rot=(0,0,0);Scale=" + Vec(1, 1, 1) + ";\r\n";
+    return "Mesh=" + name + ";MeshFile=Meshes\\Square.mesh;Texture=" + texture +
+           ";Pos=" + Vec(x, y, z) + ";Rot=(0,0,0);Scale=" + Vec(1, 1, 1) + ";\r\n";
   }
 
   Platform::GfxPixels Frame() { return ZindarTest::PresentedFrame(*engine); }
@@ -96,8 +96,10 @@ TEST_F(RenderTest, PassesRunInTheirOrderAndTheSkyOnlyWithItsDummy) {
 }
 
 TEST_F(RenderTest, AStaticObjectModulatesItsTextureByItsLightmap) {
-  Load("{?OBJECT\r\nobject=Wall\r\ntexture=Textures\\Grey.png\r\nlightmap=Textures\\Grey.png\r\n"
-       "cull=1\r\n" + SquareLines(0, 0, 0, 400) + "END}\r\n");
+  Load(
+      "{?OBJECT\r\nobject=Wall\r\ntexture=Textures\\Grey.png\r\nlightmap=Textures\\Grey.png\r\n"
+      "cull=1\r\n" +
+      SquareLines(0, 0, 0, 400) + "END}\r\n");
   const Platform::GfxPixels picture = Frame();
   const Rgba center = PixelAt(picture, 160, 120);
   EXPECT_NEAR(center.r, 128, 8) << "0.5 x 0.5 x 2";
@@ -110,8 +112,9 @@ TEST_F(RenderTest, AStaticObjectModulatesItsTextureByItsLightmap) {
 
 TEST_F(RenderTest, AMeshItemIsLitByANearLightAndNotByAFarOne) {
   const auto lit = [&](float lightZ) {
-    Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) + "END}\r\n{?LIGHTS\r\nLight=L;Pos=" +
-         Vec(0, 0, lightZ) + ";Radius=" + Num(400) + ";Att0=" + Num(1) + ";Att1=0;Att2=0;\r\nEND}\r\n");
+    Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) +
+         "END}\r\n{?LIGHTS\r\nLight=L;Pos=" + Vec(0, 0, lightZ) + ";Radius=" + Num(400) +
+         ";Att0=" + Num(1) + ";Att1=0;Att2=0;\r\nEND}\r\n");
     return PixelAt(Frame(), 160, 120).r;
   };
   // Lit per vertex: the corners see the light at about 43 degrees.
@@ -153,9 +156,13 @@ TEST_F(RenderTest, DegenerateFogAndLightsGiveNoGarbage) {
   EXPECT_GE(PixelAt(fogged, 160, 120).g, 240);
   EXPECT_LE(PixelAt(fogged, 160, 120).r, 20) << "beyond an end equal to the begin: all fog";
 
-  Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) + "END}\r\n{?LIGHTS\r\n"
-       "Light=Flat;lt=2;Rot=(0,0,0);Radius=" + Num(100000) + ";\r\n"
-       "Light=Point;Pos=" + Vec(0, 0, -10) + ";Radius=0;\r\nEND}\r\n");
+  Load("{?MESHLIST\r\n" + MeshItem("Item", 0, 0, 0) +
+       "END}\r\n{?LIGHTS\r\n"
+       "Light=Flat;lt=2;Rot=(0,0,0);Radius=" +
+       Num(100000) +
+       ";\r\n"
+       "Light=Point;Pos=" +
+       Vec(0, 0, -10) + ";Radius=0;\r\nEND}\r\n");
   const Platform::GfxPixels lit = Frame();
   EXPECT_LE(PixelAt(lit, 160, 120).r, 20) << "no direction and no range light nothing";
 }
@@ -165,7 +172,8 @@ TEST_F(RenderTest, TheSkyPassDrawsItsItemsBehindTheScene) {
   // The sky item lies far beyond the main camera's far plane, near the sky dummy.
   Load("{?DUMMYS\r\nDummy=Sky;Pos=" + Vec(0, 0, 100000) +
        ";Vars=Engine.Class=SkyboxInfo||Radius=2000||;\r\nEND}\r\n{?MESHLIST\r\n" +
-       MeshItem("Dome", 0, 0, 100300, "Textures\\Grey.png") + "END}\r\n{?OBJECT\r\n"
+       MeshItem("Dome", 0, 0, 100300, "Textures\\Grey.png") +
+       "END}\r\n{?OBJECT\r\n"
        "texture=Textures\\White.png\r\nlightmap=Textures\\White.png\r\ncull=1\r\n" +
        SquareLines(0, 0, 0, 30) + "END}\r\n");
   const Platform::GfxPixels picture = Frame();
@@ -195,8 +203,8 @@ TEST(QuadTreeTest, FourLevelsOfEightWithAWhiteRootAndGreenCells) {
 }
 
 TEST_F(RenderTest, QuadsStreamThroughTheDynamicBufferAndWrap) {
-  TVantor3D_QuadVertices quad{{-10, 10, 0, -10, -10, 0, 10, 10, 0, 10, -10, 0}, {0, 0, 1, 1},
-                              {0, 1, 0, 1}};
+  TVantor3D_QuadVertices quad{
+      {-10, 10, 0, -10, -10, 0, 10, 10, 0, 10, -10, 0}, {0, 0, 1, 1}, {0, 1, 0, 1}};
   engine->BeginFrame();
   for (int i = 0; i < 455; ++i) engine->DrawSpriteEx(quad, {0, 0, 0}, {0, 0, 0}, {1, 1, 1});
   EXPECT_EQ(engine->Render->DynamicWriteOffset(), 65520u);

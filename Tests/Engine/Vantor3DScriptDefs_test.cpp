@@ -28,14 +28,16 @@ class ScriptFunctionsTest : public ScriptEngineFixture {
  protected:
   void SetUp() override {
     ScriptEngineFixture::SetUp();
-    engine->Geometry->MeshList().AddMeshItemFromString("Mesh=Crate;Pos=(100000,200000,300000);Rot=(0,50000,0);");
+    engine->Geometry->MeshList().AddMeshItemFromString(
+        "Mesh=Crate;Pos=(100000,200000,300000);Rot=(0,50000,0);");
     engine->Particles->Emitter(engine->Particles->AddEmitter("Smoke"))->Position = {4, 5, 6};
     TVantor3D_DummyActor* marker = engine->Dummies->Dummy(engine->Dummies->AddDummy("Marker", 0));
     marker->Position = {7, 8, 9};
     marker->Rotation = {0.25f, 0.5f, 0.75f};
     using namespace ZindarTest;
-    folder.WriteFile("Sounds/Beep.wav", Riff(Chunk("fmt ", FormatBody(1, 16, 22050)) +
-                                             Chunk("data", ToneSamples(0.1f, 22050, 1, 440, 8000))));
+    folder.WriteFile("Sounds/Beep.wav",
+                     Riff(Chunk("fmt ", FormatBody(1, 16, 22050)) +
+                          Chunk("data", ToneSamples(0.1f, 22050, 1, 440, 8000))));
     TVantor3D_SoundInfo* horn = engine->Sound->Sound(engine->Sound->AddSoundItem("Horn"));
     horn->Position = {10, 20, 30};
     horn->File = "Sounds\\Beep.wav";
@@ -51,9 +53,13 @@ class ScriptFunctionsTest : public ScriptEngineFixture {
     EXPECT_TRUE(script.Execute()) << body << ": " << script.LastError();
     return LogSinceMark();
   }
-  Lines Run(const std::string& body) { return Run("var x, y, z, f: Single; i, axis: Integer; b: Boolean; s: String;", body); }
+  Lines Run(const std::string& body) {
+    return Run("var x, y, z, f: Single; i, axis: Integer; b: Boolean; s: String;", body);
+  }
 
-  static std::string Vector() { return "Log(FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z));"; }
+  static std::string Vector() {
+    return "Log(FloatToStr(x) + ' ' + FloatToStr(y) + ' ' + FloatToStr(z));";
+  }
 };
 
 std::string Logged(const std::string& text) { return "LOG> (Script T): " + text; }
@@ -66,8 +72,10 @@ TEST(ScriptDeclarationsTest, AllFortyTwoRegisterAsWritten) {
   EXPECT_STREQ(declarations[37], "function  GUIGetVisible(Window, Component: string): boolean;");
   for (const char* declaration : declarations) {
     Platform::Script script;
-    EXPECT_EQ(script.RegisterHost(declaration, [](const Platform::ScriptArguments&) { return Platform::ScriptValue{}; }),
-              std::nullopt)
+    EXPECT_EQ(
+        script.RegisterHost(
+            declaration, [](const Platform::ScriptArguments&) { return Platform::ScriptValue{}; }),
+        std::nullopt)
         << declaration;
   }
 }
@@ -82,28 +90,35 @@ TEST_F(ScriptFunctionsTest, LogPutsTheScriptsNameInFront) {
 TEST_F(ScriptFunctionsTest, Camera) {
   EXPECT_EQ(Run("CameraSetPosition(1.5, -2, 300); CameraGetPosition(x, y, z);" + Vector() +
                 "CameraSetRotation(0.5, 0.25, -1); CameraGetRotation(x, y, z);" + Vector() +
-                "CameraGetFOV(f); Log(FloatToStr(f)); CameraSetFOV(60); CameraGetFOV(f); Log(FloatToStr(f));"),
+                "CameraGetFOV(f); Log(FloatToStr(f)); CameraSetFOV(60); CameraGetFOV(f); "
+                "Log(FloatToStr(f));"),
             (Lines{Logged("1.5 -2 300"), Logged("0.5 0.25 -1"), Logged("90"), Logged("60")}));
   EXPECT_EQ(engine->Camera->Position.z, 300.0f);
   EXPECT_EQ(engine->Camera->FOV, 60.0f);
 }
 
 TEST_F(ScriptFunctionsTest, InputActions) {
-  EXPECT_EQ(Run("i := InputMakeKey(Ord('W')); Log(IntToStr(i)); InputBind('Forward', i); InputBind('Fire', 57);"
-                "axis := 7; b := InputGetAction('Jump', axis); Log(IntToStr(Ord(b)) + ' ' + IntToStr(axis));"
-                "b := InputGetAction('Fire', axis); Log(IntToStr(Ord(b)) + ' ' + IntToStr(axis));"
-                "InputToLog; InputToDelete('Forward'); InputToDelete('Nothing'); InputToLog; InputClear; InputToLog;"),
-            (Lines{Logged("17"), Logged("0 7"), Logged("0 0"), "LOG> --- Key bindings ---",
-                   "LOG> Action \"Forward\" binded to \"W\"", "LOG> Action \"Fire\" binded to \"Space\"",
-                   "LOG> Total of 2 bindings!", "LOG> --- End bindings ---", "LOG> --- Key bindings ---",
-                   "LOG> Action \"Fire\" binded to \"Space\"", "LOG> Total of 1 bindings!",
-                   "LOG> --- End bindings ---", "LOG> --- Key bindings ---", "LOG> Total of 0 bindings!",
-                   "LOG> --- End bindings ---"}));
+  EXPECT_EQ(
+      Run("i := InputMakeKey(Ord('W')); Log(IntToStr(i)); InputBind('Forward', i); "
+          "InputBind('Fire', 57);"
+          "axis := 7; b := InputGetAction('Jump', axis); Log(IntToStr(Ord(b)) + ' ' + "
+          "IntToStr(axis));"
+          "b := InputGetAction('Fire', axis); Log(IntToStr(Ord(b)) + ' ' + IntToStr(axis));"
+          "InputToLog; InputToDelete('Forward'); InputToDelete('Nothing'); InputToLog; InputClear; "
+          "InputToLog;"),
+      (Lines{Logged("17"), Logged("0 7"), Logged("0 0"), "LOG> --- Key bindings ---",
+             "LOG> Action \"Forward\" binded to \"W\"", "LOG> Action \"Fire\" binded to \"Space\"",
+             "LOG> Total of 2 bindings!", "LOG> --- End bindings ---", "LOG> --- Key bindings ---",
+             "LOG> Action \"Fire\" binded to \"Space\"", "LOG> Total of 1 bindings!",
+             "LOG> --- End bindings ---", "LOG> --- Key bindings ---", "LOG> Total of 0 bindings!",
+             "LOG> --- End bindings ---"}));
 }
 
 TEST_F(ScriptFunctionsTest, MeshItems) {
-  EXPECT_EQ(Run("i := MeshInfoGetIndex('Crate'); Log(IntToStr(i)); Log(IntToStr(MeshInfoGetIndex('crate')));"
-                "MeshInfoGetPos(i, x, y, z);" + Vector() + "MeshInfoGetRot(i, x, y, z);" + Vector() +
+  EXPECT_EQ(Run("i := MeshInfoGetIndex('Crate'); Log(IntToStr(i)); "
+                "Log(IntToStr(MeshInfoGetIndex('crate')));"
+                "MeshInfoGetPos(i, x, y, z);" +
+                Vector() + "MeshInfoGetRot(i, x, y, z);" + Vector() +
                 "MeshInfoSetPos(i, -1, -2, -3); MeshInfoSetRot(i, 0.5, 0, 2);"),
             (Lines{Logged("0"), Logged("-1"), Logged("1 2 3"), Logged("0 0.5 0")}));
   const TVantor3D_MeshInfo& crate = *engine->Geometry->MeshList().MeshItemAt(0);
@@ -114,13 +129,17 @@ TEST_F(ScriptFunctionsTest, MeshItems) {
 }
 
 TEST_F(ScriptFunctionsTest, EmittersAndDummies) {
-  EXPECT_EQ(Run("i := EmitterGetIndex('Smoke'); Log(IntToStr(i)); Log(IntToStr(EmitterGetIndex('None')));"
-                "EmitterGetPos(i, x, y, z);" + Vector() + "EmitterSetPos(i, 1, 1, 1);"
-                "i := DummyGetIndex('Marker'); Log(IntToStr(i)); Log(IntToStr(DummyGetIndex('MARKER')));"
-                "DummyGetPos(i, x, y, z);" + Vector() + "DummyGetRot(i, x, y, z);" + Vector() +
-                "DummySetPos(i, 2, 2, 2); DummySetRot(i, 3, 3, 3);"),
-            (Lines{Logged("0"), Logged("-1"), Logged("4 5 6"), Logged("0"), Logged("-1"), Logged("7 8 9"),
-                   Logged("0.25 0.5 0.75")}));
+  EXPECT_EQ(
+      Run("i := EmitterGetIndex('Smoke'); Log(IntToStr(i)); Log(IntToStr(EmitterGetIndex('None')));"
+          "EmitterGetPos(i, x, y, z);" +
+          Vector() +
+          "EmitterSetPos(i, 1, 1, 1);"
+          "i := DummyGetIndex('Marker'); Log(IntToStr(i)); Log(IntToStr(DummyGetIndex('MARKER')));"
+          "DummyGetPos(i, x, y, z);" +
+          Vector() + "DummyGetRot(i, x, y, z);" + Vector() +
+          "DummySetPos(i, 2, 2, 2); DummySetRot(i, 3, 3, 3);"),
+      (Lines{Logged("0"), Logged("-1"), Logged("4 5 6"), Logged("0"), Logged("-1"), Logged("7 8 9"),
+             Logged("0.25 0.5 0.75")}));
   EXPECT_EQ(engine->Particles->Emitter(0)->Position.y, 1.0f);
   EXPECT_EQ(engine->Dummies->Dummy(0)->Position.y, 2.0f);
   EXPECT_EQ(engine->Dummies->Dummy(0)->Rotation.y, 3.0f);
@@ -130,12 +149,18 @@ TEST_F(ScriptFunctionsTest, EmittersAndDummies) {
 TEST_F(ScriptFunctionsTest, IndexesOutsideTheListsTouchNothing) {
   for (const char* index : {"-1", "1", "2147483647"}) {
     const std::string i = index;
-    EXPECT_EQ(Run("x := 11; y := 12; z := 13;"
-                  "MeshInfoGetPos(" + i + ", x, y, z); MeshInfoGetRot(" + i + ", x, y, z); EmitterGetPos(" + i + ", x, y, z);"
-                  "DummyGetPos(" + i + ", x, y, z); DummyGetRot(" + i + ", x, y, z);" + Vector() +
-                  "MeshInfoSetPos(" + i + ", 0, 0, 0); MeshInfoSetRot(" + i + ", 0, 0, 0); EmitterSetPos(" + i + ", 0, 0, 0);"
-                  "DummySetPos(" + i + ", 0, 0, 0); DummySetRot(" + i + ", 0, 0, 0); SoundPlayIndex(" + i + ");"),
-              (Lines{Logged("11 12 13")}))
+    EXPECT_EQ(
+        Run("x := 11; y := 12; z := 13;"
+            "MeshInfoGetPos(" +
+            i + ", x, y, z); MeshInfoGetRot(" + i + ", x, y, z); EmitterGetPos(" + i +
+            ", x, y, z);"
+            "DummyGetPos(" +
+            i + ", x, y, z); DummyGetRot(" + i + ", x, y, z);" + Vector() + "MeshInfoSetPos(" + i +
+            ", 0, 0, 0); MeshInfoSetRot(" + i + ", 0, 0, 0); EmitterSetPos(" + i +
+            ", 0, 0, 0);"
+            "DummySetPos(" +
+            i + ", 0, 0, 0); DummySetRot(" + i + ", 0, 0, 0); SoundPlayIndex(" + i + ");"),
+        (Lines{Logged("11 12 13")}))
         << index;
   }
   EXPECT_EQ(engine->Geometry->MeshList().MeshItemAt(0)->Position.x, 1.0f);
@@ -145,16 +170,22 @@ TEST_F(ScriptFunctionsTest, IndexesOutsideTheListsTouchNothing) {
 
 TEST_F(ScriptFunctionsTest, GuiWindowsAndComponents) {
   engine->GUI->AddStatus("Ok", 3);
-  EXPECT_EQ(Run("GUIAddWindow('W2', '', 10, 20, 30, 40, true); GUIAddButton('W2', 'Go', '', 1, 2, 3, 4);"
-                "GUIAddButton('Missing', 'Lost', '', 1, 2, 3, 4);"
-                "Log(IntToStr(GUIGetStatus('', 'Ok')) + ' ' + IntToStr(GUIGetStatus('Win', 'Go')));"
-                "Log(GUIGetText('W2', 'Go') + '|' + GUIGetText('Win', 'nobody') + '|' + GUIGetText('Missing', 'Go') + '|');"
-                "GUISetText('Win', 'Ok', 'Fine'); GUISetText('Win', 'nobody', 'new title'); GUISetText('Missing', 'Ok', 'x');"
-                "Log(GUIGetText('Win', 'Ok') + '|' + GUIGetText('Win', ''));"
-                "GUISetVisible('Win', 'Ok', false); GUISetVisible('Missing', 'Ok', false);"
-                "Log(IntToStr(Ord(GUIGetVisible('Win', 'Ok'))) + IntToStr(Ord(GUIGetVisible('Win', 'x'))) + IntToStr(Ord(GUIGetVisible('Missing', 'x'))));"
-                "GUIDeleteWindow('Win'); GUIDeleteWindow('Missing'); Log(GUIGetText('Win', 'Ok') + '|');"),
-            (Lines{Logged("3 -1"), Logged("Go|window text||"), Logged("Fine|new title"), Logged("010"), Logged("|")}));
+  EXPECT_EQ(
+      Run("GUIAddWindow('W2', '', 10, 20, 30, 40, true); GUIAddButton('W2', 'Go', '', 1, 2, 3, 4);"
+          "GUIAddButton('Missing', 'Lost', '', 1, 2, 3, 4);"
+          "Log(IntToStr(GUIGetStatus('', 'Ok')) + ' ' + IntToStr(GUIGetStatus('Win', 'Go')));"
+          "Log(GUIGetText('W2', 'Go') + '|' + GUIGetText('Win', 'nobody') + '|' + "
+          "GUIGetText('Missing', 'Go') + '|');"
+          "GUISetText('Win', 'Ok', 'Fine'); GUISetText('Win', 'nobody', 'new title'); "
+          "GUISetText('Missing', 'Ok', 'x');"
+          "Log(GUIGetText('Win', 'Ok') + '|' + GUIGetText('Win', ''));"
+          "GUISetVisible('Win', 'Ok', false); GUISetVisible('Missing', 'Ok', false);"
+          "Log(IntToStr(Ord(GUIGetVisible('Win', 'Ok'))) + IntToStr(Ord(GUIGetVisible('Win', "
+          "'x'))) + IntToStr(Ord(GUIGetVisible('Missing', 'x'))));"
+          "GUIDeleteWindow('Win'); GUIDeleteWindow('Missing'); Log(GUIGetText('Win', 'Ok') + "
+          "'|');"),
+      (Lines{Logged("3 -1"), Logged("Go|window text||"), Logged("Fine|new title"), Logged("010"),
+             Logged("|")}));
   const TVantor3D_GUIPanel* added = engine->GUI->FindWindow("W2");
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->Y, 20.0f);
@@ -168,8 +199,9 @@ TEST_F(ScriptFunctionsTest, GuiWindowsAndComponents) {
 TEST_F(ScriptFunctionsTest, MapSounds) {
   folder.WriteFile("Sounds/Boop.wav", folder.ReadFile("Sounds/Beep.wav"));
   ASSERT_TRUE(engine->Sound->Enabled());
-  const Lines logged = Run("i := SoundGetIndex('Horn'); Log(IntToStr(i) + ' ' + IntToStr(SoundGetIndex('horn')));"
-                           "SoundPlayIndex(i); SoundPlayFile('Sounds\\Boop.wav', true);");
+  const Lines logged =
+      Run("i := SoundGetIndex('Horn'); Log(IntToStr(i) + ' ' + IntToStr(SoundGetIndex('horn')));"
+          "SoundPlayIndex(i); SoundPlayFile('Sounds\\Boop.wav', true);");
   ASSERT_FALSE(logged.empty());
   EXPECT_EQ(logged[0], Logged("0 -1"));
   const auto atOrigin = [](const TVector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; };
@@ -181,18 +213,20 @@ TEST_F(ScriptFunctionsTest, MapSounds) {
 }
 
 TEST_F(ScriptFunctionsTest, LoadingMapsAndScripts) {
-  folder.WriteFile("Maps/Extra.map", "Vantor3D v0.9 (DX9.2006)\r\n{?DUMMYS\r\nDummy=Loaded;Pos=(0,0,0);\r\nEND}\r\n");
+  folder.WriteFile("Maps/Extra.map",
+                   "Vantor3D v0.9 (DX9.2006)\r\n{?DUMMYS\r\nDummy=Loaded;Pos=(0,0,0);\r\nEND}\r\n");
   folder.WriteFile("Level.pas", "begin Log('level main') end.");
-  EXPECT_EQ(Run("Log(IntToStr(Ord(EngineLoadMap('Maps\\Nope.map'))));"
-                "Log(IntToStr(Ord(EngineLoadMap('maps\\extra.map'))));"
-                "Log(IntToStr(DummyGetIndex('Marker')) + ' ' + IntToStr(DummyGetIndex('Loaded')));"
-                "Log(IntToStr(Ord(EngineLoadScript('Missing.pas'))));"
-                "Log(IntToStr(Ord(EngineLoadScript('Level.pas'))));"
-                "Log(IntToStr(Ord(EngineLoadMainScript('Level.pas'))));"),
-            (Lines{"ERROR> Unable to find file Maps\\Nope.map", Logged("0"), "LOG> Map file loaded: maps\\extra.map",
-                   Logged("1"), Logged("0 1"), Logged("0"), "LOG> Script loaded: Level.pas",
-                   "LOG> (Script Level.pas): level main", Logged("1"), "LOG> Script loaded: Level.pas",
-                   "LOG> (Script Level.pas): level main", Logged("1")}));
+  EXPECT_EQ(
+      Run("Log(IntToStr(Ord(EngineLoadMap('Maps\\Nope.map'))));"
+          "Log(IntToStr(Ord(EngineLoadMap('maps\\extra.map'))));"
+          "Log(IntToStr(DummyGetIndex('Marker')) + ' ' + IntToStr(DummyGetIndex('Loaded')));"
+          "Log(IntToStr(Ord(EngineLoadScript('Missing.pas'))));"
+          "Log(IntToStr(Ord(EngineLoadScript('Level.pas'))));"
+          "Log(IntToStr(Ord(EngineLoadMainScript('Level.pas'))));"),
+      (Lines{"ERROR> Unable to find file Maps\\Nope.map", Logged("0"),
+             "LOG> Map file loaded: maps\\extra.map", Logged("1"), Logged("0 1"), Logged("0"),
+             "LOG> Script loaded: Level.pas", "LOG> (Script Level.pas): level main", Logged("1"),
+             "LOG> Script loaded: Level.pas", "LOG> (Script Level.pas): level main", Logged("1")}));
   // The test's own script, then the three the functions added.
   ASSERT_EQ(Scripts().ScriptCount(), 4);
   EXPECT_EQ(Scripts().Script(1)->GetName(), "Missing.pas");
@@ -250,7 +284,8 @@ TEST_F(ScriptFunctionsTest, AScriptFileThatLoadsItselfLoadsOnce) {
 
 TEST_F(ScriptFunctionsTest, EngineClearEmptiesTheSceneAndKeepsTheMainScript) {
   StartScript("Level", "begin end.");
-  EXPECT_EQ(Run("EngineClear; Log(IntToStr(MeshInfoGetIndex('Crate')) + IntToStr(DummyGetIndex('Marker')) + GUIGetText('Win', ''));"),
+  EXPECT_EQ(Run("EngineClear; Log(IntToStr(MeshInfoGetIndex('Crate')) + "
+                "IntToStr(DummyGetIndex('Marker')) + GUIGetText('Win', ''));"),
             (Lines{Logged("-1-1")}));
   ASSERT_EQ(Scripts().ScriptCount(), 1);
   EXPECT_EQ(Scripts().Script(0)->GetName(), "T");

@@ -44,10 +44,8 @@ TEST_P(ShadowStructureTest, AnObjectWhoseSphereTheLineMissesCastsNoShadow) {
   };
   // The sphere about the first position with the object's radius, whether or not it holds the
   // triangle; a line that only touches it passes.
-  const Case cases[] = {{{0, 0, 0}, 1, true},
-                        {{50, 0, 0}, 60, true},
-                        {{50, 0, 0}, 40, false},
-                        {{3, 0, 0}, 3, false}};
+  const Case cases[] = {
+      {{0, 0, 0}, 1, true}, {{50, 0, 0}, 60, true}, {{50, 0, 0}, 40, false}, {{3, 0, 0}, 3, false}};
   for (const Case& c : cases) {
     TVantor3D_ShadowScene scene;
     scene.AddObject(c.firstPosition, c.radius);
@@ -85,8 +83,8 @@ class BorderlineScene {
     scene.AddObject({120, 40, 80}, 700);
     for (int k = 0; k < 8; ++k) AddBox(-200 + 55.0f * k, -150 + 40.0f * k, 20 + 8.0f * k);
     Add({TVector3{-100, 5, 0}, TVector3{100, 5, 0.01f}, TVector3{100, 5.02f, 0}});  // sliver
-    Add({TVector3{0, 10, 0}, TVector3{10, 10, 0}, TVector3{20, 10, 0}});  // no area
-    Add({TVector3{5, 5, 5}, TVector3{5, 5, 5}, TVector3{5, 5, 5}});      // one point
+    Add({TVector3{0, 10, 0}, TVector3{10, 10, 0}, TVector3{20, 10, 0}});            // no area
+    Add({TVector3{5, 5, 5}, TVector3{5, 5, 5}, TVector3{5, 5, 5}});                 // one point
   }
 
   void Add(const Corners& corners) {
@@ -95,9 +93,9 @@ class BorderlineScene {
   }
 
   void AddBox(float x, float z, float height) {
-    const TVector3 p[8] = {{x, 0, z},          {x + 30, 0, z},          {x + 30, 0, z + 30},
-                           {x, 0, z + 30},     {x, height, z},          {x + 30, height, z},
-                           {x + 30, height, z + 30}, {x, height, z + 30}};
+    const TVector3 p[8] = {
+        {x, 0, z},      {x + 30, 0, z},      {x + 30, 0, z + 30},      {x, 0, z + 30},
+        {x, height, z}, {x + 30, height, z}, {x + 30, height, z + 30}, {x, height, z + 30}};
     const int faces[5][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}};
     for (const auto& f : faces) {
       Add({p[f[0]], p[f[1]], p[f[2]]});

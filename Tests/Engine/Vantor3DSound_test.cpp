@@ -88,8 +88,8 @@ TEST_F(SoundServiceTest, PlayingByIndexNeedsTheFileAndItsOwnBuffer) {
 TEST_F(SoundServiceTest, AFailedLoadLogsItsCauseBeforeTheMessage) {
   base.WriteFile("Sounds/Empty.wav", "");
   base.WriteFile("Sounds/Junk.wav", std::string(2000, '\x5A'));
-  base.WriteFile("Sounds/Huge.wav", Riff(Chunk("fmt ", FormatBody(1, 16, 22050)) +
-                                         Chunk("data", "ab", 0x7FFFFFF0)));
+  base.WriteFile("Sounds/Huge.wav",
+                 Riff(Chunk("fmt ", FormatBody(1, 16, 22050)) + Chunk("data", "ab", 0x7FFFFFF0)));
   const struct {
     const char* file;
     std::string cause;

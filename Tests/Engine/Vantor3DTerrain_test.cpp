@@ -70,8 +70,8 @@ TEST_F(TerrainReaderTest, CellCountsAreClampedAndExtentsGrowByOne) {
   for (const Case c : {Case{2, 3}, Case{300, 256}, Case{-7, 3}, Case{17, 17}}) {
     terrains.ClearTerrains();
     terrains.ReadMapSection(Section("name=T\r\ntotalx=" + std::to_string(c.totalX) +
-                                    "\r\ntotaly=4\r\nlength=" + Num(1000) + "\r\nwidth=" +
-                                    Num(500) + "\r\nheightmap=;\r\n"));
+                                    "\r\ntotaly=4\r\nlength=" + Num(1000) +
+                                    "\r\nwidth=" + Num(500) + "\r\nheightmap=;\r\n"));
     ASSERT_EQ(terrains.TerrainCount(), 1);
     const TVantor3D_Terrain& t = *terrains.Terrain(0);
     EXPECT_EQ(t.CellsX, c.wantCells) << c.totalX;
@@ -134,7 +134,8 @@ TEST_F(TerrainReaderTest, KeysStartTerrainsAndSplatKeysCountAcrossTheSection) {
   terrains.ReadMapSection(Section(
       "usesplat=1\r\ntex0=Early.png\r\nname=First\r\nusesplat=1\r\ntex0=A.png\r\ntex2=Skip.png\r\n"
       "tex1=B.png\r\nname=Second\r\nusesplat=true\r\ntex0=Again.png\r\ntex2=C.png\r\n"
-      "location=(100000,200000,300000)\r\ntexture=Base.png\r\nTextureU=" + Num(4) + "\r\n"));
+      "location=(100000,200000,300000)\r\ntexture=Base.png\r\nTextureU=" +
+      Num(4) + "\r\n"));
   ASSERT_EQ(terrains.TerrainCount(), 2);
   const TVantor3D_Terrain& first = *terrains.Terrain(0);
   const TVantor3D_Terrain& second = *terrains.Terrain(1);
@@ -234,8 +235,8 @@ std::string HillSection() {
     const float r = std::hypot(float(i - 4), float(j - 4));
     return std::max(0.0f, 300 - 60 * std::max(0.0f, r - 1));
   };
-  return Section("name=Hill\r\ntotalx=8\r\ntotaly=8\r\nlength=" + Num(799) + "\r\nwidth=" +
-                 Num(799) + "\r\nlocation=(-40000000,5000000,-40000000)\r\n" +
+  return Section("name=Hill\r\ntotalx=8\r\ntotaly=8\r\nlength=" + Num(799) +
+                 "\r\nwidth=" + Num(799) + "\r\nlocation=(-40000000,5000000,-40000000)\r\n" +
                  Heightmap(81, hill) + "\r\n");
 }
 
@@ -300,14 +301,14 @@ class TerrainRenderTest : public ::testing::Test {
 
   // A flat 4 x 4 terrain from (-500, 0, -500) to (500, 0, 500), its layers after the heightmap.
   static std::string Terrain(const std::string& keys) {
-    return Section("name=Field\r\ntotalx=4\r\ntotaly=4\r\nlength=" + Num(999) + "\r\nwidth=" +
-                   Num(999) + "\r\nlocation=(-50000000,0,-50000000)\r\n" +
+    return Section("name=Field\r\ntotalx=4\r\ntotaly=4\r\nlength=" + Num(999) +
+                   "\r\nwidth=" + Num(999) + "\r\nlocation=(-50000000,0,-50000000)\r\n" +
                    Heightmap(25, [](int) { return 0.0f; }) + "\r\n" + keys);
   }
   static std::string Light(float r, float g, float b) {
-    return "{?LIGHTS\r\nLight=Lamp;Pos=(0,20000000,0);Radius=" + Num(100000) + ";r=" +
-           std::to_string(int(r)) + ";g=" + std::to_string(int(g)) + ";b=" +
-           std::to_string(int(b)) + ";\r\nEND}\r\n";
+    return "{?LIGHTS\r\nLight=Lamp;Pos=(0,20000000,0);Radius=" + Num(100000) +
+           ";r=" + std::to_string(int(r)) + ";g=" + std::to_string(int(g)) +
+           ";b=" + std::to_string(int(b)) + ";\r\nEND}\r\n";
   }
 
   Platform::GfxPixels Frame() { return ZindarTest::PresentedFrame(*engine); }
@@ -364,8 +365,8 @@ TEST_F(TerrainRenderTest, AMapsCrateFallsOntoItsTerrainThroughTheEnginesPhysics)
 
 TEST_F(TerrainRenderTest, FogCoversTheTerrainLikeTheRest) {
   Load(Light(255, 255, 255) + Terrain("texture=Textures\\White.png\r\n") +
-       "{?FOG\r\nenabled=true\r\nbegin=" + Num(10) + "\r\nend=" + Num(100) + "\r\nr=0\r\ng=" +
-       Num(1) + "\r\nb=0\r\nEND}\r\n");
+       "{?FOG\r\nenabled=true\r\nbegin=" + Num(10) + "\r\nend=" + Num(100) +
+       "\r\nr=0\r\ng=" + Num(1) + "\r\nb=0\r\nEND}\r\n");
   ZindarTest::ExpectRgbNear(Frame(), 160, 120, {0, 255, 0, 0}, 8);
 }
 

@@ -1,7 +1,8 @@
 // The ".ntx" and ".ctx" readers on text.
+#include "Engine/Vantor3DTextureDescriptions.h"
+
 #include <gtest/gtest.h>
 
-#include "Engine/Vantor3DTextureDescriptions.h"
 #include "Engine/Vantor3DUtils.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The numbers that descriptions store, turned into device states.
-#include <gtest/gtest.h>
-
 #include "Engine/Vantor3DTextureStage.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

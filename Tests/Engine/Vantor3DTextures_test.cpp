@@ -1,5 +1,7 @@
 // The texture manager on a real device: one load per name, handles of failed loads, binding
 // with its blend and stage states, lightmaps, animated descriptions, the shader lookup.
+#include "Engine/Vantor3DTextures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMultiTexture.h"
 #include "Engine/Vantor3DShader.h"
-#include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DVertexDefs.h"
 #include "Framework/SarvoHooks.h"
 #include "Framework/SarvoPrimitives.h"
@@ -85,8 +86,8 @@ TEST_F(TexturesTest, NamesThatLoadNothingAnswerMinusOneAndAddNothing) {
   };
   const Case cases[] = {
       {"", ""},
-      {"Textures\\missing.png", "LOG> Error loading texture " + base +
-                                    "Textures\\missing.png, No such file or directory"},
+      {"Textures\\missing.png",
+       "LOG> Error loading texture " + base + "Textures\\missing.png, No such file or directory"},
       {"Textures\\notes.txt",
        "LOG> Unable to load texture " + base + "Textures\\notes.txt, unsupported file format!"},
       {"Sounds\\intro.wav",
@@ -137,8 +138,9 @@ TEST_F(TexturesTest, ABadNumberIsReportedForThatDescriptionOnly) {
   EXPECT_FALSE(textures.TextureOf(handle)->Loaded);
   EXPECT_EQ(textures.TextureOf(handle)->Name, "");
   EXPECT_EQ(textures.Count(), 1) << "its textures are not loaded";
-  EXPECT_TRUE(Logged("LOG> Error in texture description Bad.ntx: 'strong' is not a valid integer "
-                     "value"));
+  EXPECT_TRUE(
+      Logged("LOG> Error in texture description Bad.ntx: 'strong' is not a valid integer "
+             "value"));
   EXPECT_EQ(textures.LoadTexture("Bad.ntx"), 1) << "a nameless slot is not found again";
 }
 
@@ -298,8 +300,8 @@ TEST_F(TexturesTest, AnimationShowsEachFrameForItsTime) {
   const std::int32_t anim = textures.LoadTexture("Anim.ntx");
   const std::int32_t f0 = textures.FindTexture("F0.ntx");
   const std::int32_t f1 = textures.FindTexture("F1.ntx");
-  const std::pair<float, std::int32_t> steps[] = {
-      {0.1f, f0}, {0.1f, f0}, {0.1f, f1}, {0.4f, f1}, {0.05f, f0}, {0.2f, f0}, {0.1f, f1}};
+  const std::pair<float, std::int32_t> steps[] = {{0.1f, f0},  {0.1f, f0}, {0.1f, f1}, {0.4f, f1},
+                                                  {0.05f, f0}, {0.2f, f0}, {0.1f, f1}};
   for (const auto& [dt, frame] : steps) {
     textures.UpdateTextures(dt);
     EXPECT_EQ(Multi(anim).CurrentFrameTexture, frame) << Multi(anim).ElapsedMs;
@@ -334,8 +336,8 @@ TEST_F(TexturesTest, DescriptionsNamingEachOtherEnd) {
   const std::int32_t c = textures.LoadTexture("Sub\\C.ntx");
   EXPECT_TRUE(textures.TextureOf(c)->Loaded);
   EXPECT_EQ(Multi(c).Stages[0].TextureIndex, 0) << "its own file under another name is refused";
-  EXPECT_TRUE(Logged("LOG> Unable to load texture " + folder.BasePath() +
-                     "Sub/C.ntx, it names itself"));
+  EXPECT_TRUE(
+      Logged("LOG> Unable to load texture " + folder.BasePath() + "Sub/C.ntx, it names itself"));
 }
 
 TEST_F(TexturesTest, AStageShowingAMissingFrameIsLeftEmpty) {
@@ -411,8 +413,9 @@ TEST_F(TexturesTest, AFileThatIsNoImageStillGetsAHandle) {
 TEST_F(TexturesTest, StagesBindTheirTextures) {
   WriteImage("Base.png", 2, 2, 0xFF0000FF);
   WriteImage("Detail.png", 2, 2, 0xFFFFFFFF);
-  folder.WriteFile("Layer.ntx", "[Stage0]\nEnabled=1\nTexture=Base.png\n"
-                                "[Stage1]\nEnabled=1\nTexture=Detail.png\nBlendMode=1\n");
+  folder.WriteFile("Layer.ntx",
+                   "[Stage0]\nEnabled=1\nTexture=Base.png\n"
+                   "[Stage1]\nEnabled=1\nTexture=Detail.png\nBlendMode=1\n");
   const std::int32_t layer = textures.LoadTexture("Layer.ntx");
   textures.SetTexture(layer);
   EXPECT_EQ(Device().GetTexture(0), Static(textures.FindTexture("Base.png")).D3DTexture.get());
@@ -480,8 +483,9 @@ TEST_F(TexturesTest, CubeSizesAboveTheCeilingAreRefused) {
 
 TEST_F(TexturesTest, InlineSectionsAreMadeOnlyWhenTheirRowsAreThere) {
   textures.ReadTextureSection("{?TEXTURE\nname=Huge\nwidth=16384\nheight=16384\ndata=\nEND}\n");
-  EXPECT_TRUE(Logged("LOG> Texture section Huge refused: 16384 x 16384 texels, more than 4096 a "
-                     "side"));
+  EXPECT_TRUE(
+      Logged("LOG> Texture section Huge refused: 16384 x 16384 texels, more than 4096 a "
+             "side"));
   textures.ReadTextureSection("{?TEXTURE\nname=Short\nwidth=2\nheight=3\ndata=\ncol=WW\nEND}\n");
   EXPECT_TRUE(Logged("LOG> Texture section Short refused: 3 rows declared, 1 given"));
   EXPECT_EQ(textures.FindTexture("Huge"), -1);
@@ -565,9 +569,9 @@ TEST_F(TexturesTest, TheScreensResetOfALostDeviceRebuildsCubes) {
   ASSERT_NE(found, lines.end());
   EXPECT_LT(released, found);
   ASSERT_NE(Cube(sky).Cube, nullptr);
-  EXPECT_EQ(Platform::ImageTexel(Cube(sky).Cube->ReadLevel(Platform::GfxCubeFace::NegativeY, 0),
-                                 1, 1),
-            0xFF00FF00u);
+  EXPECT_EQ(
+      Platform::ImageTexel(Cube(sky).Cube->ReadLevel(Platform::GfxCubeFace::NegativeY, 0), 1, 1),
+      0xFF00FF00u);
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ TEST(TriggerTest, AWrittenLineReadsBackWhole) {
   written.Radius = 12.5f;
   std::string line;
   written.SaveToString(line);
-  EXPECT_EQ(line,
-            "Trigger=Door1;Pos=(100000,200000,300000);Rot=(50000,0,-25000);Scale=(200000,200000,200000);"
-            "ScriptEnter=Open;ScriptLeave=Close;TriggerOnce=-1;Radius=1250000;");
+  EXPECT_EQ(
+      line,
+      "Trigger=Door1;Pos=(100000,200000,300000);Rot=(50000,0,-25000);Scale=(200000,200000,200000);"
+      "ScriptEnter=Open;ScriptLeave=Close;TriggerOnce=-1;Radius=1250000;");
   TVantor3D_Trigger read("other");
   read.LoadFromString(line);
   EXPECT_EQ(read.Name, "Door1");
@@ -63,7 +64,8 @@ TEST(TriggerListTest, NamesAreUniqueAndSectionsRead) {
 // ignored, and "END}" still reports success.
 TEST(TriggerListTest, ALineWithoutPairsEndsTheReading) {
   TVantor3D_TriggerList list;
-  EXPECT_TRUE(list.ReadMapSection("{?TRIGGERS\r\nTrigger=A;\r\n\r\nbroken\r\nTrigger=B;\r\nEND}\r\n"));
+  EXPECT_TRUE(
+      list.ReadMapSection("{?TRIGGERS\r\nTrigger=A;\r\n\r\nbroken\r\nTrigger=B;\r\nEND}\r\n"));
   ASSERT_EQ(list.TriggerCount(), 1);
   EXPECT_EQ(list.Trigger(0)->Name, "A");
   EXPECT_EQ(list.Trigger(0)->ScriptEnter, "");

@@ -1,9 +1,10 @@
 // How each device's state writes the binding entries, poll after poll.
+#include "Framework/SarvoInputBindings.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "Framework/SarvoInputBindings.h"
 #include "Framework/SarvoInputCodes.h"
 
 namespace {
@@ -35,8 +36,11 @@ TEST(SarvoInputBindings, HeldKeyIsJustPressedAtTheFirstPollOnly) {
   const struct {
     bool spaceDown;
     bool down, justPressed;
-  } polls[] = {{true, true, true}, {true, true, false}, {true, true, false},
-               {false, false, false}, {true, true, true}};
+  } polls[] = {{true, true, true},
+               {true, true, false},
+               {true, true, false},
+               {false, false, false},
+               {true, true, true}};
   for (const auto& poll : polls) {
     PollKeyboard(actions, poll.spaceDown ? held : KeyboardState{});
     for (int index : {0, 1}) {  // two bindings of one code are written alike
@@ -51,8 +55,8 @@ TEST(SarvoInputBindings, KeyboardCodesOutsideTheStateNeverGoDown) {
   KeyboardState everything;
   everything.fill(DownBit);
   everything[0] = 0;  // no key sends code 0
-  TInputActionList actions = {Binding(0), Binding(256), Binding(1999), Binding(-1),
-                              Binding(INT_MIN), Binding(255)};
+  TInputActionList actions = {Binding(0),  Binding(256),     Binding(1999),
+                              Binding(-1), Binding(INT_MIN), Binding(255)};
   PollKeyboard(actions, everything);
   for (int index = 0; index < 5; ++index) {
     EXPECT_FALSE(actions[index].Down) << actions[index].Code;
@@ -77,10 +81,10 @@ TEST(SarvoInputBindings, MouseDirectionsAxesAndButtons) {
     bool down;
     int axis;
   } expected[] = {
-      {false, -4}, {true, -4},  // X positive, X negative
-      {true, 3},   {false, 3},  // Y positive, Y negative
-      {false, 0},  {false, 0},  // Z positive, Z negative
-      {true, -4},  {true, 3},  {false, 0},  // X, Y, Z
+      {false, -4}, {true, -4},                         // X positive, X negative
+      {true, 3},   {false, 3},                         // Y positive, Y negative
+      {false, 0},  {false, 0},                         // Z positive, Z negative
+      {true, -4},  {true, 3},  {false, 0},             // X, Y, Z
       {true, 0},   {false, 0}, {false, 0}, {true, 0},  // buttons keep their Axis
   };
   for (int index = 0; index < 13; ++index) {
@@ -113,11 +117,11 @@ TEST(SarvoInputBindings, JoystickButtonsHatsAxesAndSliders) {
     bool down;
     int axis;
   } cases[] = {
-      {4000, true, 0},     {4001, false, 0},   {4031, true, 0},  {4032, false, 0},
-      {4100, false, 0},    {4101, true, 0},    {4102, true, 0},  {4103, false, 0},
-      {4200, false, 0},    {4201, true, -700}, {4205, true, 250}, {4206, false, 0},
-      {4300, false, 0},    {4301, true, 900},  {4302, false, 0},
-      {3000, false, 0},    {5000, false, 0},   {INT_MAX, false, 0}, {INT_MIN, false, 0},
+      {4000, true, 0},  {4001, false, 0},    {4031, true, 0},     {4032, false, 0},
+      {4100, false, 0}, {4101, true, 0},     {4102, true, 0},     {4103, false, 0},
+      {4200, false, 0}, {4201, true, -700},  {4205, true, 250},   {4206, false, 0},
+      {4300, false, 0}, {4301, true, 900},   {4302, false, 0},    {3000, false, 0},
+      {5000, false, 0}, {INT_MAX, false, 0}, {INT_MIN, false, 0},
   };
   TInputActionList actions;
   for (const auto& entry : cases) actions.push_back(Binding(entry.code));

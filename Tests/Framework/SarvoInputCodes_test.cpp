@@ -1,10 +1,11 @@
 // Input code names, the virtual-key map, the default assigns, and that every named key is sent
 // by exactly the SDL key the name lookup gives.
+#include "Framework/SarvoInputCodes.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/ScanCodes.h"
 
 namespace {
@@ -16,23 +17,109 @@ struct NamedKey {
 
 // Every named keyboard code.
 const NamedKey NamedKeys[] = {
-    {1, "Esc"}, {2, "1"}, {3, "2"}, {4, "3"}, {5, "4"}, {6, "5"}, {7, "6"}, {8, "7"}, {9, "8"},
-    {10, "9"}, {11, "0"}, {12, "-"}, {13, "="}, {14, "Backspace"}, {15, "Tab"}, {16, "Q"},
-    {17, "W"}, {18, "E"}, {19, "R"}, {20, "T"}, {21, "Y"}, {22, "U"}, {23, "I"}, {24, "O"},
-    {25, "P"}, {26, "["}, {27, "]"}, {28, "Enter"}, {29, "Left Ctrl"}, {30, "A"}, {31, "S"},
-    {32, "D"}, {33, "F"}, {34, "G"}, {35, "H"}, {36, "J"}, {37, "K"}, {38, "L"}, {39, ";"},
-    {40, "Apostrophe"}, {41, "Grave"}, {42, "Left Shift"}, {43, "Backslash"}, {44, "Z"},
-    {45, "X"}, {46, "C"}, {47, "V"}, {48, "B"}, {49, "N"}, {50, "M"}, {51, ","}, {52, "."},
-    {53, "/"}, {54, "Right Shift"}, {55, "NUM *"}, {56, "Left Alt"}, {57, "Space"},
-    {58, "Caps Lock"}, {59, "F1"}, {60, "F2"}, {61, "F3"}, {62, "F4"}, {63, "F5"}, {64, "F6"},
-    {65, "F7"}, {66, "F8"}, {67, "F9"}, {68, "F10"}, {71, "NUM 7"}, {72, "NUM 8"},
-    {73, "NUM 9"}, {74, "NUM -"}, {75, "NUM 4"}, {76, "NUM 5"}, {77, "NUM 6"}, {78, "NUM +"},
-    {79, "NUM 1"}, {80, "NUM 2"}, {81, "NUM 3"}, {82, "NUM 0"}, {83, "NUM ,"},
-    {86, "OEM_102"}, {87, "F11"}, {88, "F12"}, {100, "F13"}, {101, "F14"}, {102, "F15"},
-    {156, "NUM Enter"}, {157, "Right Ctrl"}, {161, "Calculator"}, {181, "NUM /"},
-    {183, "SysRQ"}, {184, "Right Alt"}, {199, "Home"}, {200, "Up Arrow"}, {201, "Page Up"},
-    {203, "Left Arrow"}, {205, "Right Arrow"}, {207, "End"}, {208, "Down Arrow"},
-    {209, "Page Down"}, {210, "Insert"}, {211, "Delete"},
+    {1, "Esc"},
+    {2, "1"},
+    {3, "2"},
+    {4, "3"},
+    {5, "4"},
+    {6, "5"},
+    {7, "6"},
+    {8, "7"},
+    {9, "8"},
+    {10, "9"},
+    {11, "0"},
+    {12, "-"},
+    {13, "="},
+    {14, "Backspace"},
+    {15, "Tab"},
+    {16, "Q"},
+    {17, "W"},
+    {18, "E"},
+    {19, "R"},
+    {20, "T"},
+    {21, "Y"},
+    {22, "U"},
+    {23, "I"},
+    {24, "O"},
+    {25, "P"},
+    {26, "["},
+    {27, "]"},
+    {28, "Enter"},
+    {29, "Left Ctrl"},
+    {30, "A"},
+    {31, "S"},
+    {32, "D"},
+    {33, "F"},
+    {34, "G"},
+    {35, "H"},
+    {36, "J"},
+    {37, "K"},
+    {38, "L"},
+    {39, ";"},
+    {40, "Apostrophe"},
+    {41, "Grave"},
+    {42, "Left Shift"},
+    {43, "Backslash"},
+    {44, "Z"},
+    {45, "X"},
+    {46, "C"},
+    {47, "V"},
+    {48, "B"},
+    {49, "N"},
+    {50, "M"},
+    {51, ","},
+    {52, "."},
+    {53, "/"},
+    {54, "Right Shift"},
+    {55, "NUM *"},
+    {56, "Left Alt"},
+    {57, "Space"},
+    {58, "Caps Lock"},
+    {59, "F1"},
+    {60, "F2"},
+    {61, "F3"},
+    {62, "F4"},
+    {63, "F5"},
+    {64, "F6"},
+    {65, "F7"},
+    {66, "F8"},
+    {67, "F9"},
+    {68, "F10"},
+    {71, "NUM 7"},
+    {72, "NUM 8"},
+    {73, "NUM 9"},
+    {74, "NUM -"},
+    {75, "NUM 4"},
+    {76, "NUM 5"},
+    {77, "NUM 6"},
+    {78, "NUM +"},
+    {79, "NUM 1"},
+    {80, "NUM 2"},
+    {81, "NUM 3"},
+    {82, "NUM 0"},
+    {83, "NUM ,"},
+    {86, "OEM_102"},
+    {87, "F11"},
+    {88, "F12"},
+    {100, "F13"},
+    {101, "F14"},
+    {102, "F15"},
+    {156, "NUM Enter"},
+    {157, "Right Ctrl"},
+    {161, "Calculator"},
+    {181, "NUM /"},
+    {183, "SysRQ"},
+    {184, "Right Alt"},
+    {199, "Home"},
+    {200, "Up Arrow"},
+    {201, "Page Up"},
+    {203, "Left Arrow"},
+    {205, "Right Arrow"},
+    {207, "End"},
+    {208, "Down Arrow"},
+    {209, "Page Down"},
+    {210, "Insert"},
+    {211, "Delete"},
 };
 
 TEST(SarvoInputCodes, EveryNamedKeyHasItsNameAndItsSdlKey) {
@@ -84,8 +171,9 @@ TEST(SarvoInputCodes, SdlsOwnKeyNamesWhereTheProgramHasNone) {
 TEST(SarvoInputCodes, MouseNames) {
   const char* names[] = {"Mouse X positive", "Mouse X negative", "Mouse Y positive",
                          "Mouse Y negative", "Mouse Z positive", "Mouse Z negative",
-                         "Mouse X", "Mouse Y", "Mouse Z", "Mouse btn 1", "Mouse btn 2",
-                         "Mouse btn 3", "Mouse btn 4"};
+                         "Mouse X",          "Mouse Y",          "Mouse Z",
+                         "Mouse btn 1",      "Mouse btn 2",      "Mouse btn 3",
+                         "Mouse btn 4"};
   for (int index = 0; index < 13; ++index) {
     EXPECT_EQ(KeyName(InputCodeMouseFirst + index), names[index]);
   }
@@ -95,11 +183,11 @@ TEST(SarvoInputCodes, VirtualKeysToScanCodes) {
   const struct {
     int virtualKey, scanCode;
   } cases[] = {
-      {87, 17},   {144, 69},  {19, 0},    {8, 14},    {12, 76},   {101, 76},  {163, 157},
-      {165, 184}, {38, 200},  {48, 11},   {57, 10},   {65, 30},   {77, 50},   {78, 49},
-      {90, 44},   {93, 221},  {96, 82},   {105, 73},  {108, 0},   {111, 181}, {121, 68},
-      {122, 87},  {123, 88},  {124, 0},   {186, 26},  {189, 53},  {191, 43},  {192, 39},
-      {219, 12},  {220, 41},  {221, 13},  {222, 40},  {0, 0},     {-1, 0},    {256, 0},
+      {87, 17},   {144, 69}, {19, 0},   {8, 14},   {12, 76},  {101, 76},  {163, 157},
+      {165, 184}, {38, 200}, {48, 11},  {57, 10},  {65, 30},  {77, 50},   {78, 49},
+      {90, 44},   {93, 221}, {96, 82},  {105, 73}, {108, 0},  {111, 181}, {121, 68},
+      {122, 87},  {123, 88}, {124, 0},  {186, 26}, {189, 53}, {191, 43},  {192, 39},
+      {219, 12},  {220, 41}, {221, 13}, {222, 40}, {0, 0},    {-1, 0},    {256, 0},
   };
   for (const auto& entry : cases) {
     EXPECT_EQ(VirtualKeyToScanCode(entry.virtualKey), entry.scanCode) << entry.virtualKey;

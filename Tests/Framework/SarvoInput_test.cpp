@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "Platform/App/Application.h"
 #include "Framework/SarvoInputCodes.h"
+#include "Platform/App/Application.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/WindowFocus.h"
 

@@ -1,10 +1,10 @@
 // Rounding, texel layouts, the screen quad and the vertex holder.
+#include "Framework/SarvoPrimitives.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
-
-#include "Framework/SarvoPrimitives.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ using Platform::GfxFormat;
 
 TEST(RoundValue, HalvesAwayFromZeroAfterQuantizing) {
   const std::pair<long double, std::int64_t> cases[] = {
-      {2.5L, 3},       {2.49996L, 3}, {2.4999L, 2},     {-2.5L, -3},    {0.49996L, 1},
-      {0.49994L, 0},   {-0.5L, -1},   {-0.49996L, -1},  {0.0L, 0},      {7.2L, 7},
+      {2.5L, 3},     {2.49996L, 3}, {2.4999L, 2},    {-2.5L, -3}, {0.49996L, 1},
+      {0.49994L, 0}, {-0.5L, -1},   {-0.49996L, -1}, {0.0L, 0},   {7.2L, 7},
   };
   for (const auto& [x, expected] : cases) EXPECT_EQ(RoundValue(x), expected) << double(x);
 }
@@ -27,17 +27,27 @@ struct TexelCase {
 
 TEST(TexelBytes, RoundTripInEveryKnownFormat) {
   const TexelCase cases[] = {
-      {GfxFormat::R8G8B8, {0x12, 0x34, 0x56, 0x78}, {0x56, 0x34, 0x12, 0xEE},
+      {GfxFormat::R8G8B8,
+       {0x12, 0x34, 0x56, 0x78},
+       {0x56, 0x34, 0x12, 0xEE},
        {0x12, 0x34, 0x56, 0x33}},
-      {GfxFormat::A8R8G8B8, {0x12, 0x34, 0x56, 0x78}, {0x56, 0x34, 0x12, 0x78},
+      {GfxFormat::A8R8G8B8,
+       {0x12, 0x34, 0x56, 0x78},
+       {0x56, 0x34, 0x12, 0x78},
        {0x12, 0x34, 0x56, 0x78}},
-      {GfxFormat::X8R8G8B8, {0x12, 0x34, 0x56, 0x78}, {0x56, 0x34, 0x12, 0x78},
+      {GfxFormat::X8R8G8B8,
+       {0x12, 0x34, 0x56, 0x78},
+       {0x56, 0x34, 0x12, 0x78},
        {0x12, 0x34, 0x56, 0x78}},
       // Full channels widen by shifting only.
       {GfxFormat::R5G6B5, {255, 255, 255, 255}, {0xFF, 0xFF, 0xEE, 0xEE}, {248, 252, 248, 0x33}},
-      {GfxFormat::R5G6B5, {0x80, 0x40, 0x08, 0}, {0x01, 0x82, 0xEE, 0xEE},
+      {GfxFormat::R5G6B5,
+       {0x80, 0x40, 0x08, 0},
+       {0x01, 0x82, 0xEE, 0xEE},
        {0x80, 0x40, 0x08, 0x33}},
-      {GfxFormat::A4R4G4B4, {0xFF, 0x80, 0x10, 0x7F}, {0x81, 0x7F, 0xEE, 0xEE},
+      {GfxFormat::A4R4G4B4,
+       {0xFF, 0x80, 0x10, 0x7F},
+       {0x81, 0x7F, 0xEE, 0xEE},
        {0xF0, 0x80, 0x10, 0x70}},
   };
   for (const TexelCase& c : cases) {

@@ -1,9 +1,10 @@
 // The screen component on the headless driver: creation defaults, device creation and its
 // fallback, frames, resets with their hooks, full-screen switches, lost devices, sibling
 // components and the error boxes.
-#include <gtest/gtest.h>
+#include "Framework/SarvoScreen.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "Framework/SarvoHooks.h"
-#include "Framework/SarvoScreen.h"
 #include "Platform/App/SdlWindow.h"
 #include "Support/PixelProbe.h"
 
@@ -184,10 +184,8 @@ TEST_F(SarvoScreenTest, ColorRoutinesPackAlphaRedGreenBlue) {
     std::uint32_t color, argb;
   } cases[] = {
       {0x000000FF, 0xFFFF0000},  // red sits in the low byte of a class-library color
-      {0x00FF0000, 0xFF0000FF},
-      {0x00123456, 0xFF563412},
-      {0x00FFFFFF, 0xFFFFFFFF},
-      {0x01000000, 0x01000000},  // above 0xFFFFFF: unchanged
+      {0x00FF0000, 0xFF0000FF}, {0x00123456, 0xFF563412},
+      {0x00FFFFFF, 0xFFFFFFFF}, {0x01000000, 0x01000000},  // above 0xFFFFFF: unchanged
       {0x80FF0000, 0x80FF0000},
   };
   for (const auto& test : cases) EXPECT_EQ(ColorToARGB(test.color), test.argb);
@@ -320,8 +318,9 @@ TEST_F(SarvoScreenTest, HardwareFailureFallsBackToSoftwareVertexProcessing) {
   InitializeAtTestSize(screen);
   EXPECT_TRUE(screen.IsReady());
   EXPECT_EQ(screen.RenderMode, rmSoftware);
-  EXPECT_EQ(log_, (std::vector<std::string>{
-                      "Unable to initialize in hardware mode: trying software mode!"}));
+  EXPECT_EQ(
+      log_,
+      (std::vector<std::string>{"Unable to initialize in hardware mode: trying software mode!"}));
   EXPECT_EQ(refusing->attempts, (std::vector<RefusingSystem::Kind>{kHalHardware, kHalSoftware}));
 }
 
@@ -429,8 +428,8 @@ TEST_F(SarvoScreenTest, ResetDeviceResizesAndKeepsTheTwoDStates) {
   screen.Width = 100;
   screen.Height = 40;
   ASSERT_EQ(screen.ResetDevice(), 0);
-  EXPECT_EQ(events_, (std::vector<std::string>{"video releasing", "uninit", "video ready",
-                                               "init"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"video releasing", "uninit", "video ready", "init"}));
   EXPECT_EQ(screen.Device()->BackBufferDesc().width, 100u);
   EXPECT_EQ(screen.Device()->GetRenderState(GfxRenderState::DestBlend),
             static_cast<std::uint32_t>(Platform::GfxBlend::SrcColor));
@@ -463,8 +462,8 @@ TEST_F(SarvoScreenTest, FailedResetIsReturnedAndRetriedAtTheNextFrame) {
   screen.Width = 64;
   screen.BeginScene();
   EXPECT_FALSE(screen.InScene());
-  EXPECT_EQ(events_, (std::vector<std::string>{"release textures", "uninit", "init",
-                                               "restore textures"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"release textures", "uninit", "init", "restore textures"}));
   screen.BeginScene();
   EXPECT_TRUE(screen.InScene());
 }
@@ -474,8 +473,8 @@ TEST_F(SarvoScreenTest, LostDeviceIsResetAtTheNextFrameStart) {
   screen.Device()->MarkLost();
   screen.BeginScene();
   EXPECT_FALSE(screen.InScene());
-  EXPECT_EQ(events_, (std::vector<std::string>{"release textures", "uninit", "init",
-                                               "restore textures"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"release textures", "uninit", "init", "restore textures"}));
   screen.Present();
   EXPECT_FALSE(screen.InScene());
   screen.BeginScene();
@@ -559,8 +558,8 @@ TEST_F(SarvoScreenTest, SiblingsOfTheOwnerAreAttachedAsTheyJoin) {
   EXPECT_EQ(stranger.SarvoScreen(), nullptr);
 
   InitializeAtTestSize(screen);
-  EXPECT_EQ(events, (std::vector<std::string>{"early ready", "video ready", "prims ready",
-                                              "input ready"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"early ready", "video ready", "prims ready", "input ready"}));
   events.clear();
   screen_.reset();
   EXPECT_EQ(events, (std::vector<std::string>{"early releasing", "video releasing",
@@ -574,8 +573,7 @@ TEST_F(SarvoScreenTest, ComponentsLeaveTheirOwnerWhenFreed) {
     RecordingComponent video(form_.get(), TSarvoComponentKind::Video, "video", events);
     EXPECT_EQ(TSarvoComponent::ComponentsOf(form_.get()).size(), 2u);
   }
-  EXPECT_EQ(TSarvoComponent::ComponentsOf(form_.get()),
-            (std::vector<TSarvoComponent*>{&screen}));
+  EXPECT_EQ(TSarvoComponent::ComponentsOf(form_.get()), (std::vector<TSarvoComponent*>{&screen}));
 }
 
 TEST_F(SarvoScreenTest, ErrorBoxShowsTheTextOfTheCode) {

@@ -90,7 +90,7 @@ TEST_F(SarvoTimerTest, OverlongFramesAreCutToOneMinimumFrame) {
     float delta;
   };
   const CutCase cases[] = {
-      {10, 50, 0.05f}, {10, 100, 0.1f}, {10, 101, 0.1f}, {10, 2000, 0.1f},
+      {10, 50, 0.05f},  {10, 100, 0.1f}, {10, 101, 0.1f},  {10, 2000, 0.1f},
       {4, 2000, 0.25f}, {0, 2000, 2.0f}, {-3, 2000, 2.0f},  // 0 or less: no cut
   };
   for (const CutCase& c : cases) {
@@ -190,9 +190,9 @@ TEST_F(SarvoTimerTest, RatesBelowMinFPSStillFireFrames) {
     float delta;
   };
   const std::vector<SlowCase> cases = {
-      {5, 0, {200, 400, 600}, 0.1f},   // cap 200 ms, cut 100 ms
-      {999, 4, {250, 500}, 0.4f},      // 100 ms of a 250 ms target frame
-      {2, 4, {500}, 0.4f},             // the slower of cap and target decides
+      {5, 0, {200, 400, 600}, 0.1f},  // cap 200 ms, cut 100 ms
+      {999, 4, {250, 500}, 0.4f},     // 100 ms of a 250 ms target frame
+      {2, 4, {500}, 0.4f},            // the slower of cap and target decides
   };
   for (const SlowCase& c : cases) {
     frames.clear();

@@ -3,6 +3,8 @@
 // time, one decode per video frame however often the frame is updated, looping, keeping the last
 // frame, a file that cannot be decoded; the sound track with PlayAudio, measured in what the
 // sound output wrote, and how it follows the picture.
+#include "Framework/SarvoVideo.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,10 +13,9 @@
 #include <thread>
 
 #include "Framework/SarvoScreen.h"
-#include "Framework/SarvoVideo.h"
 #include "Platform/App/Application.h"
-#include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Audio/AudioDevice.h"
+#include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Gfx/Image.h"
 #include "Support/TestEnvironment.h"
 #include "Support/VideoFixture.h"
@@ -134,9 +135,7 @@ class SarvoVideoTest : public testing::Test {
   double now = 100;
 };
 
-TEST_F(SarvoVideoTest, FollowsTheScreenOfItsOwner) {
-  EXPECT_EQ(video->SarvoScreen(), &screen);
-}
+TEST_F(SarvoVideoTest, FollowsTheScreenOfItsOwner) { EXPECT_EQ(video->SarvoScreen(), &screen); }
 
 TEST_F(SarvoVideoTest, UpdateBeforeOpenDoesNothing) {
   video->UpdateFrame();

@@ -47,8 +47,7 @@ TEST_F(EffectsTest, DebrisMakesTenFallingMeshItemsAtOnce) {
 }
 
 TEST_F(EffectsTest, AnExplosionShows25SpritesFromItsFirstFrameAndNeverMore) {
-  const TEffectEmitter& explosion =
-      Add(std::make_unique<TEffectExplosion>(TVector3{0, 2000, 0}));
+  const TEffectEmitter& explosion = Add(std::make_unique<TEffectExplosion>(TVector3{0, 2000, 0}));
   const TVantor3D_ParticleEmitter& emitter = *EmitterOf(explosion);
   EXPECT_EQ(emitter.Name, "Explosion");
   EXPECT_EQ(emitter.ParticleType, 0);

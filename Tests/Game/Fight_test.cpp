@@ -13,14 +13,14 @@
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Engine/Vantor3DMeshInfo.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Framework/SarvoScreen.h"
-#include "GameFixture.h"
 #include "Game/Game.h"
 #include "Game/Main.h"
 #include "Game/Menu.h"
+#include "GameFixture.h"
 #include "Platform/App/Application.h"
 #include "Platform/Gfx/ImagePng.h"
-#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Support/PixelProbe.h"
 
@@ -90,7 +90,7 @@ TEST_F(FightTest, MidFightThePictureShowsTracersSmokeAndAnExplosion) {
   form->Menu->Show(kRaceWindow, "");
   TVehicle& player = *form->Game->Vehicles->Player();
   TVehicle& smoking = ParkedAircraft({120, 0, 40});  // behind the guns' line
-  TVehicle& target = ParkedAircraft({260, 0, 0});     // on it
+  TVehicle& target = ParkedAircraft({260, 0, 0});    // on it
   player.Body->SetMeshItemPosRot({0, 0, 0}, {0, 0, 0});
   // A fixed camera: the chase camera follows only a pilot of mode 0.
   player.Pilot->SetMode(vmMenuDemonstration);

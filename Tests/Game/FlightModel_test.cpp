@@ -57,15 +57,14 @@ TEST(FlightModelTest, AtRestGravityActsTwiceAndNoControlTurns) {
 
 TEST(FlightModelTest, ThrustPushesAlongTheNose) {
   const TFlightConstants constants;
-  const TFlightForces level =
-      ComputeFlightForces(constants, TVehicleControls{0.5f, 0, 0, 0}, {0, 0, 0}, 5, kMass, kGravity);
+  const TFlightForces level = ComputeFlightForces(constants, TVehicleControls{0.5f, 0, 0, 0},
+                                                  {0, 0, 0}, 5, kMass, kGravity);
   EXPECT_FLOAT_EQ(level.Force.x, 0.5f * constants.Thrust) << "the nose is the body's +x";
   EXPECT_FLOAT_EQ(level.Force.y, 0) << "full lift cancels gravity";
   // Nose turned a quarter turn up (about z): thrust lifts.
   const float quarter = std::numbers::pi_v<float> / 2;
-  const TFlightForces climbing =
-      ComputeFlightForces(constants, TVehicleControls{1, 0, 0, 0}, {0, 0, quarter}, 5, kMass,
-                          kGravity);
+  const TFlightForces climbing = ComputeFlightForces(constants, TVehicleControls{1, 0, 0, 0},
+                                                     {0, 0, quarter}, 5, kMass, kGravity);
   EXPECT_NEAR(climbing.Force.x, 0, 1);
   EXPECT_NEAR(climbing.Force.y, constants.Thrust, 1);
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <set>
 
+#include "Base/TextRules.h"
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DDummyActor.h"
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DGeometry.h"
@@ -22,9 +24,7 @@
 #include "Engine/Vantor3DTextures.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Engine/Vantor3DVideoTexture.h"
-#include "Engine/Vantor3DCamera.h"
 #include "Platform/App/Application.h"
-#include "Base/TextRules.h"
 #include "Support/EngineFrame.h"
 #include "Support/PixelProbe.h"
 
@@ -88,8 +88,8 @@ TEST_F(GameDataTest, TheRaceMapHoldsAClosedTrackOfRingedCheckpoints) {
   for (int index = 0; index < engine->Dummies->DummyCount(); ++index) {
     TVantor3D_DummyActor* dummy = engine->Dummies->Dummy(index);
     std::string flag;
-    if (!dummy->GetVar(DummyVarNames::Checkpoint, flag) ||
-        Base::LowerCaseAscii(flag) != "true" || !dummy->HasVar(DummyVarNames::TrackID))
+    if (!dummy->GetVar(DummyVarNames::Checkpoint, flag) || Base::LowerCaseAscii(flag) != "true" ||
+        !dummy->HasVar(DummyVarNames::TrackID))
       continue;
     Checkpoint checkpoint{dummy};
     std::int32_t number = -1;
@@ -201,8 +201,9 @@ TEST_F(GameDataTest, EveryMeshAndSkinTextureOfTheJetLoads) {
   EXPECT_GE(Meshes().GetMesh("Vehicles\\F16\\Collision.mesh"), 0);
   EXPECT_EQ(Complaints(), std::vector<std::string>{});
   const std::multiset<std::string> expected = {
-      "visual", "visual.tailflaps", "visual.wingflaps", "visual.wingflaps", "visual.tailrudder",
-      "visual.afterburner", "visual.emitter", "powerup.hardpoint", "powerup.hardpoint"};
+      "visual",           "visual.tailflaps",  "visual.wingflaps",
+      "visual.wingflaps", "visual.tailrudder", "visual.afterburner",
+      "visual.emitter",   "powerup.hardpoint", "powerup.hardpoint"};
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(entries.front(), std::make_pair(std::string("type"), std::string("visual")))
       << "the body, which carries the physics body, comes first";

@@ -74,10 +74,12 @@ inline std::string CheckpointDummy(int index, const TVector3& at, int radius) {
 // Ground 2 x 20000 units wide at y = -50, and the given dummy lines.
 inline std::string GroundMap(const std::string& dummyLines) {
   const std::string h = N(10000), l = N(-10000), y = N(-50);
-  return std::string(kVantor3D_MapVersion) + "\r\n{?OBJECT\r\nobject=Ground\r\nvector=(" + l +
-         "," + y + "," + l + ");(" + l + "," + y + "," + h + ");(" + h + "," + y + "," + h +
-         ");(" + h + "," + y + "," + l + ");\r\nvertex=V2(0,0);V3(0,0);V0(0,0);\r\n"
-         "vertex=V1(0,0);V2(0,0);V0(0,0);\r\nEND}\r\n{?DUMMYS\r\n" + dummyLines + "END}\r\n";
+  return std::string(kVantor3D_MapVersion) + "\r\n{?OBJECT\r\nobject=Ground\r\nvector=(" + l + "," +
+         y + "," + l + ");(" + l + "," + y + "," + h + ");(" + h + "," + y + "," + h + ");(" + h +
+         "," + y + "," + l +
+         ");\r\nvertex=V2(0,0);V3(0,0);V0(0,0);\r\n"
+         "vertex=V1(0,0);V2(0,0);V0(0,0);\r\nEND}\r\n{?DUMMYS\r\n" +
+         dummyLines + "END}\r\n";
 }
 
 class GameFixture : public ::testing::Test {
@@ -89,10 +91,9 @@ class GameFixture : public ::testing::Test {
     folder.WriteFile("Meshes/Body.mesh", BoxMesh(-15, 15, -2, 2, -2, 2));
     folder.WriteFile("Meshes/Flap.mesh", BoxMesh(-2, 2, -0.2f, 0.2f, -3, 3));
     folder.WriteFile("Maps/Menu.map", GroundMap(""));
-    folder.WriteFile("Maps/TestMap.map",
-                     GroundMap(CheckpointDummy(1, {3000, 0, 0}, 200) +
-                               CheckpointDummy(0, {1000, 0, 0}, 200) +
-                               CheckpointDummy(2, {5000, 0, 0}, 200)));
+    folder.WriteFile("Maps/TestMap.map", GroundMap(CheckpointDummy(1, {3000, 0, 0}, 200) +
+                                                   CheckpointDummy(0, {1000, 0, 0}, 200) +
+                                                   CheckpointDummy(2, {5000, 0, 0}, 200)));
   }
   // The folder the program starts from: the test's own data tree unless a test says otherwise.
   virtual std::string BaseFolder() const { return folder.Path().string(); }

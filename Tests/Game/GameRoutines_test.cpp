@@ -13,11 +13,9 @@ TEST(GameRoutinesTest, AxisHalvesOfKeysAndAnalogInputs) {
     std::int32_t axis;
     float negative, positive;
   } const cases[] = {
-      {true, 0, 1, 1},        // a key held down reads 1 for both halves
-      {false, 0, 0, 0},
-      {true, -500, 0.5f, 0},  // a joystick axis at -500
-      {false, 750, 0, 0.75f},
-      {true, 1000, 0, 1},
+      {true, 0, 1, 1},                                // a key held down reads 1 for both halves
+      {false, 0, 0, 0},       {true, -500, 0.5f, 0},  // a joystick axis at -500
+      {false, 750, 0, 0.75f}, {true, 1000, 0, 1},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(AxisHalf(c.down, c.axis, false), c.negative) << c.axis;

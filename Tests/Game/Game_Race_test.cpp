@@ -111,7 +111,8 @@ TEST_F(RaceTest, IndexesThatCannotFormATrackAreDroppedWithALogLine) {
 
 TEST_F(RaceTest, LapsCountEveryPassOfCheckpointZeroInIndexOrder) {
   const TVector3 centers[] = {{0, 0, 0}, {1000, 0, 0}, {2000, 0, 0}};
-  for (int index = 0; index < 3; ++index) AddDummy("cp", centers[index], CheckpointVars(index, 200));
+  for (int index = 0; index < 3; ++index)
+    AddDummy("cp", centers[index], CheckpointVars(index, 200));
   race.LoadCheckpoints(dummies);
   TVehicle& aircraft = AddAircraft();
   TVehicle& other = AddAircraft();

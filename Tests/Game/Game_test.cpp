@@ -6,9 +6,9 @@
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DMapProperties.h"
-#include "GameFixture.h"
 #include "Game/GameRoutines.h"
 #include "Game/Menu.h"
+#include "GameFixture.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Support/FlightBindings.h"
 

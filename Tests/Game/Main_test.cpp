@@ -60,7 +60,7 @@ TEST_F(MainFormTest, TheCaptionShowsTheFrameRateAfterFrames) {
 
 TEST_F(MainFormTest, ShowForcesNeedsExactlyTheArgumentOne) {
   const std::pair<std::string, bool> cases[] = {
-      {"showforces 1", true}, {"showforces", false}, {"SHOWFORCES 1", true},
+      {"showforces 1", true},  {"showforces", false},    {"SHOWFORCES 1", true},
       {"showforces 0", false}, {"showforces on", false}, {"showforces 1 ", true},
   };
   for (const auto& [line, visible] : cases) {
@@ -78,7 +78,8 @@ TEST_F(MainFormTest, TheMapCommandLoadsTheTestMapWhateverItsArguments) {
   EXPECT_TRUE(Logged("LOG> Map file loaded: Maps\\TestMap.map"));
   EXPECT_EQ(Engine->MapProperties->MapFile, "Maps\\TestMap.map");
   EXPECT_EQ(Engine->Camera->Position.z, -100);
-  EXPECT_FLOAT_EQ(Engine->Physics->GetGravity(), -98) << "the clear resets -9.8, the load scales it";
+  EXPECT_FLOAT_EQ(Engine->Physics->GetGravity(), -98)
+      << "the clear resets -9.8, the load scales it";
   ExecuteConsoleLine("map");
   EXPECT_FLOAT_EQ(Engine->Physics->GetGravity(), -98);
   EXPECT_TRUE(Engine->Camera->LookAtMode);

@@ -57,8 +57,7 @@ TEST_F(MenuTest, ClickingGameStartsTheRaceAndShowsTheRaceWindow) {
   EXPECT_EQ(form->Game->State, gsRace);
   EXPECT_EQ(form->Menu->CurrentWindow, kRaceWindow);
   EXPECT_TRUE(form->Menu->MapToStart.empty());
-  EXPECT_EQ(ChildNames(*Gui().Desktop),
-            (std::vector<std::string>{"HUD", "TURNAROUND_INDICATOR"}));
+  EXPECT_EQ(ChildNames(*Gui().Desktop), (std::vector<std::string>{"HUD", "TURNAROUND_INDICATOR"}));
   EXPECT_FALSE(Gui().Desktop->Children[1]->Visible);
   EXPECT_EQ(Gui().HoveredComponent, nullptr);
   EXPECT_EQ(Gui().PressedComponent, nullptr);

@@ -5,15 +5,15 @@
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DGUI.h"
 #include "Engine/Vantor3DParticles.h"
-#include "Engine/Vantor3DSound.h"
 #include "Engine/Vantor3DPhysics.h"
+#include "Engine/Vantor3DSound.h"
+#include "Framework/SarvoInputCodes.h"
 #include "Game/Menu.h"
 #include "GameFixture.h"
-#include "Support/WaveFixture.h"
-#include "Framework/SarvoInputCodes.h"
 #include "Platform/Input/InjectedInput.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Platform/Physics/PhysicsWorld.h"
+#include "Support/WaveFixture.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ TEST_F(VehicleTest, LoadingMakesEveryPartAndTheBody) {
   ASSERT_EQ(Vehicles().Count(), 1) << "the menu's demonstration aircraft";
   const TVehicle& vehicle = *Vehicles().GetVehicle(0);
   ASSERT_EQ(vehicle.Parts.size(), 8u);
-  const std::uint8_t kinds[] = {pkVisual, pkAnimated, pkAnimated, pkAnimated,
-                                pkAnimated, pkEmitter, pkHardpoint, pkHardpoint};
+  const std::uint8_t kinds[] = {pkVisual,   pkAnimated, pkAnimated,  pkAnimated,
+                                pkAnimated, pkEmitter,  pkHardpoint, pkHardpoint};
   const std::uint8_t subKinds[] = {0, skTailFlaps, skAfterburner, skWingFlaps, skTailRudder};
   int meshes = 0;
   for (size_t i = 0; i < vehicle.Parts.size(); ++i) {
@@ -125,11 +125,11 @@ TEST_F(BrokenVehicleTest, AMissingMeshIsLoggedAndTheAircraftStillLoads) {
   const auto part = [](const std::string& type, const std::string& mesh) {
     return "{ATTATCHED\r\ntype=" + type + "\r\nmesh=" + mesh + "\r\nEND_ATTACHED}\r\n";
   };
-  folder.WriteFile("Vehicles/F16/Broken.txt",
-                   "{PART\r\n{UPGRADE\r\n" + part("visual", "Meshes\\Gone.mesh") +
-                       part("visual.wingflaps", "Meshes\\Lost.mesh") +
-                       part("visual.tailflaps", "Meshes\\Flap.mesh") +
-                       "END_UPGRADE}\r\nEND_PART}\r\n");
+  folder.WriteFile("Vehicles/F16/Broken.txt", "{PART\r\n{UPGRADE\r\n" +
+                                                  part("visual", "Meshes\\Gone.mesh") +
+                                                  part("visual.wingflaps", "Meshes\\Lost.mesh") +
+                                                  part("visual.tailflaps", "Meshes\\Flap.mesh") +
+                                                  "END_UPGRADE}\r\nEND_PART}\r\n");
   EXPECT_NE(Vehicles().AddVehicle(true, "Vehicles\\F16\\Broken.txt", "Default"), nullptr);
   const std::string prefix = "LOG> Error in vehicle file Vehicles\\F16\\Broken.txt: part ";
   EXPECT_EQ(Logged(prefix + "1 (the body) has no mesh: Meshes\\Gone.mesh cannot be loaded"), 1);
@@ -314,8 +314,7 @@ TEST_F(VehicleTest, TheHitThatEndsTheHealthLeavesAnExplosionAndItsSoundOnce) {
   EXPECT_FLOAT_EQ(effects.Items[1]->Position.z, 7);
   const std::vector<std::string> lines =
       Vantor3DLogForm->LastLines(Vantor3DLogForm->LineCount() - before);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "LOG> Loaded and playing: Sounds\\Plop.wav"),
-            1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "LOG> Loaded and playing: Sounds\\Plop.wav"), 1);
   vehicle.Damage({5, 6, 7}, 30);
   EXPECT_EQ(effects.Count(), 2) << "nothing more once the health has run out";
 }
@@ -356,11 +355,11 @@ TEST_F(VehicleTest, ThePlayerIsTurnedBackAndThenDestroyedAtTheBounds) {
     TVector3 at;
     bool indicator, destroyed;
   } cases[] = {
-      {{12000, 0, 0}, false, false},      {{12000.1f, 0, 0}, true, false},
-      {{0, 0, -12500}, true, false},      {{0, 5000.1f, 0}, true, false},
-      {{0, -6000, 0}, true, false},       {{0, 7000, 0}, true, false},
-      {{0, -6000.1f, 0}, true, true},     {{0, 7000.1f, 0}, true, true},
-      {{-15000.1f, 0, 0}, true, true},    {{0, 0, 15000.1f}, true, true},
+      {{12000, 0, 0}, false, false},   {{12000.1f, 0, 0}, true, false},
+      {{0, 0, -12500}, true, false},   {{0, 5000.1f, 0}, true, false},
+      {{0, -6000, 0}, true, false},    {{0, 7000, 0}, true, false},
+      {{0, -6000.1f, 0}, true, true},  {{0, 7000.1f, 0}, true, true},
+      {{-15000.1f, 0, 0}, true, true}, {{0, 0, 15000.1f}, true, true},
   };
   for (const Case& c : cases) {
     TVehicle& vehicle = Player();  // each case flies a new aircraft

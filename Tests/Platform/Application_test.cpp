@@ -199,16 +199,26 @@ const EventCase kEventCases[] = {
     {"mouse move with client coordinates",
      [](const Form& f) { return std::vector{MouseMoveEvent(f, 12, 34)}; }, "move(12,34)"},
     {"text as single-byte characters, Latin-1 kept, wider code points skipped",
-     [](const Form& f) { return std::vector{TextEvent(f, "A\xC3\xA9\xE2\x82\xAC" "b")}; },
+     [](const Form& f) {
+       return std::vector{TextEvent(f,
+                                    "A\xC3\xA9\xE2\x82\xAC"
+                                    "b")};
+     },
      "key65 key233 key98"},
     {"malformed text: stray, truncated and overlong sequences are skipped",
-     [](const Form& f) { return std::vector{TextEvent(f, "\x80" "a\xC3" "b\xC0\x80" "c")}; },
+     [](const Form& f) {
+       return std::vector{TextEvent(f,
+                                    "\x80"
+                                    "a\xC3"
+                                    "b\xC0\x80"
+                                    "c")};
+     },
      "key97 key98 key99"},
     {"Enter, Backspace and Escape as control characters, other keys as nothing",
      [](const Form& f) {
-       return std::vector{KeyDownEvent(f, SDLK_RETURN), KeyDownEvent(f, SDLK_KP_ENTER),
+       return std::vector{KeyDownEvent(f, SDLK_RETURN),    KeyDownEvent(f, SDLK_KP_ENTER),
                           KeyDownEvent(f, SDLK_BACKSPACE), KeyDownEvent(f, SDLK_ESCAPE),
-                          KeyDownEvent(f, SDLK_a), KeyDownEvent(f, SDLK_LEFT)};
+                          KeyDownEvent(f, SDLK_a),         KeyDownEvent(f, SDLK_LEFT)};
      },
      "key13 key13 key8 key27"},
     {"focus changes and resizes",
@@ -422,8 +432,8 @@ TEST_F(ApplicationLoopTest, AnExceptionOutOfTheFirstShowIsShownAndShowReturns) {
         RecordingForm recording;
         recording.form.OnShow = [] { throw std::runtime_error("Start-up failed"); };
         recording.form.Show();  // returns, not throws
-        const bool visible = !(SDL_GetWindowFlags(Platform::SdlWindowOf(
-                                   recording.form.Handle())) & SDL_WINDOW_HIDDEN);
+        const bool visible = !(SDL_GetWindowFlags(Platform::SdlWindowOf(recording.form.Handle())) &
+                               SDL_WINDOW_HIDDEN);
         std::exit(visible ? 0 : 1);
       },
       testing::ExitedWithCode(0), "Zindar: Start-up failed");

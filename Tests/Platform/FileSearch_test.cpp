@@ -26,8 +26,8 @@ TEST(FileSearchTest, ListsEveryEntryAndFlagsPlainDirectories) {
     EXPECT_TRUE(listed.emplace(entry.name, entry.plainDirectory).second) << entry.name;
   }
   const std::map<std::string, bool> expected = {
-      {".", true},         {"..", true},       {"Maps", true},        {".hidden", false},
-      {"ReadOnly", false}, {"Link", false},    {"Config.cfg", false},
+      {".", true},         {"..", true},    {"Maps", true},        {".hidden", false},
+      {"ReadOnly", false}, {"Link", false}, {"Config.cfg", false},
   };
   EXPECT_EQ(listed, expected);
   fs::permissions(base.Path() / "ReadOnly", fs::perms::owner_write, fs::perm_options::add);

@@ -22,7 +22,8 @@ FontRequest Request(const std::string& family, bool bold = false) {
 int CoverageIn(const CoverageBitmap& bitmap, int left, int top, int right, int bottom) {
   int sum = 0;
   for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) sum += bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x];
+    for (int x = left; x < right; ++x)
+      sum += bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x];
   return sum;
 }
 

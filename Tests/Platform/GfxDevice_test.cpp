@@ -1,8 +1,9 @@
 // The graphics device on the headless driver: creation, clear and read-back, present, reset,
 // loss, state defaults and the filtering of redundant state changes.
-#include <gtest/gtest.h>
+#include "Platform/Gfx/GfxDevice.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -10,7 +11,6 @@
 #include <utility>
 
 #include "Platform/App/Application.h"
-#include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxGlState.h"
 #include "Platform/Gfx/GfxSystem.h"
@@ -102,8 +102,7 @@ TEST_F(GfxDeviceTest, ClearFillsTheBackBufferWithTheColor) {
       {0xFF102030, {16, 32, 48, 255}},
   };
   for (const auto& test : cases) {
-    ASSERT_EQ(device.Clear(kGfxClearTarget | kGfxClearZBuffer, test.color, 1.0f, 0),
-              GfxResult::Ok);
+    ASSERT_EQ(device.Clear(kGfxClearTarget | kGfxClearZBuffer, test.color, 1.0f, 0), GfxResult::Ok);
     const GfxPixels pixels = device.ReadBackBuffer();
     ASSERT_EQ(pixels.width, kWidth);
     ASSERT_EQ(pixels.height, kHeight);
@@ -168,8 +167,7 @@ TEST_F(GfxDeviceTest, ClearRefusesBadFlags) {
   GfxDevice& device = MakeDevice(WindowedParameters(kWidth, kHeight, false));
   EXPECT_EQ(device.Clear(0, 0, 1.0f, 0), GfxResult::InvalidCall);
   EXPECT_EQ(device.Clear(0x10, 0, 1.0f, 0), GfxResult::InvalidCall);
-  EXPECT_EQ(device.Clear(kGfxClearTarget | kGfxClearZBuffer, 0, 1.0f, 0),
-            GfxResult::InvalidCall);
+  EXPECT_EQ(device.Clear(kGfxClearTarget | kGfxClearZBuffer, 0, 1.0f, 0), GfxResult::InvalidCall);
   EXPECT_EQ(device.Clear(kGfxClearTarget, 0, 1.0f, 0), GfxResult::Ok);
 }
 
@@ -203,8 +201,7 @@ TEST_F(GfxDeviceTest, ResetChangesTheBackBufferAndRestoresDefaults) {
   EXPECT_EQ(device.GetViewport(), (GfxViewport{0, 0, 100, 30, 0, 1}));
   EXPECT_FALSE(device.GetLightEnable(0));
 
-  ASSERT_EQ(device.Clear(kGfxClearTarget | kGfxClearZBuffer, 0xFF00FFFF, 1.0f, 0),
-            GfxResult::Ok);
+  ASSERT_EQ(device.Clear(kGfxClearTarget | kGfxClearZBuffer, 0xFF00FFFF, 1.0f, 0), GfxResult::Ok);
   const GfxPixels pixels = device.ReadBackBuffer();
   ASSERT_EQ(pixels.width, 100);
   ASSERT_EQ(pixels.height, 30);
@@ -308,10 +305,8 @@ TEST_F(GfxDeviceTest, StageAndSamplerStatesStartWithTheirDefaults) {
       EXPECT_EQ(device.GetTextureStageState(stage, GfxTextureStageState::AlphaOp),
                 op(GfxTextureOp::Disable));
     }
-    EXPECT_EQ(device.GetTextureStageState(stage, GfxTextureStageState::ColorArg1),
-              kGfxArgTexture);
-    EXPECT_EQ(device.GetTextureStageState(stage, GfxTextureStageState::ColorArg2),
-              kGfxArgCurrent);
+    EXPECT_EQ(device.GetTextureStageState(stage, GfxTextureStageState::ColorArg1), kGfxArgTexture);
+    EXPECT_EQ(device.GetTextureStageState(stage, GfxTextureStageState::ColorArg2), kGfxArgCurrent);
     EXPECT_EQ(device.GetTextureStageState(stage, GfxTextureStageState::TexCoordIndex), stage);
     EXPECT_EQ(device.GetSamplerState(stage, GfxSamplerState::AddressU),
               static_cast<std::uint32_t>(GfxTextureAddress::Wrap));
@@ -374,8 +369,7 @@ TEST_F(GfxDeviceTest, TransformsLightsAndMaterialAreKept) {
   GfxMatrix read;
   ASSERT_EQ(device.GetTransform(GfxTransformState::World, read), GfxResult::Ok);
   EXPECT_EQ(read, world);
-  EXPECT_EQ(device.SetTransform(static_cast<GfxTransformState>(24), world),
-            GfxResult::InvalidCall);
+  EXPECT_EQ(device.SetTransform(static_cast<GfxTransformState>(24), world), GfxResult::InvalidCall);
   EXPECT_EQ(device.SetTransform(static_cast<GfxTransformState>(23), world), GfxResult::Ok);
 
   GfxLight light;
@@ -431,7 +425,6 @@ TEST_F(GfxDeviceTest, VertexBufferLocksAndForgetsItsBinding) {
   EXPECT_EQ(device.CreateVertexBuffer(0, 0, 0, GfxPool::Managed, result), nullptr);
   EXPECT_EQ(result, GfxResult::InvalidCall);
 }
-
 
 // The window's framebuffer is the back buffer when it has the back buffer's size and holds what
 // the back buffer needs; otherwise the device draws offscreen and copies at present.

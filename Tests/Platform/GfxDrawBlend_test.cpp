@@ -41,9 +41,9 @@ float Factor(GfxBlend factor, const Color4& s, const Color4& d, int channel) {
 }
 
 // The blend factors whose weights Factor knows.
-constexpr GfxBlend kFactors[] = {GfxBlend::Zero,        GfxBlend::One,          GfxBlend::SrcColor,
-                                 GfxBlend::InvSrcColor, GfxBlend::SrcAlpha,     GfxBlend::InvSrcAlpha,
-                                 GfxBlend::DestColor,   GfxBlend::InvDestColor};
+constexpr GfxBlend kFactors[] = {
+    GfxBlend::Zero,     GfxBlend::One,         GfxBlend::SrcColor,  GfxBlend::InvSrcColor,
+    GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha, GfxBlend::DestColor, GfxBlend::InvDestColor};
 
 // What source and target weighed by the factors give, as 8-bit color with the target's alpha.
 Rgba Blended(GfxBlend source, GfxBlend dest) {
@@ -86,8 +86,8 @@ TEST_F(GfxDrawBlendTest, BlendingAddsBothWeighedSidesUnlessItIsOff) {
   SetBlend(Device(), true, GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha);
   Clear(kDest);
   DrawScreenRect(0, 0, 16, 16, kSource);
-  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8,
-                Blended(GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha), 2);
+  ExpectRgbNear(Device().ReadBackBuffer(), 8, 8, Blended(GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha),
+                2);
   SetBlend(Device(), false, GfxBlend::Zero, GfxBlend::One);
   Clear(kDest);
   DrawScreenRect(0, 0, 16, 16, kSource);
@@ -114,8 +114,8 @@ TEST_F(GfxDrawBlendTest, BlendOperationsOtherThanAdd) {
   }
 }
 
-void SetStage(GfxDevice& device, std::uint32_t stage, GfxTextureOp colorOp,
-              std::uint32_t arg1, std::uint32_t arg2, GfxTextureOp alphaOp = GfxTextureOp::SelectArg1,
+void SetStage(GfxDevice& device, std::uint32_t stage, GfxTextureOp colorOp, std::uint32_t arg1,
+              std::uint32_t arg2, GfxTextureOp alphaOp = GfxTextureOp::SelectArg1,
               std::uint32_t alphaArg1 = kGfxArgTexture) {
   device.SetTextureStageState(stage, GfxTextureStageState::ColorOp,
                               static_cast<std::uint32_t>(colorOp));
@@ -147,14 +147,13 @@ TEST_F(GfxDrawBlendTest, AlphaBlendingFollowsTheTexelsAlphaFromTextureToTexture)
   GfxLockedRect locked;
   ASSERT_EQ(opaque->LockRect(0, locked, nullptr, 0), GfxResult::Ok);
   for (std::uint32_t y = 0; y < 4; ++y) {
-    auto* row = reinterpret_cast<GfxColor*>(static_cast<std::uint8_t*>(locked.bits) +
-                                            y * locked.pitch);
+    auto* row =
+        reinterpret_cast<GfxColor*>(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch);
     std::fill_n(row, 4, kSource);
   }
   ASSERT_EQ(opaque->UnlockRect(0), GfxResult::Ok);
   draw(opaque.get(), blended);
 }
-
 
 // A base texture and a lightmap on the next stage, as the texture manager binds them.
 TEST_F(GfxDrawBlendTest, Modulate2xOfBaseAndLightmapGivesHalfFromHalves) {

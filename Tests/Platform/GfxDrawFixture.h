@@ -2,9 +2,8 @@
 // layouts the engine draws with; pixels are checked with the shared probes.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <stdexcept>
@@ -91,16 +90,16 @@ class DrawTest : public ZindarTest::GfxWindowTest {
   std::unique_ptr<GfxTexture> MakeTexture(std::uint32_t width, std::uint32_t height,
                                           const std::vector<GfxColor>& texels) {
     GfxResult result = GfxResult::Ok;
-    auto texture = device_->CreateTexture(width, height, 1, 0, GfxFormat::A8R8G8B8,
-                                          GfxPool::Managed, result);
+    auto texture =
+        device_->CreateTexture(width, height, 1, 0, GfxFormat::A8R8G8B8, GfxPool::Managed, result);
     if (texture == nullptr) throw std::runtime_error("no texture");
     GfxLockedRect locked;
     if (texture->LockRect(0, locked, nullptr, 0) != GfxResult::Ok) {
       throw std::runtime_error("no lock");
     }
     for (std::uint32_t y = 0; y < height; ++y) {
-      auto* row = reinterpret_cast<GfxColor*>(static_cast<std::uint8_t*>(locked.bits) +
-                                              y * locked.pitch);
+      auto* row =
+          reinterpret_cast<GfxColor*>(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch);
       for (std::uint32_t x = 0; x < width; ++x) {
         row[x] = texels.size() == 1 ? texels[0] : texels[y * width + x];
       }
@@ -118,7 +117,6 @@ class DrawTest : public ZindarTest::GfxWindowTest {
     projection.At(2, 2) = depthScale;
     ASSERT_EQ(device_->SetTransform(GfxTransformState::Projection, projection), GfxResult::Ok);
   }
-
 };
 
 }  // namespace Platform::DrawTest

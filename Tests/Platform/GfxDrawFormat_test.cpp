@@ -44,7 +44,7 @@ TEST(GfxDrawFormatTest, TexCoordSizeBitsAndBadFormats) {
   EXPECT_EQ(layout.texCoordSizes[0], 3u);
   EXPECT_EQ(layout.texCoordSizes[1], 1u);
   EXPECT_EQ(layout.stride, 12u + 12u + 4u);
-  EXPECT_FALSE(GfxDecodeVertexFormat(kGfxFvfDiffuse).valid);          // no position
+  EXPECT_FALSE(GfxDecodeVertexFormat(kGfxFvfDiffuse).valid);             // no position
   EXPECT_FALSE(GfxDecodeVertexFormat(kGfxFvfXyz | GfxFvfTex(9)).valid);  // too many sets
 }
 

@@ -44,8 +44,9 @@ class GfxDrawIndexedTest : public DrawTest {
   template <class Index>
   std::unique_ptr<GfxIndexBuffer> MakeIndices(GfxFormat format, const std::vector<Index>& indices) {
     GfxResult result = GfxResult::Ok;
-    auto buffer = Device().CreateIndexBuffer(static_cast<std::uint32_t>(indices.size() * sizeof(Index)),
-                                             kGfxUsageWriteOnly, format, GfxPool::Managed, result);
+    auto buffer =
+        Device().CreateIndexBuffer(static_cast<std::uint32_t>(indices.size() * sizeof(Index)),
+                                   kGfxUsageWriteOnly, format, GfxPool::Managed, result);
     EXPECT_EQ(result, GfxResult::Ok);
     if (buffer == nullptr) return buffer;
     void* data = nullptr;
@@ -74,8 +75,8 @@ TEST_F(GfxDrawIndexedTest, IndicesNameVerticesFromTheBaseVertexInBothFormats) {
     std::uint32_t baseVertex, startIndex;
     bool red, green;
   };
-  const Case cases[] = {{0, 0, true, false}, {4, 0, false, true}, {4, 6, false, true},
-                        {0, 6, true, false}};
+  const Case cases[] = {
+      {0, 0, true, false}, {4, 0, false, true}, {4, 6, false, true}, {0, 6, true, false}};
   const std::vector<std::uint16_t> narrow(std::begin(kTwoQuads), std::end(kTwoQuads));
   const std::vector<std::uint32_t> wide(std::begin(kTwoQuads), std::end(kTwoQuads));
   auto indices16 = MakeIndices(GfxFormat::Index16, narrow);
@@ -140,8 +141,7 @@ TEST_F(GfxDrawIndexedTest, RefusesDrawsThatLeaveTheirBuffers) {
     Clear(kBlack);
     Device().SetIndices(indices.get());
     EXPECT_EQ(Device().DrawIndexedPrimitive(GfxPrimitiveType::TriangleList, c.baseVertex,
-                                            c.minIndex, c.vertexCount, c.startIndex,
-                                            c.primitives),
+                                            c.minIndex, c.vertexCount, c.startIndex, c.primitives),
               GfxResult::InvalidCall);
     ExpectShown(false, false);
   }

@@ -14,8 +14,10 @@ constexpr float kHalf = 0.01f;  // the plane's half size; the projection scales 
 
 // A small square facing the camera at depth z, filling the target under SetOrthographic(1/kHalf).
 std::vector<LitVertex> FacingSquare(float z = kPlaneZ) {
-  return {{-kHalf, kHalf, z, 0, 0, -1}, {kHalf, kHalf, z, 0, 0, -1},
-          {-kHalf, -kHalf, z, 0, 0, -1}, {kHalf, -kHalf, z, 0, 0, -1}};
+  return {{-kHalf, kHalf, z, 0, 0, -1},
+          {kHalf, kHalf, z, 0, 0, -1},
+          {-kHalf, -kHalf, z, 0, 0, -1},
+          {kHalf, -kHalf, z, 0, 0, -1}};
 }
 
 GfxMaterial WhiteMaterial() {
@@ -57,11 +59,11 @@ TEST_F(GfxDrawLitTest, PointLightAttenuatesWithDistanceAndStopsAtItsRange) {
     int want;
   };
   const Case cases[] = {
-      {2, 100, 0, 1, 0, 128},  // 1 / d
-      {2, 100, 0, 0, 1, 64},   // 1 / d^2
-      {4, 100, 1, 0, 0, 255},  // constant
-      {2, 2.1f, 0, 1, 0, 128}, // just inside the range
-      {2, 1.9f, 0, 1, 0, 0},   // just beyond it
+      {2, 100, 0, 1, 0, 128},   // 1 / d
+      {2, 100, 0, 0, 1, 64},    // 1 / d^2
+      {4, 100, 1, 0, 0, 255},   // constant
+      {2, 2.1f, 0, 1, 0, 128},  // just inside the range
+      {2, 1.9f, 0, 1, 0, 0},    // just beyond it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.range * 1000 + c.a2 * 10 + c.a0);
@@ -84,8 +86,8 @@ TEST_F(GfxDrawLitTest, SpotConeIsFullInsideFallsOffBetweenAndDarkOutside) {
     int want;
   };
   const float inside = (std::cos(0.3f) - std::cos(0.4f)) / (std::cos(0.2f) - std::cos(0.4f));
-  const Case cases[] = {{0.1f, 255}, {0.3f, static_cast<int>(std::lround(inside * 255))},
-                        {0.5f, 0}};
+  const Case cases[] = {
+      {0.1f, 255}, {0.3f, static_cast<int>(std::lround(inside * 255))}, {0.5f, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     GfxLight light = PointLightAt(2);
@@ -219,8 +221,8 @@ TEST_F(GfxDrawLightingTest, LinearFogAtBeginMiddleAndEnd) {
     float depth;
     Rgba want;
   };
-  const Case cases[] = {{1, {255, 255, 255, 0}}, {2, {255, 128, 128, 0}}, {3, {255, 0, 0, 0}},
-                        {4, {255, 0, 0, 0}}};
+  const Case cases[] = {
+      {1, {255, 255, 255, 0}}, {2, {255, 128, 128, 0}}, {3, {255, 0, 0, 0}}, {4, {255, 0, 0, 0}}};
   SetOrthographic(1 / kHalf, 0.1f);
   Device().SetRenderState(GfxRenderState::Lighting, 0);
   Device().SetRenderState(GfxRenderState::FogEnable, 1);

@@ -42,8 +42,8 @@ TEST_F(GfxDrawRasterTest, ScreenQuadTakesTheWholeTargetAndItsCorners) {
   Clear(kBlack);
   DrawScreenRect(-0.5f, -0.5f, kWidth - 0.5f, kHeight - 0.5f, kGreen);
   const GfxPixels pixels = Device().ReadBackBuffer();
-  for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1},
-                              {kWidth - 1, kHeight - 1}}) {
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1}, {kWidth - 1, kHeight - 1}}) {
     ExpectRgbNear(pixels, x, y, kGreenPixel, 0);
   }
 }
@@ -51,8 +51,8 @@ TEST_F(GfxDrawRasterTest, ScreenQuadTakesTheWholeTargetAndItsCorners) {
 // With every transform the identity, a triangle of clip coordinates; `clockwise` as seen on
 // screen, where y grows upwards in clip space.
 std::vector<ColorVertex> Triangle(bool clockwise, GfxColor color) {
-  if (clockwise) return {{-0.5f, -0.5f, 0.5f, color}, {0, 0.5f, 0.5f, color},
-                         {0.5f, -0.5f, 0.5f, color}};
+  if (clockwise)
+    return {{-0.5f, -0.5f, 0.5f, color}, {0, 0.5f, 0.5f, color}, {0.5f, -0.5f, 0.5f, color}};
   return {{-0.5f, -0.5f, 0.5f, color}, {0.5f, -0.5f, 0.5f, color}, {0, 0.5f, 0.5f, color}};
 }
 
@@ -63,9 +63,12 @@ TEST_F(GfxDrawRasterTest, CullModesRemoveTheirWinding) {
     bool drawn;
   };
   const Case cases[] = {
-      {GfxCull::CounterClockwise, true, true},  {GfxCull::CounterClockwise, false, false},
-      {GfxCull::Clockwise, true, false},        {GfxCull::Clockwise, false, true},
-      {GfxCull::None, true, true},              {GfxCull::None, false, true},
+      {GfxCull::CounterClockwise, true, true},
+      {GfxCull::CounterClockwise, false, false},
+      {GfxCull::Clockwise, true, false},
+      {GfxCull::Clockwise, false, true},
+      {GfxCull::None, true, true},
+      {GfxCull::None, false, true},
   };
   Device().SetRenderState(GfxRenderState::Lighting, 0);
   for (const Case& c : cases) {
@@ -89,8 +92,7 @@ TEST_F(GfxDrawRasterTest, ClipSpaceUpIsTheTopOfTheTarget) {
   Clear(kBlack);
   const auto triangle = Triangle(true, kRed);
   Device().SetFVF(kColorFormat);
-  Device().DrawPrimitiveUP(GfxPrimitiveType::TriangleList, 1, triangle.data(),
-                           sizeof(ColorVertex));
+  Device().DrawPrimitiveUP(GfxPrimitiveType::TriangleList, 1, triangle.data(), sizeof(ColorVertex));
   const GfxPixels pixels = Device().ReadBackBuffer();
   ExpectRgbNear(pixels, kWidth / 2, kHeight / 4 + 2, kRedPixel, 0);
   ExpectRgbNear(pixels, kWidth / 2, kHeight * 3 / 4 + 2, kBlackPixel, 0);
@@ -101,8 +103,8 @@ TEST_F(GfxDrawRasterTest, SameQuadTwicePassesTheDefaultDepthTest) {
     GfxCompare func;
     Rgba expected;
   };
-  for (const Case& c : {Case{GfxCompare::LessEqual, kGreenPixel}, Case{GfxCompare::Less,
-                                                                        kRedPixel}}) {
+  for (const Case& c :
+       {Case{GfxCompare::LessEqual, kGreenPixel}, Case{GfxCompare::Less, kRedPixel}}) {
     SCOPED_TRACE(static_cast<int>(c.func));
     if (c.func != GfxCompare::LessEqual) {
       Device().SetRenderState(GfxRenderState::ZFunc, static_cast<std::uint32_t>(c.func));
@@ -170,9 +172,9 @@ TEST_F(GfxDrawRasterTest, DrawsFromVertexBufferAtStartVertex) {
   ASSERT_EQ(buffer->Lock(0, 4 * sizeof(ScreenVertex), &data, kGfxLockDiscard), GfxResult::Ok);
   std::memcpy(data, first.data(), 4 * sizeof(ScreenVertex));
   buffer->Unlock();
-  ASSERT_EQ(buffer->Lock(4 * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex), &data,
-                         kGfxLockNoOverwrite),
-            GfxResult::Ok);
+  ASSERT_EQ(
+      buffer->Lock(4 * sizeof(ScreenVertex), 4 * sizeof(ScreenVertex), &data, kGfxLockNoOverwrite),
+      GfxResult::Ok);
   std::memcpy(data, second.data(), 4 * sizeof(ScreenVertex));
   buffer->Unlock();
 
@@ -188,9 +190,9 @@ TEST_F(GfxDrawRasterTest, DrawsFromVertexBufferAtStartVertex) {
 
   const std::vector<ScreenVertex> line = {{0, 10, 0.5f, 1, kBlue, 0, 0},
                                           {kWidth, 10, 0.5f, 1, kBlue, 0, 0}};
-  ASSERT_EQ(Device().DrawPrimitiveUP(GfxPrimitiveType::LineList, 1, line.data(),
-                                     sizeof(ScreenVertex)),
-            GfxResult::Ok);
+  ASSERT_EQ(
+      Device().DrawPrimitiveUP(GfxPrimitiveType::LineList, 1, line.data(), sizeof(ScreenVertex)),
+      GfxResult::Ok);
   EXPECT_EQ(Device().StreamSource(), nullptr);
   ExpectRgbNear(Device().ReadBackBuffer(), 20, 10, kBluePixel, 0);
 }

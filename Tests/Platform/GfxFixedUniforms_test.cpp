@@ -1,11 +1,11 @@
 // The uniform array without a GL context: refilling only the ranges a state change marks gives
 // the array a full refill gives, and the ranges cover their slots.
+#include "Platform/Gfx/GfxFixedUniforms.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
-
-#include "Platform/Gfx/GfxFixedUniforms.h"
 
 namespace Platform {
 namespace {
@@ -22,8 +22,16 @@ class GfxUniformRangesTest : public testing::Test {
     stages_ = GfxDefaultTextureStageTables();
     lights_[0].type = GfxLightType::Point;
     lights_[1].diffuse = {0.5f, 0.25f, 1, 1};
-    inputs_ = {&states_, &stages_, &world_, &view_, &projection_, &textureTransforms_,
-               &material_, &viewport_, 2, {&lights_[0], &lights_[1]}};
+    inputs_ = {&states_,
+               &stages_,
+               &world_,
+               &view_,
+               &projection_,
+               &textureTransforms_,
+               &material_,
+               &viewport_,
+               2,
+               {&lights_[0], &lights_[1]}};
     GfxGatherUniforms(inputs_, kept_);
   }
 
@@ -67,9 +75,9 @@ TEST_F(GfxUniformRangesTest, TheTargetsRowsMoveTheProjectionAndTheViewport) {
 
 TEST_F(GfxUniformRangesTest, StateChangesMarkEverySlotTheyMove) {
   const std::pair<GfxRenderState, float> renderChanges[] = {
-      {GfxRenderState::FogStart, 10}, {GfxRenderState::FogEnd, 90},
+      {GfxRenderState::FogStart, 10},     {GfxRenderState::FogEnd, 90},
       {GfxRenderState::FogDensity, 0.5f}, {GfxRenderState::AlphaRef, 0},
-      {GfxRenderState::Ambient, 0}, {GfxRenderState::FogColor, 0},
+      {GfxRenderState::Ambient, 0},       {GfxRenderState::FogColor, 0},
       {GfxRenderState::TextureFactor, 0},
   };
   std::uint32_t packed = 0x80402010;
@@ -77,8 +85,8 @@ TEST_F(GfxUniformRangesTest, StateChangesMarkEverySlotTheyMove) {
     const bool real = state == GfxRenderState::FogStart || state == GfxRenderState::FogEnd ||
                       state == GfxRenderState::FogDensity;
     states_[Number(state)] = real ? GfxFloatBits(value) : packed++;
-    ExpectMarkedRefillIsFull(GfxUniformRangesOf(state), "render state " +
-                                                            std::to_string(Number(state)));
+    ExpectMarkedRefillIsFull(GfxUniformRangesOf(state),
+                             "render state " + std::to_string(Number(state)));
   }
   const GfxTextureStageState stageChanges[] = {
       GfxTextureStageState::Constant, GfxTextureStageState::BumpEnvMat00,

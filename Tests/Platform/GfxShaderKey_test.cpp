@@ -1,5 +1,7 @@
 // The program key without a GL context: every field survives packing, a key made again in the
 // parts a state change marks equals one made from scratch, and each key names its own GLSL.
+#include "Platform/Gfx/GfxShaderKey.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "Platform/Gfx/GfxShaderGen.h"
-#include "Platform/Gfx/GfxShaderKey.h"
 
 namespace Platform {
 namespace {
@@ -53,8 +54,8 @@ const std::vector<FieldCase>& FieldCases() {
       {"lightTypes",
        [](GfxShaderKeyFields& f) {
          f.lightCount = 8;
-         f.lightTypes = {GfxLightType::Directional, GfxLightType::Spot, GfxLightType::Point,
-                         GfxLightType::Directional, GfxLightType::Point, GfxLightType::Spot,
+         f.lightTypes = {GfxLightType::Directional, GfxLightType::Spot,       GfxLightType::Point,
+                         GfxLightType::Directional, GfxLightType::Point,      GfxLightType::Spot,
                          GfxLightType::Directional, GfxLightType::Directional};
        }},
       {"specularEnable", [](GfxShaderKeyFields& f) { f.specularEnable = true; }},
@@ -224,10 +225,12 @@ TEST(GfxFragmentAlphaTest, AlphaIsOneOnlyWhereStageZeroSelectsAnOpaqueTexel) {
       {"texel with alpha", [](GfxShaderKeyFields&) {}, false, false},
       {"no texture", [](GfxShaderKeyFields& f) { f.stages[0].texture = GfxStageTextureKind::None; },
        false, true},
-      {"second argument", [](GfxShaderKeyFields& f) {
+      {"second argument",
+       [](GfxShaderKeyFields& f) {
          f.stages[0].alphaOp = GfxTextureOp::SelectArg2;
          f.stages[0].alphaArgs = {0, kGfxArgDiffuse, kGfxArgTexture};
-       }, true, true},
+       },
+       true, true},
       {"diffuse alpha", [](GfxShaderKeyFields& f) { f.stages[0].alphaArgs[1] = kGfxArgDiffuse; },
        true, false},
       {"complemented texel",
@@ -236,19 +239,21 @@ TEST(GfxFragmentAlphaTest, AlphaIsOneOnlyWhereStageZeroSelectsAnOpaqueTexel) {
        [](GfxShaderKeyFields& f) { f.stages[0].alphaOp = GfxTextureOp::Modulate; }, true, false},
       {"stage 0 into temp", [](GfxShaderKeyFields& f) { f.stages[0].resultToTemp = true; }, true,
        false},
-      {"dot product", [](GfxShaderKeyFields& f) { f.stages[0].colorOp = GfxTextureOp::DotProduct3; },
-       true, false},
+      {"dot product",
+       [](GfxShaderKeyFields& f) { f.stages[0].colorOp = GfxTextureOp::DotProduct3; }, true, false},
       {"lightmap stage", later(GfxTextureOp::Disable, 0, false), true, true},
-      {"later stage selects current", later(GfxTextureOp::SelectArg1, kGfxArgCurrent, false),
-       true, true},
+      {"later stage selects current", later(GfxTextureOp::SelectArg1, kGfxArgCurrent, false), true,
+       true},
       {"later stage's own alpha", later(GfxTextureOp::SelectArg1, kGfxArgTexture, false), true,
        false},
       {"later stage's own alpha into temp", later(GfxTextureOp::SelectArg1, kGfxArgTexture, true),
        true, true},
-      {"later dot product", [&](GfxShaderKeyFields& f) {
+      {"later dot product",
+       [&](GfxShaderKeyFields& f) {
          later(GfxTextureOp::Disable, 0, false)(f);
          f.stages[1].colorOp = GfxTextureOp::DotProduct3;
-       }, true, false},
+       },
+       true, false},
       {"no stage", [](GfxShaderKeyFields& f) { f.stageCount = 0; }, true, false},
   };
   for (const Case& c : cases) {

@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
+#include "GfxDrawFixture.h"
 #include "Platform/Files/FileText.h"
 #include "Platform/Gfx/GfxShaderGen.h"
 #include "Platform/Gfx/GfxShaderKey.h"
 #include "Support/TestEnvironment.h"
-#include "GfxDrawFixture.h"
 
 namespace Platform::DrawTest {
 namespace {
@@ -46,8 +46,8 @@ std::unique_ptr<GfxVertexBuffer> MakeBuffer(GfxDevice& device, std::uint32_t for
                                             const std::vector<Vertex>& vertices) {
   GfxResult result = GfxResult::Ok;
   const auto bytes = static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex));
-  auto buffer = device.CreateVertexBuffer(bytes, kGfxUsageWriteOnly, format, GfxPool::Managed,
-                                          result);
+  auto buffer =
+      device.CreateVertexBuffer(bytes, kGfxUsageWriteOnly, format, GfxPool::Managed, result);
   if (buffer == nullptr) throw std::runtime_error("no vertex buffer");
   void* data = nullptr;
   buffer->Lock(0, 0, &data, 0);
@@ -58,8 +58,10 @@ std::unique_ptr<GfxVertexBuffer> MakeBuffer(GfxDevice& device, std::uint32_t for
 
 // A strip of two lit triangles facing the camera, centered on (x, y) in a [-1, 1] square.
 std::vector<LitVertex> LitSquare(float x, float y, float half) {
-  return {{x - half, y + half, 0.5f, 0, 0, -1}, {x + half, y + half, 0.5f, 0, 0, -1},
-          {x - half, y - half, 0.5f, 0, 0, -1}, {x + half, y - half, 0.5f, 0, 0, -1}};
+  return {{x - half, y + half, 0.5f, 0, 0, -1},
+          {x + half, y + half, 0.5f, 0, 0, -1},
+          {x - half, y - half, 0.5f, 0, 0, -1},
+          {x + half, y - half, 0.5f, 0, 0, -1}};
 }
 
 class GfxStateCachingTest : public DrawTest {
@@ -159,9 +161,10 @@ class GfxStateCachingTest : public DrawTest {
     device.SetTransform(GfxTransformState::World, GfxMatrix{});
     device.SetTransform(GfxTransformState::View, GfxMatrix{});
 
-    std::vector<ColorVertex> colored = {{-1, -0.3f, 0.2f, kRed}, {1, -0.3f, 0.9f, kRed},
-                                              {-1, -1, 0.2f, 0xFF00FFFF},
-                                              {1, -1, 0.9f, 0xFF00FFFF}};
+    std::vector<ColorVertex> colored = {{-1, -0.3f, 0.2f, kRed},
+                                        {1, -0.3f, 0.9f, kRed},
+                                        {-1, -1, 0.2f, 0xFF00FFFF},
+                                        {1, -1, 0.9f, 0xFF00FFFF}};
     auto colorBuffer = MakeBuffer(device, kColorFormat, colored);
     device.SetRenderState(GfxRenderState::FogEnable, 1);
     device.SetRenderState(GfxRenderState::FogVertexMode, Number(GfxFogMode::Linear));
@@ -223,8 +226,8 @@ TEST_F(GfxStateCachingTest, SceneLooksTheSameWithoutTheCaches) {
       const Rgba a = PixelAt(cached, x, y);
       const Rgba b = PixelAt(uncached, x, y);
       colors.insert(static_cast<std::uint32_t>(a.r << 16 | a.g << 8 | a.b));
-      const bool near = std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 &&
-                        std::abs(a.b - b.b) <= 1;
+      const bool near =
+          std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
       if (!near && ++differing <= 5) {
         ADD_FAILURE() << "pixel " << x << "," << y << ": " << a.r << " " << a.g << " " << a.b
                       << " with the caches, " << b.r << " " << b.g << " " << b.b << " without";

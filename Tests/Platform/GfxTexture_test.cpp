@@ -1,9 +1,10 @@
 // Device textures on the headless driver: texel formats and their upload, level chains, render
 // targets with their depth, back-buffer copies, cube faces, sampler states, loading from image
 // bytes and saving PNG files.
-#include <gtest/gtest.h>
+#include "Platform/Gfx/GfxTexture.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +14,11 @@
 #include "Platform/Gfx/GfxDevice.h"
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxSystem.h"
-#include "Platform/Gfx/GfxTexture.h"
 #include "Platform/Gfx/GfxTextureGl.h"
 #include "Platform/Gfx/GfxTextureLoad.h"
 #include "Platform/Gfx/ImagePng.h"
-#include "Support/TestEnvironment.h"
 #include "Support/GfxWindowFixture.h"
+#include "Support/TestEnvironment.h"
 
 namespace Platform {
 namespace {
@@ -37,8 +37,8 @@ void ExpectColorNear(GfxColor got, GfxColor want, int tolerance, const std::stri
 
 // What GL holds in a level of a texture (or cube face), RGBA, rows as stored. The unit's binding
 // is put back, as the device's shadow of it expects.
-GfxPixels GlTexels(GLenum bindTarget, GLenum imageTarget, std::uint32_t name,
-                   std::uint32_t width, std::uint32_t height, std::uint32_t level = 0) {
+GfxPixels GlTexels(GLenum bindTarget, GLenum imageTarget, std::uint32_t name, std::uint32_t width,
+                   std::uint32_t height, std::uint32_t level = 0) {
   GfxPixels pixels = MakeBlankImage(static_cast<int>(width), static_cast<int>(height));
   GfxGlTextureBindingGuard guard(bindTarget);
   glBindTexture(bindTarget, name);
@@ -71,8 +71,8 @@ class GfxTextureTest : public ZindarTest::GfxWindowTest {
                                           std::uint32_t levels,
                                           GfxFormat format = GfxFormat::A8R8G8B8) {
     GfxResult result = GfxResult::Ok;
-    auto texture = device_->CreateTexture(width, height, levels, 0, format, GfxPool::Managed,
-                                          result);
+    auto texture =
+        device_->CreateTexture(width, height, levels, 0, format, GfxPool::Managed, result);
     EXPECT_EQ(result, GfxResult::Ok);
     return texture;
   }
@@ -90,7 +90,6 @@ class GfxTextureTest : public ZindarTest::GfxWindowTest {
     device_->Clear(kGfxClearTarget, kRed, 1, 0);
     device_->SetViewport({0, 0, kWidth, kHeight, 0, 1});
   }
-
 };
 
 // Each format's byte layout is Direct3D's: the packed word stored little-endian.
@@ -241,8 +240,8 @@ TEST_F(GfxTextureTest, LevelCountsAndSizesFollowTheChain) {
   struct Case {
     std::uint32_t width, height, asked, levels;
   };
-  for (const Case& c : {Case{256, 64, 0, 9}, Case{100, 60, 0, 7}, Case{8, 8, 3, 3},
-                        Case{1, 1, 0, 1}}) {
+  for (const Case& c :
+       {Case{256, 64, 0, 9}, Case{100, 60, 0, 7}, Case{8, 8, 3, 3}, Case{1, 1, 0, 1}}) {
     auto texture = MakeTexture(c.width, c.height, c.asked);
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(texture->LevelCount(), c.levels);
@@ -262,8 +261,8 @@ TEST_F(GfxTextureTest, CreationRefusesWhatCannotBeMade) {
     std::uint32_t width, height, levels, usage;
     GfxFormat format;
   };
-  for (const Case& c : {Case{8, 8, 5, 0, GfxFormat::A8R8G8B8}, Case{0, 8, 1, 0,
-                        GfxFormat::A8R8G8B8}, Case{8, 8, 1, 0, GfxFormat::D24S8},
+  for (const Case& c : {Case{8, 8, 5, 0, GfxFormat::A8R8G8B8},
+                        Case{0, 8, 1, 0, GfxFormat::A8R8G8B8}, Case{8, 8, 1, 0, GfxFormat::D24S8},
                         Case{8, 8, 1, kGfxUsageRenderTarget, GfxFormat::A8R8G8B8},
                         Case{1u << 20, 8, 1, 0, GfxFormat::A8R8G8B8}}) {
     EXPECT_EQ(device_->CreateTexture(c.width, c.height, c.levels, c.usage, c.format,
@@ -351,8 +350,7 @@ TEST_F(GfxTextureTest, BackBufferCopiesKeepTheTopLineOnTop) {
   ExpectColorNear(ImageTexel(copy, 0, 0), kRed, 0, "texture marker");
   ExpectColorNear(ImageTexel(copy, 0, 8), kBlue, 0, "texture below the marker");
   // The copy is uploaded on use and keeps rows top-down in GL too.
-  const GfxPixels gl = GlTexels(GL_TEXTURE_2D, GL_TEXTURE_2D, texture->GlName(), kWidth,
-                                kHeight);
+  const GfxPixels gl = GlTexels(GL_TEXTURE_2D, GL_TEXTURE_2D, texture->GlName(), kWidth, kHeight);
   ExpectColorNear(ImageTexel(gl, 7, 7), kRed, 0, "GL marker");
   ExpectColorNear(ImageTexel(gl, 7, 40), kBlue, 0, "GL bottom");
 }
@@ -372,8 +370,8 @@ TEST_F(GfxTextureTest, CubeFacesHoldTheirOwnTexels) {
   ASSERT_EQ(CopyIntoCubeFace(*cube, GfxCubeFace::NegativeZ, small), GfxResult::Ok);
   const std::uint32_t name = cube->GlName();
   for (std::uint32_t face = 0; face < kGfxCubeFaces; ++face) {
-    const GfxPixels gl = GlTexels(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
-                                  name, 8, 8);
+    const GfxPixels gl =
+        GlTexels(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, name, 8, 8);
     if (face == static_cast<std::uint32_t>(GfxCubeFace::NegativeZ)) {
       EXPECT_EQ(ImageTexel(gl, 3, 1), ImageTexel(small, 3, 1));
       EXPECT_EQ(ImageTexel(gl, 4, 0), 0u) << "outside the copied texels";
@@ -537,11 +535,10 @@ TEST_F(GfxTextureTest, SavedPngFilesHoldTheTexels) {
   const GfxPixels pattern = PatternImage(12, 10);
   ASSERT_EQ(texture->WriteLevel(0, pattern), GfxResult::Ok);
   std::string error;
-  ASSERT_TRUE(SaveTextureLevelToPng(folder.BasePath() + "level.png", *texture, 0, &error))
-      << error;
+  ASSERT_TRUE(SaveTextureLevelToPng(folder.BasePath() + "level.png", *texture, 0, &error)) << error;
   const std::string bytes = folder.ReadFile("level.png");
-  const DecodedImage image = DecodeImage(
-      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const DecodedImage image =
+      DecodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   ASSERT_TRUE(image.Ok()) << image.error;
   EXPECT_EQ(image.levels[0].rgba, pattern.rgba);
   EXPECT_FALSE(SaveTextureLevelToPng(folder.BasePath() + "none.png", *texture, 2, &error));
@@ -549,8 +546,8 @@ TEST_F(GfxTextureTest, SavedPngFilesHoldTheTexels) {
   PaintBackBufferWithMarker(2);
   ASSERT_TRUE(SaveBackBufferToPng(folder.BasePath() + "screen.png", *device_, &error)) << error;
   const std::string screenBytes = folder.ReadFile("screen.png");
-  const DecodedImage screen = DecodeImage(
-      {reinterpret_cast<const std::uint8_t*>(screenBytes.data()), screenBytes.size()});
+  const DecodedImage screen =
+      DecodeImage({reinterpret_cast<const std::uint8_t*>(screenBytes.data()), screenBytes.size()});
   ASSERT_TRUE(screen.Ok());
   EXPECT_EQ(ImageTexel(screen.levels[0], 1, 1), kRed);
   EXPECT_EQ(ImageTexel(screen.levels[0], 2, 2), kBlue);

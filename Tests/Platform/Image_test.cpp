@@ -1,10 +1,4 @@
 #include "Platform/Gfx/Image.h"
-#include "Platform/Gfx/ImageChain.h"
-#include "Platform/Gfx/ImageEncode.h"
-#include "Platform/Gfx/ImagePng.h"
-
-#include "Support/BrokenImageFiles.h"
-#include "Support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +9,12 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "Platform/Gfx/ImageChain.h"
+#include "Platform/Gfx/ImageEncode.h"
+#include "Platform/Gfx/ImagePng.h"
+#include "Support/BrokenImageFiles.h"
+#include "Support/TestEnvironment.h"
 
 namespace {
 

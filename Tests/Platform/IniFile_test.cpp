@@ -67,18 +67,12 @@ TEST(IniFileTest, ReadsNumbersAndFallsBackToDefaults) {
     float real;
     bool boolean;
   } cases[] = {
-      {"Blend", 3, 3.0f, true},
-      {"Hex", 31, -1.0f, true},
-      {"HexC", 16, -1.0f, true},
-      {"AllBits", -1, -1.0f, true},
-      {"Negative", -12, -12.0f, true},
-      {"Plus", 7, 7.0f, true},
-      {"Word", -1, -1.0f, true},
-      {"Zero", 0, 0.0f, false},
-      {"Decimal", -1, 1.5f, true},
-      {"Exponent", -1, -25.0f, true},
-      {"Big", -1, 2147483648.0f, true},
-      {"Texture", -1, -1.0f, true},
+      {"Blend", 3, 3.0f, true},         {"Hex", 31, -1.0f, true},
+      {"HexC", 16, -1.0f, true},        {"AllBits", -1, -1.0f, true},
+      {"Negative", -12, -12.0f, true},  {"Plus", 7, 7.0f, true},
+      {"Word", -1, -1.0f, true},        {"Zero", 0, 0.0f, false},
+      {"Decimal", -1, 1.5f, true},      {"Exponent", -1, -25.0f, true},
+      {"Big", -1, 2147483648.0f, true}, {"Texture", -1, -1.0f, true},
       {"Missing", -1, -1.0f, true},
   };
   for (const Case& test : cases) {
@@ -91,7 +85,7 @@ TEST(IniFileTest, ReadsNumbersAndFallsBackToDefaults) {
 
 TEST(IniFileTest, EmptyAndBrokenTextGiveDefaults) {
   for (const std::string& text : {std::string(), std::string("["), std::string("[]\n=\n==\n"),
-                                 std::string("\0key=1", 6), std::string("[a\nkey=1")}) {
+                                  std::string("\0key=1", 6), std::string("[a\nkey=1")}) {
     const Platform::IniFile ini(text);
     EXPECT_EQ(ini.ReadString("x", "key", "d"), "d") << text;
     EXPECT_EQ(ini.ReadInteger("x", "key", 5), 5) << text;

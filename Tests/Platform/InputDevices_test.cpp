@@ -40,10 +40,17 @@ TEST(ScanCodes, ExtendedAndSharedKeysMapBothWays) {
     SDL_Scancode key;
     int scanCode;
   } cases[] = {
-      {SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_0, 11},        {SDL_SCANCODE_Q, 16},
-      {SDL_SCANCODE_SPACE, 57},   {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_RCTRL, 157},
-      {SDL_SCANCODE_RALT, 184},   {SDL_SCANCODE_UP, 200},       {SDL_SCANCODE_DELETE, 211},
-      {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_NONUSBACKSLASH, 86},
+      {SDL_SCANCODE_ESCAPE, 1},
+      {SDL_SCANCODE_0, 11},
+      {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_SPACE, 57},
+      {SDL_SCANCODE_KP_ENTER, 156},
+      {SDL_SCANCODE_RCTRL, 157},
+      {SDL_SCANCODE_RALT, 184},
+      {SDL_SCANCODE_UP, 200},
+      {SDL_SCANCODE_DELETE, 211},
+      {SDL_SCANCODE_BACKSLASH, 43},
+      {SDL_SCANCODE_NONUSBACKSLASH, 86},
   };
   for (const auto& entry : cases) {
     EXPECT_EQ(ScanCodeFromSdl(entry.key), entry.scanCode) << SDL_GetScancodeName(entry.key);
@@ -124,8 +131,8 @@ TEST_F(InputDevicesTest, MouseSumsMovementAndWheelBetweenReads) {
   ASSERT_TRUE(PushMouseWheel(2, true));
   MouseState state;
   ASSERT_EQ(mouse.Read(state), ReadResult::Ok);
-  EXPECT_EQ(state.x, -7);   // left is negative
-  EXPECT_EQ(state.y, -7);   // up is negative
+  EXPECT_EQ(state.x, -7);    // left is negative
+  EXPECT_EQ(state.y, -7);    // up is negative
   EXPECT_EQ(state.z, -120);  // one notch away, two notches (flipped) towards the user
   ASSERT_EQ(mouse.Read(state), ReadResult::Ok);
   EXPECT_EQ(state.x, 0);
@@ -139,8 +146,8 @@ TEST_F(InputDevicesTest, MouseButtonsInLeftRightMiddleSideOrder) {
   const struct {
     Uint8 button;
     int index;
-  } cases[] = {{SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2},
-               {SDL_BUTTON_X1, 3}};
+  } cases[] = {
+      {SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2}, {SDL_BUTTON_X1, 3}};
   for (const auto& entry : cases) {
     MouseState state;
     ASSERT_TRUE(PushMouseButton(entry.button, true));
@@ -158,11 +165,11 @@ TEST(AxisMapping, RangeAndDeadZone) {
   const struct {
     int raw, range, deadZone, expected;
   } cases[] = {
-      {0, 1000, 20, 0},          {32767, 1000, 20, 1000},   {-32768, 1000, 20, -1000},
-      {-32767, 1000, 20, -1000}, {6553, 1000, 20, 0},       {6554, 1000, 20, 0},
-      {19660, 1000, 20, 500},    {-19660, 1000, 20, -500},  {16384, 1000, 0, 500},
-      {32767, 500, 0, 500},      {32767, 0, 0, 0},          {32767, 1000, 100, 0},
-      {32767, 1000, 150, 0},     {16384, 1000, -5, 500},    {8191, 100, 0, 25},
+      {0, 1000, 20, 0},          {32767, 1000, 20, 1000},  {-32768, 1000, 20, -1000},
+      {-32767, 1000, 20, -1000}, {6553, 1000, 20, 0},      {6554, 1000, 20, 0},
+      {19660, 1000, 20, 500},    {-19660, 1000, 20, -500}, {16384, 1000, 0, 500},
+      {32767, 500, 0, 500},      {32767, 0, 0, 0},         {32767, 1000, 100, 0},
+      {32767, 1000, 150, 0},     {16384, 1000, -5, 500},   {8191, 100, 0, 25},
   };
   for (const auto& entry : cases) {
     EXPECT_EQ(MapAxis(static_cast<std::int16_t>(entry.raw), {entry.range, entry.deadZone}),
@@ -215,11 +222,11 @@ TEST_F(VirtualJoystickTest, AxesSlidersHatsAndButtons) {
   auto device = OpenDevice();
   ASSERT_TRUE(device);
   ASSERT_TRUE(device->Acquire());
-  EXPECT_TRUE(device->SetDeadZone(4, 0));      // y without dead zone
-  EXPECT_TRUE(device->SetRange(28, 100));      // the second slider
-  EXPECT_FALSE(device->SetRange(2, 100));      // inside an axis's value
-  EXPECT_FALSE(device->SetDeadZone(32, 10));   // past the axes
-  SDL_JoystickSetVirtualAxis(handle_, 0, 3000);   // inside x's 20 % dead zone
+  EXPECT_TRUE(device->SetDeadZone(4, 0));        // y without dead zone
+  EXPECT_TRUE(device->SetRange(28, 100));        // the second slider
+  EXPECT_FALSE(device->SetRange(2, 100));        // inside an axis's value
+  EXPECT_FALSE(device->SetDeadZone(32, 10));     // past the axes
+  SDL_JoystickSetVirtualAxis(handle_, 0, 3000);  // inside x's 20 % dead zone
   SDL_JoystickSetVirtualAxis(handle_, 1, 16384);
   SDL_JoystickSetVirtualAxis(handle_, 5, -32768);
   SDL_JoystickSetVirtualAxis(handle_, 7, 32767);

@@ -175,7 +175,8 @@ TEST_F(LineConnectionTest, AHandlersExceptionLeavesThePassAndTheNextPassGoesOn) 
     }
     ASSERT_TRUE(thrown);
     ASSERT_TRUE(PollUntil([&] {
-      return serverLines.size() == test.delivered.size() && !clientClosed.empty() == test.closeFirst;
+      return serverLines.size() == test.delivered.size() &&
+             !clientClosed.empty() == test.closeFirst;
     }));
     poller.Poll(20);
     EXPECT_EQ(serverLines, test.delivered) << "no line comes twice";

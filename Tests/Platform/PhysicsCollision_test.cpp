@@ -18,9 +18,9 @@ using Platform::PhysicsVector;
 
 constexpr float kMargin = 0.04f;  // Bullet's margin, which some shapes add outside
 
-const std::vector<PhysicsVector> kCubeCorners = {
-    {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
-    {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}, {0.5f, 0, 0}};
+const std::vector<PhysicsVector> kCubeCorners = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1},
+                                                 {1, 1, -1},   {-1, -1, 1}, {1, -1, 1},
+                                                 {-1, 1, 1},   {1, 1, 1},   {0.5f, 0, 0}};
 
 struct ShapeCase {
   std::string name;
@@ -32,26 +32,53 @@ struct ShapeCase {
 
 std::vector<ShapeCase> ShapeCases() {
   return {
-      {"sphere", PhysicsCollision::CreateSphere(2, 2, 2), PhysicsCollisionKind::Sphere, {2, 2, 2},
+      {"sphere",
+       PhysicsCollision::CreateSphere(2, 2, 2),
+       PhysicsCollisionKind::Sphere,
+       {2, 2, 2},
        0},
-      {"ellipsoid", PhysicsCollision::CreateSphere(6, 3, -3), PhysicsCollisionKind::Sphere,
-       {6, 3, 3}, 0},
+      {"ellipsoid",
+       PhysicsCollision::CreateSphere(6, 3, -3),
+       PhysicsCollisionKind::Sphere,
+       {6, 3, 3},
+       0},
       {"box", PhysicsCollision::CreateBox(2, 4, 6), PhysicsCollisionKind::Box, {1, 2, 3}, 0},
-      {"flat box", PhysicsCollision::CreateBox(2, 0, 6), PhysicsCollisionKind::Box, {1, 0.04f, 3},
+      {"flat box",
+       PhysicsCollision::CreateBox(2, 0, 6),
+       PhysicsCollisionKind::Box,
+       {1, 0.04f, 3},
        0},
       {"cone", PhysicsCollision::CreateCone(1, 4), PhysicsCollisionKind::Cone, {1, 2, 1}, kMargin},
-      {"capsule", PhysicsCollision::CreateCapsule(3, 50), PhysicsCollisionKind::Capsule,
-       {3, 25, 3}, 0},
-      {"short capsule", PhysicsCollision::CreateCapsule(3, 2), PhysicsCollisionKind::Capsule,
-       {3, 3, 3}, 0},
-      {"cylinder", PhysicsCollision::CreateCylinder(2, 6), PhysicsCollisionKind::Cylinder,
-       {2, 3, 2}, 0},
-      {"chamfer cylinder", PhysicsCollision::CreateChamferCylinder(5, 2),
-       PhysicsCollisionKind::ChamferCylinder, {5, 1, 5}, 0},
-      {"convex hull", PhysicsCollision::CreateConvexHull(kCubeCorners),
-       PhysicsCollisionKind::ConvexHull, {1, 1, 1}, kMargin},
-      {"empty hull", PhysicsCollision::CreateConvexHull({}), PhysicsCollisionKind::ConvexHull,
-       {0, 0, 0}, kMargin},
+      {"capsule",
+       PhysicsCollision::CreateCapsule(3, 50),
+       PhysicsCollisionKind::Capsule,
+       {3, 25, 3},
+       0},
+      {"short capsule",
+       PhysicsCollision::CreateCapsule(3, 2),
+       PhysicsCollisionKind::Capsule,
+       {3, 3, 3},
+       0},
+      {"cylinder",
+       PhysicsCollision::CreateCylinder(2, 6),
+       PhysicsCollisionKind::Cylinder,
+       {2, 3, 2},
+       0},
+      {"chamfer cylinder",
+       PhysicsCollision::CreateChamferCylinder(5, 2),
+       PhysicsCollisionKind::ChamferCylinder,
+       {5, 1, 5},
+       0},
+      {"convex hull",
+       PhysicsCollision::CreateConvexHull(kCubeCorners),
+       PhysicsCollisionKind::ConvexHull,
+       {1, 1, 1},
+       kMargin},
+      {"empty hull",
+       PhysicsCollision::CreateConvexHull({}),
+       PhysicsCollisionKind::ConvexHull,
+       {0, 0, 0},
+       kMargin},
   };
 }
 

@@ -16,12 +16,24 @@ constexpr float kHalfPi = std::numbers::pi_v<float> / 2;
 // The engine's angle triples, including the edges of the principal ranges and pitch (y) at and
 // around +-pi/2, where x and z turn about the same axis.
 const PhysicsVector kAngles[] = {
-    {0, 0, 0},          {0.3f, 0, 0},        {0, 0.3f, 0},          {0, 0, 0.3f},
-    {0.5f, -0.7f, 1.1f}, {-2.9f, 1.2f, -0.4f}, {3.1f, -1.4f, 3.1f},   {-3.1f, 0.1f, -3.1f},
-    {1, 1.5f, -2},      {1, -1.5f, 2},       {0.2f, 1.5706f, 0.7f}, {-0.6f, -1.5706f, 2.5f},
-    {0.4f, 1.57079f, -0.3f}, {2.2f, -1.57079f, 0.9f},
-    {0.8f, kHalfPi, 0.3f},    {-1.3f, -kHalfPi, 1.9f},
-    {0.1f, 1.5707963f, 0},    {0, -1.5707963f, 0.5f},
+    {0, 0, 0},
+    {0.3f, 0, 0},
+    {0, 0.3f, 0},
+    {0, 0, 0.3f},
+    {0.5f, -0.7f, 1.1f},
+    {-2.9f, 1.2f, -0.4f},
+    {3.1f, -1.4f, 3.1f},
+    {-3.1f, 0.1f, -3.1f},
+    {1, 1.5f, -2},
+    {1, -1.5f, 2},
+    {0.2f, 1.5706f, 0.7f},
+    {-0.6f, -1.5706f, 2.5f},
+    {0.4f, 1.57079f, -0.3f},
+    {2.2f, -1.57079f, 0.9f},
+    {0.8f, kHalfPi, 0.3f},
+    {-1.3f, -kHalfPi, 1.9f},
+    {0.1f, 1.5707963f, 0},
+    {0, -1.5707963f, 0.5f},
 };
 
 // Vector rotations written independently of the layer: about one axis, right-handed.
@@ -41,8 +53,7 @@ PhysicsVector AboutZ(PhysicsVector v, double a) {
 // q v q* by quaternion products, apart from the expanded form that Base::Rotate uses.
 PhysicsVector RotateByProducts(const PhysicsQuaternion& q, const PhysicsVector& v) {
   const PhysicsQuaternion conjugate{-q.x, -q.y, -q.z, q.w};
-  const PhysicsQuaternion result =
-      Base::Multiply(Base::Multiply(q, {v.x, v.y, v.z, 0}), conjugate);
+  const PhysicsQuaternion result = Base::Multiply(Base::Multiply(q, {v.x, v.y, v.z, 0}), conjugate);
   return {result.x, result.y, result.z};
 }
 
@@ -78,8 +89,7 @@ TEST(PhysicsRotationTest, MatrixMapsRowVectorsAsTheQuaternionTurnsThem) {
 
 TEST(PhysicsRotationTest, EulerAnglesInvertTheQuaternionComposition) {
   for (const PhysicsVector& a : kAngles) {
-    const PhysicsMatrix m =
-        Platform::MatrixFromQuaternion(Platform::QuaternionFromEulerAngles(a));
+    const PhysicsMatrix m = Platform::MatrixFromQuaternion(Platform::QuaternionFromEulerAngles(a));
     const PhysicsVector e = Platform::EulerAnglesFromMatrix(m);
     // The angles found give back the same rotation everywhere, gimbal lock included.
     const PhysicsMatrix again =
@@ -93,8 +103,8 @@ TEST(PhysicsRotationTest, EulerAnglesInvertTheQuaternionComposition) {
 
 TEST(PhysicsRotationTest, GimbalLockPutsTheWholeTurnIntoX) {
   for (const float pitch : {kHalfPi, -kHalfPi}) {
-    PhysicsMatrix m = Platform::MatrixFromQuaternion(
-        Platform::QuaternionFromEulerAngles({0.9f, pitch, 0.4f}));
+    PhysicsMatrix m =
+        Platform::MatrixFromQuaternion(Platform::QuaternionFromEulerAngles({0.9f, pitch, 0.4f}));
     m.At(0, 0) = m.At(0, 1) = 0;  // exactly vertical x axis
     m.At(0, 2) = pitch > 0 ? -1.0f : 1.0f;
     const PhysicsVector e = Platform::EulerAnglesFromMatrix(m);

@@ -66,8 +66,8 @@ PhysicsBody* AddGround(PhysicsWorld& world, float halfSize, int leftAttribute = 
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
       const float x = -halfSize + i * cell, z = -halfSize + j * cell;
-      PhysicsVector corners[] = {{x, 0, z}, {x, 0, z + cell}, {x + cell, 0, z + cell},
-                                 {x + cell, 0, z}};
+      PhysicsVector corners[] = {
+          {x, 0, z}, {x, 0, z + cell}, {x + cell, 0, z + cell}, {x + cell, 0, z}};
       if (upsideDown) std::reverse(std::begin(corners), std::end(corners));
       tree->AddFace(corners, x < 0 ? leftAttribute : rightAttribute);
     }
@@ -77,8 +77,7 @@ PhysicsBody* AddGround(PhysicsWorld& world, float halfSize, int leftAttribute = 
 }
 
 PhysicsBody* AddBody(PhysicsWorld& world, std::shared_ptr<PhysicsCollision> shape,
-                     const PhysicsMatrix& matrix, Probe& probe, float mass = 1,
-                     float inertia = 1) {
+                     const PhysicsMatrix& matrix, Probe& probe, float mass = 1, float inertia = 1) {
   PhysicsBody* body = world.CreateBody(std::move(shape));
   body->SetMassMatrix(mass, inertia, inertia, inertia);
   body->SetMatrix(matrix);
@@ -124,13 +123,13 @@ TEST(PhysicsWorldTest, FastBodiesStopAtThinStaticTriangles) {
   // height: it must meet the ground, not pass through it.
   const std::vector<PhysicsVector> hull = {{-15, -2, -8}, {15, -2, -8}, {-15, 2, -8}, {15, 2, -8},
                                            {-15, -2, 8},  {15, -2, 8},  {-15, 2, 8},  {15, 2, 8}};
-  for (const PhysicsVector& velocity : {PhysicsVector{0, -4000, 0}, PhysicsVector{3000, -2500, 0}}) {
+  for (const PhysicsVector& velocity :
+       {PhysicsVector{0, -4000, 0}, PhysicsVector{3000, -2500, 0}}) {
     PhysicsWorld world;
     AddGround(world, 2000);
     Probe probe;
-    PhysicsBody* body =
-        AddBody(world, PhysicsCollision::CreateConvexHull(hull), Placed({-300, 150, 0}), probe,
-                1000, 40000);
+    PhysicsBody* body = AddBody(world, PhysicsCollision::CreateConvexHull(hull),
+                                Placed({-300, 150, 0}), probe, 1000, 40000);
     body->SetVelocity(velocity);
     Step(world, 30);
     EXPECT_GT(body->Matrix().Translation().y, 0) << velocity.x << " still above the ground";
@@ -158,7 +157,6 @@ TEST(PhysicsWorldTest, BoxSlidesOverTrianglesWithoutSinking) {
   }
 }
 
-
 struct RestCase {
   std::string name;
   std::shared_ptr<PhysicsCollision> shape;
@@ -174,8 +172,7 @@ TEST(PhysicsWorldTest, EachShapeRestsOnItsLowestPoint) {
       {"ellipsoid", PhysicsCollision::CreateSphere(2, 0.5f, 1.5f), {}, 0.5f},
       {"box", PhysicsCollision::CreateBox(2, 1, 3), {}, 0.5f},
       {"cone", PhysicsCollision::CreateCone(1, 2), {}, 1.04f},  // margin outside the base
-      {"capsule lying along x", PhysicsCollision::CreateCapsule(0.5f, 4), {0, 0, 1.5707964f},
-       0.5f},
+      {"capsule lying along x", PhysicsCollision::CreateCapsule(0.5f, 4), {0, 0, 1.5707964f}, 0.5f},
       {"cylinder", PhysicsCollision::CreateCylinder(1, 2), {}, 1},
       {"chamfer cylinder", PhysicsCollision::CreateChamferCylinder(2, 1), {}, 0.5f},
       {"convex hull", PhysicsCollision::CreateConvexHull(cube), {}, 1},  // faces clipped exactly
@@ -195,9 +192,9 @@ TEST(PhysicsWorldTest, ShapesWithoutSizeStillStandOnTheGround) {
   const std::vector<PhysicsVector> square = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
   const std::vector<PhysicsVector> line = {{-1, 0, 0}, {1, 0, 0}};
   const std::shared_ptr<PhysicsCollision> shapes[] = {
-      PhysicsCollision::CreateConvexHull(square), PhysicsCollision::CreateConvexHull(line),
-      PhysicsCollision::CreateConvexHull({}),     PhysicsCollision::CreateBox(2, 0, 2),
-      PhysicsCollision::CreateSphere(0, 0, 0),    PhysicsCollision::CreateCapsule(0, 0),
+      PhysicsCollision::CreateConvexHull(square),   PhysicsCollision::CreateConvexHull(line),
+      PhysicsCollision::CreateConvexHull({}),       PhysicsCollision::CreateBox(2, 0, 2),
+      PhysicsCollision::CreateSphere(0, 0, 0),      PhysicsCollision::CreateCapsule(0, 0),
       PhysicsCollision::CreateChamferCylinder(1, 0)};
   for (const auto& shape : shapes) {
     PhysicsWorld world;
@@ -214,8 +211,8 @@ TEST(PhysicsWorldTest, ShapesWithoutSizeStillStandOnTheGround) {
 TEST(PhysicsWorldTest, MassZeroMakesAStaticBodyWithoutCallbacks) {
   PhysicsWorld world;
   Probe probe;
-  PhysicsBody* body = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 5, 0}),
-                              probe, 5, 2);
+  PhysicsBody* body =
+      AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 5, 0}), probe, 5, 2);
   EXPECT_EQ(body->MassMatrix().mass, 5);
   EXPECT_EQ(body->MassMatrix().inertia.y, 2);
   body->SetMassMatrix(7, 3, 3, -3);  // still moving, with the new mass
@@ -246,8 +243,8 @@ void PushOnce(PhysicsBody& body) {
 TEST(PhysicsWorldTest, ForcesAndTorquesActForOneStepOnly) {
   PhysicsWorld world;
   Probe probe;
-  PhysicsBody* body = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({}), probe,
-                              2, 4);
+  PhysicsBody* body =
+      AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({}), probe, 2, 4);
   body->SetForceAndTorqueCallback(PushOnce);
   body->SetLinearDamping(0);
   body->SetAngularDamping({0, 0, 0});
@@ -295,8 +292,8 @@ void FullThrottleAndRoll(PhysicsBody& body) {
 TEST(PhysicsWorldTest, FullDampingStillLetsAnAircraftFlyAndTurn) {
   PhysicsWorld world;
   Probe probe;
-  PhysicsBody* body = AddBody(world, PhysicsCollision::CreateSphere(5, 5, 5), Placed({}), probe,
-                              1000, 40000);
+  PhysicsBody* body =
+      AddBody(world, PhysicsCollision::CreateSphere(5, 5, 5), Placed({}), probe, 1000, 40000);
   body->SetForceAndTorqueCallback(FullThrottleAndRoll);
   body->SetAutoFreeze(false);
   Step(world, 600);
@@ -308,8 +305,8 @@ TEST(PhysicsWorldTest, FullDampingStillLetsAnAircraftFlyAndTurn) {
 TEST(PhysicsWorldTest, FrozenBodyGetsNoCallbacksUntilUnfrozen) {
   PhysicsWorld world;
   Probe probe;
-  PhysicsBody* body = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 50, 0}),
-                              probe);
+  PhysicsBody* body =
+      AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 50, 0}), probe);
   Step(world, 5);
   body->Freeze();
   EXPECT_TRUE(body->IsFrozen());
@@ -348,8 +345,8 @@ TEST(PhysicsWorldTest, FrozenBodyWakesWhenAnAwakeBodyHitsIt) {
   for (const bool autoFreeze : {true, false}) {
     PhysicsWorld world;
     Probe frozenProbe, fallingProbe;
-    PhysicsBody* frozen = AddBody(world, PhysicsCollision::CreateBox(4, 1, 4),
-                                  Placed({0, 10, 0}), frozenProbe);
+    PhysicsBody* frozen =
+        AddBody(world, PhysicsCollision::CreateBox(4, 1, 4), Placed({0, 10, 0}), frozenProbe);
     frozen->SetAutoFreeze(autoFreeze);
     frozen->Freeze();
     AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 14, 0}), fallingProbe);
@@ -368,8 +365,8 @@ TEST(PhysicsWorldTest, BodyLeavingTheWorldSizeIsFrozen) {
   EXPECT_EQ(world.WorldSize().maximum.y, 10);
   Probe leaving, staying;
   PhysicsBody* out = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({}), leaving);
-  PhysicsBody* in = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 0, 5}),
-                            staying);
+  PhysicsBody* in =
+      AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 0, 5}), staying);
   for (PhysicsBody* body : {out, in}) {
     body->SetForceAndTorqueCallback(NoForce);
     body->SetLinearDamping(0);
@@ -550,8 +547,8 @@ TEST(PhysicsWorldTest, ContactCallbacksSeeTheHighestNormalAndTangentSpeeds) {
   WatchPair(world, group, group, record);
   AddGround(world, 20, group, group);
   Probe probe;
-  PhysicsBody* ball = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1),
-                              Placed({3, 11, -3}), probe, 1, 0.4f);
+  PhysicsBody* ball =
+      AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({3, 11, -3}), probe, 1, 0.4f);
   ball->SetMaterialGroupID(group);
   ball->SetVelocity({5, 0, 0});  // sliding on after landing: no friction makes it turn
   Step(world, 40);
@@ -575,8 +572,7 @@ TEST(PhysicsWorldTest, FaceAttributeChoosesTheMaterialPair) {
   WatchPair(world, rightGroup, bodyGroup, right);
   AddGround(world, 20, leftGroup, rightGroup);
   Probe probe;
-  PhysicsBody* box = AddBody(world, PhysicsCollision::CreateBox(2, 2, 2), Placed({5, 3, 5}),
-                             probe);
+  PhysicsBody* box = AddBody(world, PhysicsCollision::CreateBox(2, 2, 2), Placed({5, 3, 5}), probe);
   box->SetMaterialGroupID(bodyGroup);
   Step(world, 60);
   EXPECT_GT(right.processes, 0);
@@ -600,8 +596,8 @@ TEST(PhysicsWorldTest, GroupsOfTwoBodiesChooseTheirPair) {
     PhysicsBody* block = world.CreateBody(PhysicsCollision::CreateBox(10, 2, 10));  // static
     block->SetMaterialGroupID(blockGroup);
     Probe probe;
-    PhysicsBody* ball = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 3, 0}),
-                                probe);
+    PhysicsBody* ball =
+        AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({0, 3, 0}), probe);
     ball->SetMaterialGroupID(ballGroup);
     Step(world, 60);
     if (collidable) {
@@ -635,8 +631,8 @@ TEST(PhysicsWorldTest, RejectedContactsLetTheBodyFallThrough) {
     world.Materials().SetDefaultCollidable(0, 0, c.collidable);
     AddGround(world, 20);
     Probe probe;
-    PhysicsBody* box = AddBody(world, PhysicsCollision::CreateBox(2, 2, 2), Placed({3, 2, -3}),
-                               probe);
+    PhysicsBody* box =
+        AddBody(world, PhysicsCollision::CreateBox(2, 2, 2), Placed({3, 2, -3}), probe);
     Step(world, 60);
     EXPECT_LT(box->Matrix().Translation().y, -5) << c.name;
     EXPECT_EQ(record.begins > 0, c.collidable) << c.name;
@@ -651,8 +647,8 @@ TEST(PhysicsWorldTest, ElasticityDecidesTheRebound) {
     world.Materials().SetDefaultElasticity(0, 0, elasticity);
     AddGround(world, 20);
     Probe probe;
-    PhysicsBody* ball = AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1),
-                                Placed({3, 6, -3}), probe);
+    PhysicsBody* ball =
+        AddBody(world, PhysicsCollision::CreateSphere(1, 1, 1), Placed({3, 6, -3}), probe);
     float fastestDown = 0, fastestUp = 0;
     for (int i = 0; i < 60; ++i) {
       world.Update(kStep);
@@ -691,8 +687,7 @@ TEST(PhysicsWorldTest, SofterPairsSinkFurtherIntoTheGround) {
     world.Materials().SetDefaultElasticity(0, 0, 0);
     AddGround(world, 20);
     Probe probe;
-    AddBody(world, PhysicsCollision::CreateBox(2, 2, 2), Placed({3, 11, -3}), probe, 1,
-            2.0f / 3);
+    AddBody(world, PhysicsCollision::CreateBox(2, 2, 2), Placed({3, 11, -3}), probe, 1, 2.0f / 3);
     Step(world, 120);
     restHeights[soft] = probe.lastMatrix.Translation().y;
   }

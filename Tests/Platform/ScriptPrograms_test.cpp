@@ -1,6 +1,6 @@
-#include "Platform/Script/Script.h"
-
 #include <gtest/gtest.h>
+
+#include "Platform/Script/Script.h"
 
 namespace {
 
@@ -34,96 +34,182 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
       {"begin { one } (* two *) // three\n LOG('a''b' + #65#66 + 'c'#33); end.", "a'bABc!"},
       {"program P; var X: integer; BEGIN x := $1F; Log(IntToStr(X)) End.", "31"},
       // Precedence and the operators' types.
-      {"begin Log(IntToStr(2 + 3 * 4 - 10 div 3 mod 2)); Log(FloatToStr(7 / 2)); Log(FloatToStr(6 / 3)) end.", "13|3.5|2"},
-      {"begin Log(IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2) + ' ' + IntToStr(7 mod -2)) end.", "-3 -1 1"},
-      {"begin Log(IntToStr(12 and 10) + ' ' + IntToStr(12 or 3) + ' ' + IntToStr(12 xor 10) + ' ' + IntToStr(not 0)) end.", "8 15 6 -1"},
-      {"begin Log(IntToStr(1 shl 4) + ' ' + IntToStr(256 shr 4) + ' ' + IntToStr(-1 shr 28) + ' ' + IntToStr(1 shl 31)) end.", "16 16 15 -2147483648"},
-      {"var i: Integer; begin i := 2147483647; i := i + 1; Log(IntToStr(i)); i := 65536; i := i * 65536 + 5; Log(IntToStr(i)) end.", "-2147483648|5"},
-      {"var b: Boolean; begin b := (1 < 2) and not (3 = 4); if b then Log('yes'); if (2 > 1) xor true then Log('no') else Log('xor') end.", "yes|xor"},
+      {"begin Log(IntToStr(2 + 3 * 4 - 10 div 3 mod 2)); Log(FloatToStr(7 / 2)); Log(FloatToStr(6 "
+       "/ 3)) end.",
+       "13|3.5|2"},
+      {"begin Log(IntToStr(-7 div 2) + ' ' + IntToStr(-7 mod 2) + ' ' + IntToStr(7 mod -2)) end.",
+       "-3 -1 1"},
+      {"begin Log(IntToStr(12 and 10) + ' ' + IntToStr(12 or 3) + ' ' + IntToStr(12 xor 10) + ' ' "
+       "+ IntToStr(not 0)) end.",
+       "8 15 6 -1"},
+      {"begin Log(IntToStr(1 shl 4) + ' ' + IntToStr(256 shr 4) + ' ' + IntToStr(-1 shr 28) + ' ' "
+       "+ IntToStr(1 shl 31)) end.",
+       "16 16 15 -2147483648"},
+      {"var i: Integer; begin i := 2147483647; i := i + 1; Log(IntToStr(i)); i := 65536; i := i * "
+       "65536 + 5; Log(IntToStr(i)) end.",
+       "-2147483648|5"},
+      {"var b: Boolean; begin b := (1 < 2) and not (3 = 4); if b then Log('yes'); if (2 > 1) xor "
+       "true then Log('no') else Log('xor') end.",
+       "yes|xor"},
       // and/or evaluate their right side only when needed.
       {"var n: Integer;\nfunction Touch(r: Boolean): Boolean; begin n := n + 1; Result := r end;\n"
-       "begin if Touch(false) and Touch(true) then; if Touch(true) or Touch(true) then; Log(IntToStr(n)) end.", "2"},
+       "begin if Touch(false) and Touch(true) then; if Touch(true) or Touch(true) then; "
+       "Log(IntToStr(n)) end.",
+       "2"},
       // Strings: 1-based characters, comparison by character codes, value semantics.
-      {"var s, t: String; c: Char; begin s := 'abc'; t := s; t[1] := 'X'; c := s[3]; Log(s + t + c) end.", "abcXbcc"},
-      {"begin if 'abc' < 'abd' then Log('1'); if 'Z' < 'a' then Log('2'); if 'ab' < 'abc' then Log('3'); if 'b' > 'abc' then Log('4') end.", "1|2|3|4"},
-      {"var c: Char; begin c := 'A'; c := Chr(Ord(c) + 2); Log(c + c); if c = 'C' then Log('C') end.", "CC|C"},
+      {"var s, t: String; c: Char; begin s := 'abc'; t := s; t[1] := 'X'; c := s[3]; Log(s + t + "
+       "c) end.",
+       "abcXbcc"},
+      {"begin if 'abc' < 'abd' then Log('1'); if 'Z' < 'a' then Log('2'); if 'ab' < 'abc' then "
+       "Log('3'); if 'b' > 'abc' then Log('4') end.",
+       "1|2|3|4"},
+      {"var c: Char; begin c := 'A'; c := Chr(Ord(c) + 2); Log(c + c); if c = 'C' then Log('C') "
+       "end.",
+       "CC|C"},
       // Reals: Single keeps its precision, Integer mixes in.
-      {"var s: Single; d: Double; begin s := 0.1; d := 0.1; if s <> d then Log('differ'); d := 1 + 0.5; Log(FloatToStr(d * 2)) end.", "differ|3"},
-      {"begin Log(FloatToStr(1 / 3)); Log(FloatToStr(1e20)); Log(FloatToStr(-1.5e-7)); Log(FloatToStr(0.1 + 0.2)) end.",
+      {"var s: Single; d: Double; begin s := 0.1; d := 0.1; if s <> d then Log('differ'); d := 1 + "
+       "0.5; Log(FloatToStr(d * 2)) end.",
+       "differ|3"},
+      {"begin Log(FloatToStr(1 / 3)); Log(FloatToStr(1e20)); Log(FloatToStr(-1.5e-7)); "
+       "Log(FloatToStr(0.1 + 0.2)) end.",
        "0.333333333333333|1E20|-1.5E-7|0.3"},
-      {"begin Log(FloatToStr(0.000001) + ' ' + FloatToStr(0.0000123) + ' ' + FloatToStr(1e14) + ' ' + FloatToStr(1e15) + ' ' + FloatToStr(1234567890123456.0) + ' ' + FloatToStr(-0.00005)) end.",
+      {"begin Log(FloatToStr(0.000001) + ' ' + FloatToStr(0.0000123) + ' ' + FloatToStr(1e14) + ' "
+       "' + FloatToStr(1e15) + ' ' + FloatToStr(1234567890123456.0) + ' ' + FloatToStr(-0.00005)) "
+       "end.",
        "1E-6 0.0000123 100000000000000 1E15 1.23456789012346E15 -0.00005"},
       // const and initialized variables.
       {"const Name = 'go'; Count = 3; Half: Double = 0.5; var n: Integer = 4;\n"
-       "begin Log(Name + IntToStr(Count + n)); Log(FloatToStr(Half)) end.", "go7|0.5"},
+       "begin Log(Name + IntToStr(Count + n)); Log(FloatToStr(Half)) end.",
+       "go7|0.5"},
       // Statements.
-      {"var i: Integer; s: String; begin for i := 1 to 5 do s := s + IntToStr(i); for i := 3 downto 1 do s := s + '-' + IntToStr(i); Log(s) end.",
+      {"var i: Integer; s: String; begin for i := 1 to 5 do s := s + IntToStr(i); for i := 3 "
+       "downto 1 do s := s + '-' + IntToStr(i); Log(s) end.",
        "12345-3-2-1"},
-      {"var i: Integer; begin for i := 5 to 1 do Log('never'); i := 0; while i < 3 do i := i + 1; Log(IntToStr(i)) end.", "3"},
-      {"var i, n: Integer; begin i := 10; repeat i := i - 3; n := n + 1 until i < 0; Log(IntToStr(i) + ' ' + IntToStr(n)) end.", "-2 4"},
-      {"var i: Integer; s: String;\nbegin for i := 1 to 10 do begin if i mod 2 = 0 then continue; if i > 7 then break; s := s + IntToStr(i) end; Log(s) end.",
+      {"var i: Integer; begin for i := 5 to 1 do Log('never'); i := 0; while i < 3 do i := i + 1; "
+       "Log(IntToStr(i)) end.",
+       "3"},
+      {"var i, n: Integer; begin i := 10; repeat i := i - 3; n := n + 1 until i < 0; "
+       "Log(IntToStr(i) + ' ' + IntToStr(n)) end.",
+       "-2 4"},
+      {"var i: Integer; s: String;\nbegin for i := 1 to 10 do begin if i mod 2 = 0 then continue; "
+       "if i > 7 then break; s := s + IntToStr(i) end; Log(s) end.",
        "1357"},
-      {"var i: Integer; s: String;\nbegin i := 0; while true do begin i := i + 1; if i = 2 then continue; if i = 5 then break; s := s + IntToStr(i) end; Log(s) end.",
+      {"var i: Integer; s: String;\nbegin i := 0; while true do begin i := i + 1; if i = 2 then "
+       "continue; if i = 5 then break; s := s + IntToStr(i) end; Log(s) end.",
        "134"},
-      {"var i, n: Integer; begin repeat n := n + 1; if n < 3 then continue; break until false; Log(IntToStr(n)) end.", "3"},
+      {"var i, n: Integer; begin repeat n := n + 1; if n < 3 then continue; break until false; "
+       "Log(IntToStr(n)) end.",
+       "3"},
       // The counter may end at the last Integer without wrapping around.
-      {"var i, n: Integer; begin for i := 2147483646 to 2147483647 do n := n + 1; Log(IntToStr(n)) end.", "2"},
-      {"var i: Integer; begin if false then Log('a') else if true then Log('b') else Log('c') end.", "b"},
-      {"var i: Integer; s: String;\nbegin for i := 0 to 12 do case i of 1: s := s + 'a'; 2, 3: s := s + 'b'; 5..7, 9: s := s + 'c'; 10: ; else s := s + '.'; s := s + ',' end; Log(s) end.",
+      {"var i, n: Integer; begin for i := 2147483646 to 2147483647 do n := n + 1; Log(IntToStr(n)) "
+       "end.",
+       "2"},
+      {"var i: Integer; begin if false then Log('a') else if true then Log('b') else Log('c') end.",
+       "b"},
+      {"var i: Integer; s: String;\nbegin for i := 0 to 12 do case i of 1: s := s + 'a'; 2, 3: s "
+       ":= s + 'b'; 5..7, 9: s := s + 'c'; 10: ; else s := s + '.'; s := s + ',' end; Log(s) end.",
        ".,abb.,ccc.,c.,.,"},
-      {"var c: Char; begin c := 'q'; case c of 'a'..'m': Log('low'); 'n'..'z': Log('high') end; case 3 > 2 of true: Log('t') end end.", "high|t"},
+      {"var c: Char; begin c := 'q'; case c of 'a'..'m': Log('low'); 'n'..'z': Log('high') end; "
+       "case 3 > 2 of true: Log('t') end end.",
+       "high|t"},
       // Routines: value and var parameters, Result, the function's name, exit, recursion, forward.
       {"procedure Swap(var a, b: Integer); var t: Integer; begin t := a; a := b; b := t end;\n"
-       "var x, y: Integer; begin x := 1; y := 2; Swap(x, y); Log(IntToStr(x) + IntToStr(y)) end.", "21"},
+       "var x, y: Integer; begin x := 1; y := 2; Swap(x, y); Log(IntToStr(x) + IntToStr(y)) end.",
+       "21"},
       {"procedure Bump(n: Integer; var s: String); begin n := n + 1; s := s + IntToStr(n) end;\n"
        "procedure Twice(var s: String); begin Bump(1, s); Bump(5, s) end;\n"
-       "var t: String; n: Integer; begin n := 7; Twice(t); Bump(n, t); Log(t + ' ' + IntToStr(n)) end.", "268 7"},
-      {"function Fib(n: Integer): Integer; begin if n < 2 then Fib := n else Fib := Fib(n - 1) + Fib(n - 2) end;\n"
-       "begin Log(IntToStr(Fib(20))) end.", "6765"},
-      {"function Sign(x: Double): Integer; begin Result := 1; if x < 0 then begin Result := -1; exit end; if x = 0 then exit(0) end;\n"
-       "begin Log(IntToStr(Sign(-2)) + IntToStr(Sign(0)) + IntToStr(Sign(5))) end.", "-101"},
-      {"function IsOdd(n: Integer): Boolean; forward;\nfunction IsEven(n: Integer): Boolean; begin if n = 0 then Result := true else Result := IsOdd(n - 1) end;\n"
-       "function IsOdd(n: Integer): Boolean; begin if n = 0 then Result := false else Result := IsEven(n - 1) end;\n"
-       "begin if IsEven(10) and IsOdd(7) then Log('ok') end.", "ok"},
-      {"var i: Integer; begin for i := 1 to 3 do begin if i = 2 then exit; Log(IntToStr(i)) end end.", "1"},
-      {"function Half(x: Single): Single; begin Result := x / 2 end; begin Log(FloatToStr(Half(3))) end.", "1.5"},
+       "var t: String; n: Integer; begin n := 7; Twice(t); Bump(n, t); Log(t + ' ' + IntToStr(n)) "
+       "end.",
+       "268 7"},
+      {"function Fib(n: Integer): Integer; begin if n < 2 then Fib := n else Fib := Fib(n - 1) + "
+       "Fib(n - 2) end;\n"
+       "begin Log(IntToStr(Fib(20))) end.",
+       "6765"},
+      {"function Sign(x: Double): Integer; begin Result := 1; if x < 0 then begin Result := -1; "
+       "exit end; if x = 0 then exit(0) end;\n"
+       "begin Log(IntToStr(Sign(-2)) + IntToStr(Sign(0)) + IntToStr(Sign(5))) end.",
+       "-101"},
+      {"function IsOdd(n: Integer): Boolean; forward;\nfunction IsEven(n: Integer): Boolean; begin "
+       "if n = 0 then Result := true else Result := IsOdd(n - 1) end;\n"
+       "function IsOdd(n: Integer): Boolean; begin if n = 0 then Result := false else Result := "
+       "IsEven(n - 1) end;\n"
+       "begin if IsEven(10) and IsOdd(7) then Log('ok') end.",
+       "ok"},
+      {"var i: Integer; begin for i := 1 to 3 do begin if i = 2 then exit; Log(IntToStr(i)) end "
+       "end.",
+       "1"},
+      {"function Half(x: Single): Single; begin Result := x / 2 end; begin "
+       "Log(FloatToStr(Half(3))) end.",
+       "1.5"},
       // Library routines.
-      {"begin Log(Copy('abcdef', 2, 3) + Copy('abc', 0, 2) + Copy('abc', 3, 10) + Copy('abc', 4, 1) + '.'); Log(IntToStr(Pos('cd', 'abcdcd')) + IntToStr(Pos('x', 'abc'))) end.",
+      {"begin Log(Copy('abcdef', 2, 3) + Copy('abc', 0, 2) + Copy('abc', 3, 10) + Copy('abc', 4, "
+       "1) + '.'); Log(IntToStr(Pos('cd', 'abcdcd')) + IntToStr(Pos('x', 'abc'))) end.",
        "bcdabc.|30"},
-      {"begin Log(UpperCase('aBc1') + LowerCase('XyZ') + '[' + Trim('  a b  ') + ']' + IntToStr(Length('hello'))) end.", "ABC1xyz[a b]5"},
-      {"var i: Integer; begin i := 5; Inc(i); Inc(i, 10); Dec(i, 3); Dec(i); Log(IntToStr(i) + IntToStr(StrToInt('-42'))) end.", "12-42"},
-      {"begin Log(IntToStr(Round(2.5)) + IntToStr(Round(3.5)) + IntToStr(Round(-2.5)) + IntToStr(Round(2.6)) + IntToStr(Trunc(-2.7))) end.", "24-23-2"},
-      {"begin Log(IntToStr(Abs(-3)) + FloatToStr(Abs(-1.5)) + IntToStr(Min(3, 2)) + FloatToStr(Max(1, 2.5)) + IntToStr(Sqr(7))) end.", "31.522.549"},
-      {"begin Log(IntToStr(StrToIntDef('12x', -1) + StrToIntDef('+40', 0)) + ' ' + FloatToStr(Int(-2.75)) + ' ' + FloatToStr(Frac(-2.75)) + ' ' + FloatToStr(ArcTan(1) * 4)) end.",
+      {"begin Log(UpperCase('aBc1') + LowerCase('XyZ') + '[' + Trim('  a b  ') + ']' + "
+       "IntToStr(Length('hello'))) end.",
+       "ABC1xyz[a b]5"},
+      {"var i: Integer; begin i := 5; Inc(i); Inc(i, 10); Dec(i, 3); Dec(i); Log(IntToStr(i) + "
+       "IntToStr(StrToInt('-42'))) end.",
+       "12-42"},
+      {"begin Log(IntToStr(Round(2.5)) + IntToStr(Round(3.5)) + IntToStr(Round(-2.5)) + "
+       "IntToStr(Round(2.6)) + IntToStr(Trunc(-2.7))) end.",
+       "24-23-2"},
+      {"begin Log(IntToStr(Abs(-3)) + FloatToStr(Abs(-1.5)) + IntToStr(Min(3, 2)) + "
+       "FloatToStr(Max(1, 2.5)) + IntToStr(Sqr(7))) end.",
+       "31.522.549"},
+      {"begin Log(IntToStr(StrToIntDef('12x', -1) + StrToIntDef('+40', 0)) + ' ' + "
+       "FloatToStr(Int(-2.75)) + ' ' + FloatToStr(Frac(-2.75)) + ' ' + FloatToStr(ArcTan(1) * 4)) "
+       "end.",
        "39 -2 -0.75 3.14159265358979"},
-      {"begin Log(FloatToStr(Sqrt(16)) + ' ' + FloatToStr(Sin(0)) + ' ' + FloatToStr(Cos(0))) end.", "4 0 1"},
-      {"var n: Integer; begin n := -42; Log(Format('[%d|%5d|%-4d|%.4d|%x|%.4X]', [n, 7, 3, 5, 255, 171])) end.", "[-42|    7|3   |0005|FF|00AB]"},
-      {"begin Log(Format('%s=%6.2f %f %.0f %s %3s%%', ['pi', 3.14159, 2.5, 2.5, 'c', 'ab'])) end.", "pi=  3.14 2.50 3 c  ab%"},
-      {"begin Log(Format('%.0f %.0f %.1f %.2f %.1f', [0.5, 1.5, 0.25, -0.001, 99.96])) end.", "1 2 0.3 0.00 100.0"},
+      {"begin Log(FloatToStr(Sqrt(16)) + ' ' + FloatToStr(Sin(0)) + ' ' + FloatToStr(Cos(0))) end.",
+       "4 0 1"},
+      {"var n: Integer; begin n := -42; Log(Format('[%d|%5d|%-4d|%.4d|%x|%.4X]', [n, 7, 3, 5, 255, "
+       "171])) end.",
+       "[-42|    7|3   |0005|FF|00AB]"},
+      {"begin Log(Format('%s=%6.2f %f %.0f %s %3s%%', ['pi', 3.14159, 2.5, 2.5, 'c', 'ab'])) end.",
+       "pi=  3.14 2.50 3 c  ab%"},
+      {"begin Log(Format('%.0f %.0f %.1f %.2f %.1f', [0.5, 1.5, 0.25, -0.001, 99.96])) end.",
+       "1 2 0.3 0.00 100.0"},
       {"begin Log(Format('%d', ['x'])) end.", "!Format '%d' invalid or incompatible with argument"},
-      {"begin Log(Format('%d %d', [1])) end.", "!Format '%d' invalid or incompatible with argument"},
+      {"begin Log(Format('%d %d', [1])) end.",
+       "!Format '%d' invalid or incompatible with argument"},
       // Static arrays.
       {"var a: array[1..5] of Integer; i, j: Integer; s: String;\n"
        "procedure Swap(var x, y: Integer); var t: Integer; begin t := x; x := y; y := t end;\n"
-       "begin for i := 1 to 5 do a[i] := (i * 7) mod 5; for i := Low(a) to High(a) - 1 do for j := i + 1 to High(a) do if a[j] < a[i] then Swap(a[i], a[j]);\n"
-       "  for i := 1 to Length(a) do s := s + IntToStr(a[i]); Log(s) end.", "01234"},
+       "begin for i := 1 to 5 do a[i] := (i * 7) mod 5; for i := Low(a) to High(a) - 1 do for j := "
+       "i + 1 to High(a) do if a[j] < a[i] then Swap(a[i], a[j]);\n"
+       "  for i := 1 to Length(a) do s := s + IntToStr(a[i]); Log(s) end.",
+       "01234"},
       {"var names: array[-1..1] of String; k: array[0..2] of Single; i: Integer;\n"
-       "begin names[-1] := 'a'; names[1] := 'c'; k[2] := 0.1; k[0] := 3; for i := -1 to 1 do Log('[' + names[i] + ']'); if k[2] <> 0.1 then Log(FloatToStr(k[0])) end.",
+       "begin names[-1] := 'a'; names[1] := 'c'; k[2] := 0.1; k[0] := 3; for i := -1 to 1 do "
+       "Log('[' + names[i] + ']'); if k[2] <> 0.1 then Log(FloatToStr(k[0])) end.",
        "[a]|[]|[c]|3"},
       {"function Sum(n: Integer): Integer; var a: array[0..3] of Integer; i: Integer;\n"
-       "begin for i := 0 to 3 do a[i] := a[i] + n; if n > 0 then Result := a[0] + Sum(n - 1) else Result := 0 end;\n"
-       "begin Log(IntToStr(Sum(4))) end.", "10"},
-      {"var a: array[1..3] of Integer; i: Integer; begin i := 4; a[i] := 1 end.", "!Range check error"},
+       "begin for i := 0 to 3 do a[i] := a[i] + n; if n > 0 then Result := a[0] + Sum(n - 1) else "
+       "Result := 0 end;\n"
+       "begin Log(IntToStr(Sum(4))) end.",
+       "10"},
+      {"var a: array[1..3] of Integer; i: Integer; begin i := 4; a[i] := 1 end.",
+       "!Range check error"},
       // Folded instruction forms: constants and locals as operands, real comparisons, appending.
-      {"var x: Double; i: Integer; begin x := 10; for i := 1 to 3 do x := 1.5 - x; Log(FloatToStr(x)) end.", "-8.5"},
-      {"function F(x: Double): Integer; begin if x < 2.5 then Result := 1 else if 2.5 < x then Result := 2 else Result := 3 end;\n"
-       "begin Log(IntToStr(F(1)) + IntToStr(F(3)) + IntToStr(F(2.5))) end.", "123"},
-      {"function G(a, b: Integer): Integer; var k: Integer; begin k := 3; Result := (a - b) * (7 - a) + (a shl k) - (b mod 4) + k end;\n"
-       "begin Log(IntToStr(G(5, 2)) + ' ' + IntToStr(G(-1, 7))) end.", "47 -72"},
+      {"var x: Double; i: Integer; begin x := 10; for i := 1 to 3 do x := 1.5 - x; "
+       "Log(FloatToStr(x)) end.",
+       "-8.5"},
+      {"function F(x: Double): Integer; begin if x < 2.5 then Result := 1 else if 2.5 < x then "
+       "Result := 2 else Result := 3 end;\n"
+       "begin Log(IntToStr(F(1)) + IntToStr(F(3)) + IntToStr(F(2.5))) end.",
+       "123"},
+      {"function G(a, b: Integer): Integer; var k: Integer; begin k := 3; Result := (a - b) * (7 - "
+       "a) + (a shl k) - (b mod 4) + k end;\n"
+       "begin Log(IntToStr(G(5, 2)) + ' ' + IntToStr(G(-1, 7))) end.",
+       "47 -72"},
       {"var s: String; function Grow: String; begin s := s + 'x'; Result := 'y' end;\n"
        "procedure Add(var t: String); begin t := t + '-' + t end;\n"
-       "begin s := 'a'; s := s + Grow + 'z'; Log(s); Add(s); Log(s) end.", "ayz|ayz-ayz"},
-      {"function D(n: Integer): Integer; begin Result := n div 0 end; begin Log(IntToStr(D(1))) end.", "!Division by zero"},
+       "begin s := 'a'; s := s + Grow + 'z'; Log(s); Add(s); Log(s) end.",
+       "ayz|ayz-ayz"},
+      {"function D(n: Integer): Integer; begin Result := n div 0 end; begin Log(IntToStr(D(1))) "
+       "end.",
+       "!Division by zero"},
       // Runtime faults end the call with their message.
       {"var i: Integer; begin Log('a'); i := 0; Log(IntToStr(1 div i)) end.", "a!Division by zero"},
       {"var s: String; begin s := 'ab'; Log(s[3]) end.", "!Range check error"},
@@ -137,90 +223,132 @@ TEST(ScriptProgramsTest, LogWhatPascalGives) {
 TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
   const ProgramCase cases[] = {
       {"var b: Byte; w: Word; c: Cardinal; i64: Int64; si: ShortInt; sm: SmallInt;\n"
-       "begin b := 250; b := b + 10; w := 65535; Inc(w); c := 0; c := c - 1; i64 := 2147483647; i64 := i64 + 1; si := 127; Inc(si); sm := -32768; Dec(sm);\n"
-       "  Log(IntToStr(b) + ' ' + IntToStr(w) + ' ' + IntToStr(c) + ' ' + IntToStr(i64) + ' ' + IntToStr(si) + ' ' + IntToStr(sm)) end.",
+       "begin b := 250; b := b + 10; w := 65535; Inc(w); c := 0; c := c - 1; i64 := 2147483647; "
+       "i64 := i64 + 1; si := 127; Inc(si); sm := -32768; Dec(sm);\n"
+       "  Log(IntToStr(b) + ' ' + IntToStr(w) + ' ' + IntToStr(c) + ' ' + IntToStr(i64) + ' ' + "
+       "IntToStr(si) + ' ' + IntToStr(sm)) end.",
        "4 0 4294967295 2147483648 -128 32767"},
-      {"var a: Int64; begin a := 3000000000; a := a * 3 + 1; Log(IntToStr(a) + ' ' + IntToStr(a div 7) + ' ' + IntToStr(a mod 1000) + ' ' + IntToStr(-a));\n"
-       "  Log(IntToStr(High(Integer)) + ' ' + IntToStr(Low(Int64)) + ' ' + IntToStr(High(Cardinal)) + ' ' + IntToStr(High(Byte)) + ' ' + IntToStr(Low(SmallInt))) end.",
+      {"var a: Int64; begin a := 3000000000; a := a * 3 + 1; Log(IntToStr(a) + ' ' + IntToStr(a "
+       "div 7) + ' ' + IntToStr(a mod 1000) + ' ' + IntToStr(-a));\n"
+       "  Log(IntToStr(High(Integer)) + ' ' + IntToStr(Low(Int64)) + ' ' + "
+       "IntToStr(High(Cardinal)) + ' ' + IntToStr(High(Byte)) + ' ' + IntToStr(Low(SmallInt))) "
+       "end.",
        "9000000001 1285714285 1 -9000000001|2147483647 -9223372036854775808 4294967295 255 -32768"},
-      {"var i: Integer; c: Cardinal; begin i := -1; c := 5; Log(IntToStr(i + c)); Log(IntToStr(Integer($FFFFFFFF))); c := 4000000000; c := c + c; Log(IntToStr(c)) end.",
+      {"var i: Integer; c: Cardinal; begin i := -1; c := 5; Log(IntToStr(i + c)); "
+       "Log(IntToStr(Integer($FFFFFFFF))); c := 4000000000; c := c + c; Log(IntToStr(c)) end.",
        "4|-1|3705032704"},
       {"type TColor = (Red, Green, Blue); var c: TColor; s: String;\n"
-       "begin for c := Red to Blue do s := s + IntToStr(Ord(c)); c := Succ(Red); if c = Green then s := s + 'g'; c := Pred(Blue);\n"
-       "  case c of Red: s := s + 'r'; Green, Blue: s := s + 'gb' end; Log(s + IntToStr(Ord(High(TColor))) + IntToStr(Ord(Low(TColor)))) end.",
+       "begin for c := Red to Blue do s := s + IntToStr(Ord(c)); c := Succ(Red); if c = Green then "
+       "s := s + 'g'; c := Pred(Blue);\n"
+       "  case c of Red: s := s + 'r'; Green, Blue: s := s + 'gb' end; Log(s + "
+       "IntToStr(Ord(High(TColor))) + IntToStr(Ord(Low(TColor)))) end.",
        "012ggb20"},
-      {"type TDir = (North, East, South, West); var d: TDir; begin d := TDir(2); if d > East then Log('past east'); Inc(d); if d = West then Log('west') end.",
+      {"type TDir = (North, East, South, West); var d: TDir; begin d := TDir(2); if d > East then "
+       "Log('past east'); Inc(d); if d = West then Log('west') end.",
        "past east|west"},
       {"type TPoint = record X, Y: Integer; Name: String end; var p, q: TPoint;\n"
-       "begin p.X := 1; p.Y := 2; p.Name := 'p'; q := p; q.X := 10; q.Name[1] := 'Q'; Log(IntToStr(p.X) + IntToStr(q.X) + p.Name + q.Name + IntToStr(q.Y)) end.",
+       "begin p.X := 1; p.Y := 2; p.Name := 'p'; q := p; q.X := 10; q.Name[1] := 'Q'; "
+       "Log(IntToStr(p.X) + IntToStr(q.X) + p.Name + q.Name + IntToStr(q.Y)) end.",
        "110pQ2"},
-      {"type TItem = record Id: Integer; Tags: array[1..2] of String end; TList = array[0..2] of TItem;\n"
+      {"type TItem = record Id: Integer; Tags: array[1..2] of String end; TList = array[0..2] of "
+       "TItem;\n"
        "var list: TList; i: Integer;\n"
-       "procedure Fill(var item: TItem; n: Integer); begin item.Id := n; item.Tags[1] := 'a' + IntToStr(n); item.Tags[2] := 'b' end;\n"
+       "procedure Fill(var item: TItem; n: Integer); begin item.Id := n; item.Tags[1] := 'a' + "
+       "IntToStr(n); item.Tags[2] := 'b' end;\n"
        "function Make(n: Integer): TItem; begin Fill(Result, n * 10) end;\n"
-       "begin for i := 0 to 2 do Fill(list[i], i); list[1] := Make(7); for i := Low(list) to High(list) do Log(IntToStr(list[i].Id) + list[i].Tags[1] + list[i].Tags[2]) end.",
+       "begin for i := 0 to 2 do Fill(list[i], i); list[1] := Make(7); for i := Low(list) to "
+       "High(list) do Log(IntToStr(list[i].Id) + list[i].Tags[1] + list[i].Tags[2]) end.",
        "0a0b|70a70b|2a2b"},
       {"var a: array of Integer; i, sum: Integer;\n"
-       "begin Log(IntToStr(Length(a))); SetLength(a, 5); for i := 0 to High(a) do a[i] := i * i; SetLength(a, 7); a[6] := 100;\n"
-       "  for i := Low(a) to High(a) do sum := sum + a[i]; Log(IntToStr(Length(a)) + ' ' + IntToStr(sum)); SetLength(a, 2); Log(IntToStr(a[1] + Length(a))) end.",
+       "begin Log(IntToStr(Length(a))); SetLength(a, 5); for i := 0 to High(a) do a[i] := i * i; "
+       "SetLength(a, 7); a[6] := 100;\n"
+       "  for i := Low(a) to High(a) do sum := sum + a[i]; Log(IntToStr(Length(a)) + ' ' + "
+       "IntToStr(sum)); SetLength(a, 2); Log(IntToStr(a[1] + Length(a))) end.",
        "0|7 130|3"},
       {"type TRow = record Name: String; Score: Double end; var rows: array of TRow;\n"
-       "begin SetLength(rows, 2); rows[1].Name := 'b'; rows[1].Score := 2.5; Log(rows[0].Name + '.' + rows[1].Name + FloatToStr(rows[1].Score)); rows[2].Score := 1 end.",
+       "begin SetLength(rows, 2); rows[1].Name := 'b'; rows[1].Score := 2.5; Log(rows[0].Name + "
+       "'.' + rows[1].Name + FloatToStr(rows[1].Score)); rows[2].Score := 1 end.",
        ".b2.5!Range check error"},
       {"var m: array[1..3, 1..3] of Integer; i, j: Integer; s: String;\n"
-       "begin for i := 1 to 3 do for j := 1 to 3 do m[i, j] := i * j; for i := 1 to 3 do s := s + IntToStr(m[i][i]) + IntToStr(m[i, 4 - i]); Log(s) end.",
+       "begin for i := 1 to 3 do for j := 1 to 3 do m[i, j] := i * j; for i := 1 to 3 do s := s + "
+       "IntToStr(m[i][i]) + IntToStr(m[i, 4 - i]); Log(s) end.",
        "134493"},
-      {"procedure AddTo(var total: Double; const amount: Integer); begin total := total + amount end;\n"
+      {"procedure AddTo(var total: Double; const amount: Integer); begin total := total + amount "
+       "end;\n"
        "var t: Double; begin t := 0.5; AddTo(t, 2); AddTo(t, 3); Log(FloatToStr(t)) end.",
        "5.5"},
-      {"var i: Integer; begin try i := 0; Log(IntToStr(10 div i)); Log('not here') except on E: Exception do Log('caught ' + E.Message) end; Log('after') end.",
+      {"var i: Integer; begin try i := 0; Log(IntToStr(10 div i)); Log('not here') except on E: "
+       "Exception do Log('caught ' + E.Message) end; Log('after') end.",
        "caught Division by zero|after"},
-      {"procedure Check(n: Integer); begin if n < 0 then raise Exception.Create('negative: ' + IntToStr(n)); Log('ok ' + IntToStr(n)) end;\n"
-       "begin try try Check(1); Check(-2); Check(3) finally Log('finally') end except on E: Exception do Log(E.Message) end end.",
+      {"procedure Check(n: Integer); begin if n < 0 then raise Exception.Create('negative: ' + "
+       "IntToStr(n)); Log('ok ' + IntToStr(n)) end;\n"
+       "begin try try Check(1); Check(-2); Check(3) finally Log('finally') end except on E: "
+       "Exception do Log(E.Message) end end.",
        "ok 1|finally|negative: -2"},
       {"var i, n: Integer;\n"
-       "begin for i := 1 to 5 do begin try if i mod 2 = 0 then raise Exception.Create('even'); n := n + i except n := n + 100 end end; Log(IntToStr(n));\n"
-       "  try try raise Exception.Create('inner') except on E: Exception do begin Log('first ' + E.Message); raise end end except on E: Exception do Log('again ' + E.Message) end end.",
+       "begin for i := 1 to 5 do begin try if i mod 2 = 0 then raise Exception.Create('even'); n "
+       ":= n + i except n := n + 100 end end; Log(IntToStr(n));\n"
+       "  try try raise Exception.Create('inner') except on E: Exception do begin Log('first ' + "
+       "E.Message); raise end end except on E: Exception do Log('again ' + E.Message) end end.",
        "209|first inner|again inner"},
-      {"function Find(limit: Integer): Integer; var i: Integer; begin Result := -1; for i := 1 to limit do try if i * i > 20 then begin Result := i; exit end except end end;\n"
-       "var i: Integer; begin Log(IntToStr(Find(10))); for i := 1 to 10 do try if i = 3 then break except end; Log(IntToStr(i)) end.",
+      {"function Find(limit: Integer): Integer; var i: Integer; begin Result := -1; for i := 1 to "
+       "limit do try if i * i > 20 then begin Result := i; exit end except end end;\n"
+       "var i: Integer; begin Log(IntToStr(Find(10))); for i := 1 to 10 do try if i = 3 then break "
+       "except end; Log(IntToStr(i)) end.",
        "5|3"},
-      {"function Deep(n: Integer): Integer; begin if n = 0 then raise Exception.CreateFmt('bottom %d', [n]); Result := Deep(n - 1) end;\n"
-       "begin try Log(IntToStr(Deep(50))) except on E: Exception do Log(E.Message) end; Log(IntToStr(Deep(3))) end.",
+      {"function Deep(n: Integer): Integer; begin if n = 0 then raise Exception.CreateFmt('bottom "
+       "%d', [n]); Result := Deep(n - 1) end;\n"
+       "begin try Log(IntToStr(Deep(50))) except on E: Exception do Log(E.Message) end; "
+       "Log(IntToStr(Deep(3))) end.",
        "bottom 0!bottom 0"},
-      {"begin try raise Exception.Create('x') finally Log('cleanup') end end.",
-       "cleanup!x"},
-      {"begin Log(FloatToStr(StrToFloat('2.5') * 2) + ' ' + FloatToStr(StrToFloat('-1e3'))); Log(FloatToStr(StrToFloat('x'))) end.",
+      {"begin try raise Exception.Create('x') finally Log('cleanup') end end.", "cleanup!x"},
+      {"begin Log(FloatToStr(StrToFloat('2.5') * 2) + ' ' + FloatToStr(StrToFloat('-1e3'))); "
+       "Log(FloatToStr(StrToFloat('x'))) end.",
        "5 -1000!\"x\" is an invalid float"},
-      {"var s: String; begin s := 'Hello World'; Delete(s, 6, 6); Log(s); Insert(', there', s, 6); Log(s); Delete(s, 1, 100); Log('[' + s + ']'); s := 'ab'; Insert('X', s, 10); Insert('Y', s, 0); Log(s) end.",
+      {"var s: String; begin s := 'Hello World'; Delete(s, 6, 6); Log(s); Insert(', there', s, 6); "
+       "Log(s); Delete(s, 1, 100); Log('[' + s + ']'); s := 'ab'; Insert('X', s, 10); Insert('Y', "
+       "s, 0); Log(s) end.",
        "Hello|Hello, there|[]|YabX"},
       {"var i, r: Integer; ok: Boolean; x: Double;\n"
-       "begin ok := true; for i := 1 to 1000 do begin r := Random(10); if (r < 0) or (r > 9) then ok := false; x := Random; if (x < 0) or (x >= 1) then ok := false end;\n"
+       "begin ok := true; for i := 1 to 1000 do begin r := Random(10); if (r < 0) or (r > 9) then "
+       "ok := false; x := Random; if (x < 0) or (x >= 1) then ok := false end;\n"
        "  if ok then Log('in range'); Log(IntToStr(Random(0))) end.",
        "in range|0"},
-      {"var big: Int64; begin big := 10000000000; Log(Format('%d %x %s', [big, 255, StringOfChar('*', 3)])); Log(IntToHex(255, 4) + IntToStr(Min(3, -7)) + IntToStr(Max(2, 9))); if Odd(7) and not Odd(4) then Log('odd') end.",
+      {"var big: Int64; begin big := 10000000000; Log(Format('%d %x %s', [big, 255, "
+       "StringOfChar('*', 3)])); Log(IntToHex(255, 4) + IntToStr(Min(3, -7)) + IntToStr(Max(2, "
+       "9))); if Odd(7) and not Odd(4) then Log('odd') end.",
        "10000000000 FF ***|00FF-79|odd"},
-      {"begin Log(IntToStr(Round(0.5)) + IntToStr(Round(1.5)) + IntToStr(Round(-1.5)) + IntToStr(Round(-0.5)) + IntToStr(Round(2.5000001))) end.",
+      {"begin Log(IntToStr(Round(0.5)) + IntToStr(Round(1.5)) + IntToStr(Round(-1.5)) + "
+       "IntToStr(Round(-0.5)) + IntToStr(Round(2.5000001))) end.",
        "02-203"},
       {"Type tBox = Record W: integer END; VAR b: TBOX; BEGIN B.w := 3; log(inttostr(b.W)) END.",
        "3"},
-      {"begin Log(FloatToStr(Exp(0)) + ' ' + FloatToStr(Ln(1)) + ' ' + FloatToStr(Power(2, 10)) + ' ' + FloatToStr(Round(Pi * 1000) / 1000)) end.",
+      {"begin Log(FloatToStr(Exp(0)) + ' ' + FloatToStr(Ln(1)) + ' ' + FloatToStr(Power(2, 10)) + "
+       "' ' + FloatToStr(Round(Pi * 1000) / 1000)) end.",
        "1 0 1024 3.142"},
-      {"var b: Byte; begin b := Byte(300); Log(IntToStr(b) + ' ' + IntToStr(Integer('A')) + Chr(Ord('a') + 1)) end.",
+      {"var b: Byte; begin b := Byte(300); Log(IntToStr(b) + ' ' + IntToStr(Integer('A')) + "
+       "Chr(Ord('a') + 1)) end.",
        "44 65b"},
-      {"type T = record S: String end; procedure Change(r: T); begin r.S := 'changed' end; var x: T; begin x.S := 'kept'; Change(x); Log(x.S) end.",
+      {"type T = record S: String end; procedure Change(r: T); begin r.S := 'changed' end; var x: "
+       "T; begin x.S := 'kept'; Change(x); Log(x.S) end.",
        "kept"},
-      {"var b: Byte; big: Int64; begin b := 7; case b of 1..5: Log('low'); 6, 7: Log('seven') end; big := 5000000000; case big of 5000000000: Log('big') else Log('other') end end.",
+      {"var b: Byte; big: Int64; begin b := 7; case b of 1..5: Log('low'); 6, 7: Log('seven') end; "
+       "big := 5000000000; case big of 5000000000: Log('big') else Log('other') end end.",
        "seven|big"},
-      {"var s: String; begin s := 'abc'; SetLength(s, 2); Log(s + IntToStr(Length(s))); SetLength(s, 0); Log('[' + s + ']') end.",
+      {"var s: String; begin s := 'abc'; SetLength(s, 2); Log(s + IntToStr(Length(s))); "
+       "SetLength(s, 0); Log('[' + s + ']') end.",
        "ab2|[]"},
-      {"type TColor = (Red, Green, Blue); var counts: array[Red..Blue] of Integer; c: TColor; s: String;\n"
-       "begin counts[Green] := 2; for c := Low(TColor) to High(TColor) do s := s + IntToStr(counts[c]); Log(s) end.",
+      {"type TColor = (Red, Green, Blue); var counts: array[Red..Blue] of Integer; c: TColor; s: "
+       "String;\n"
+       "begin counts[Green] := 2; for c := Low(TColor) to High(TColor) do s := s + "
+       "IntToStr(counts[c]); Log(s) end.",
        "020"},
       // Membership in a set written in place.
       {"type TColor = (Red, Green, Blue); var c: Char; i, n: Integer; k: TColor; s: String;\n"
-       "begin for c := 'a' to 'z' do if c in ['a', 'e'..'g', 'z'] then s := s + c; for i := 0 to 20 do if i in [2, 3, 10..12] then n := n + i;\n"
-       "  k := Blue; if not (k in [Red, Green]) and (k in [Blue]) and not (5 in []) then s := s + '!'; Log(s + IntToStr(n)) end.",
+       "begin for c := 'a' to 'z' do if c in ['a', 'e'..'g', 'z'] then s := s + c; for i := 0 to "
+       "20 do if i in [2, 3, 10..12] then n := n + i;\n"
+       "  k := Blue; if not (k in [Red, Green]) and (k in [Blue]) and not (5 in []) then s := s + "
+       "'!'; Log(s + IntToStr(n)) end.",
        "aefgz!38"},
       // Nested routines reach the locals, parameters and Result of the routines around them.
       {"function Sum(n: Integer): Integer;\n"
@@ -232,7 +360,8 @@ TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
        "begin Log(IntToStr(Sum(4))) end.",
        "20"},
       {"procedure Outer(var s: String; depth: Integer);\n"
-       "  procedure Inner(k: Integer); begin s := s + IntToStr(k); if k > 0 then Inner(k - 1) end;\n"
+       "  procedure Inner(k: Integer); begin s := s + IntToStr(k); if k > 0 then Inner(k - 1) "
+       "end;\n"
        "begin Inner(depth); if depth > 1 then Outer(s, depth - 1) end;\n"
        "var t: String; begin Outer(t, 3); Log(t) end.",
        "321021010"},
@@ -248,14 +377,18 @@ TEST(ScriptProgramsTest, TypesExceptionsAndLibraryLogWhatPascalGives) {
        "begin Fill; Result := IntToStr(p.A + p.B) + names[2] end;\n"
        "begin Log(Build) end.",
        "3two"},
-      // A global array keeps its elements when a routine before the main block has arrays of its own.
-      {"var g: array[1..2] of Integer; procedure P; var l: array[1..2] of Integer; begin l[1] := 1 end;\n"
+      // A global array keeps its elements when a routine before the main block has arrays of its
+      // own.
+      {"var g: array[1..2] of Integer; procedure P; var l: array[1..2] of Integer; begin l[1] := 1 "
+       "end;\n"
        "begin g[2] := 7; P; Log(IntToStr(g[2] + g[1])) end.",
        "7"},
-      {"var a, b: array[1..2] of Integer; begin a[1] := 1; b := a; b[1] := 5; Log(IntToStr(a[1]) + IntToStr(b[1])) end.",
+      {"var a, b: array[1..2] of Integer; begin a[1] := 1; b := a; b[1] := 5; Log(IntToStr(a[1]) + "
+       "IntToStr(b[1])) end.",
        "15"},
       {"type TNames = array of String; var n: TNames; i: Integer; s: String;\n"
-       "begin SetLength(n, 3); for i := 0 to 2 do n[i] := Chr(65 + i) + Chr(97 + i); for i := High(n) downto 0 do s := s + n[i][2] + n[i]; Log(s) end.",
+       "begin SetLength(n, 3); for i := 0 to 2 do n[i] := Chr(65 + i) + Chr(97 + i); for i := "
+       "High(n) downto 0 do s := s + n[i][2] + n[i]; Log(s) end.",
        "cCcbBbaAa"},
   };
   for (const auto& test : cases) EXPECT_EQ(RunLogged(test.source), test.log) << test.source;

@@ -18,13 +18,13 @@ TEST(TextLinesTest, SplitsAtEveryKindOfLineBreak) {
       {"one", {"one"}},
       {"one\r\ntwo", {"one", "two"}},
       {"one\ntwo\rthree", {"one", "two", "three"}},
-      {"one\r\n", {"one"}},              // a final break adds no empty line
+      {"one\r\n", {"one"}},  // a final break adds no empty line
       {"\r\n", {""}},
       {"one\n\rtwo", {"one", "", "two"}},  // LF CR is two breaks
       {"one\r\n\r\ntwo", {"one", "", "two"}},
       {std::string("one\ntwo\0three", 13), {"one", "two"}},  // a zero ends the text
-      {"  padded  \r\n", {"  padded  "}},                   // lines are not trimmed
-      {"\na\rb\r\nc\nd\re", {"", "a", "b", "c", "d", "e"}},     // breaks of every kind mixed
+      {"  padded  \r\n", {"  padded  "}},                    // lines are not trimmed
+      {"\na\rb\r\nc\nd\re", {"", "a", "b", "c", "d", "e"}},  // breaks of every kind mixed
       {"a\r\rb\n\nc", {"a", "", "b", "", "c"}},
   };
   for (const SplitCase& c : cases) {

@@ -1,13 +1,14 @@
 // The video decoder: a video made in the test, decoded frame by frame one frame ahead (the frame
 // after it on the decoder's own thread), converted into A8B8G8R8 texels, rewound; bytes that are
 // no video raise the media error.
+#include "Platform/Media/VideoDecoder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <vector>
 
-#include "Platform/Media/VideoDecoder.h"
 #include "Support/MemoryFile.h"
 #include "Support/VideoFixture.h"
 
@@ -19,8 +20,7 @@ using ZindarTest::NearFrameColor;
 using ZindarTest::SolidColorVideo;
 
 // Whether the texel at (x, y) of A8B8G8R8 texels (red first) shows the frame's color.
-bool TexelShowsFrame(const std::vector<std::uint8_t>& texels, int pitch, int x, int y,
-                     int frame) {
+bool TexelShowsFrame(const std::vector<std::uint8_t>& texels, int pitch, int x, int y, int frame) {
   const std::uint8_t* texel = texels.data() + y * pitch + x * 4;
   return texel[3] == 255 && NearFrameColor(texel[0], texel[1], texel[2], frame);
 }
@@ -97,7 +97,7 @@ TEST(VideoDecoder, AdvancesAndRewindsAnswerAsTheStreamIs) {
   VideoDecoder decoder(FileOfBytes(SolidColorVideo(32, 16, kFrames, 10)));
   std::vector<std::uint8_t> texels(32 * 16 * 4);
   std::minstd_rand pick(12);
-  int ahead = 0;               // the frame ahead; kFrames once the stream has ended
+  int ahead = 0;  // the frame ahead; kFrames once the stream has ended
   int shown = -1;
   std::int64_t earlierPasses = 0;  // decodes of the passes before the last rewind
   for (int step = 0; step < 400; ++step) {
@@ -185,7 +185,7 @@ TEST(VideoDecoder, BytesWithoutAVideoRaiseTheMediaError) {
       "RIFF\x10\0\0\0AVI LIST",
       std::string(4096, '\x55'),
       video.substr(0, video.size() / 8),  // a header without any frame
-      wide,                                // too wide for a frame texture
+      wide,                               // too wide for a frame texture
   };
   for (const std::string& bytes : cases) {
     EXPECT_THROW(VideoDecoder{FileOfBytes(bytes)}, Platform::MediaError) << bytes.size();

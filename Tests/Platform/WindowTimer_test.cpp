@@ -75,7 +75,8 @@ TEST(WindowTimerTest, AFreedTimerNeverRuns) {
 
 TEST(WindowTimerTest, ADisabledTimerWaitsUntilEnabledAgain) {
   int ticks = 0;
-  WindowTimer timer(10, [&] { ++ticks; }, false);
+  WindowTimer timer(
+      10, [&] { ++ticks; }, false);
   EXPECT_FALSE(timer.Enabled());
   SDL_Delay(20);
   Application::Instance().ProcessMessages();

@@ -62,8 +62,7 @@ class GfxWindowTest : public testing::Test {
     Platform::GfxResult result = Platform::GfxResult::Ok;
     device_ = system_->CreateDevice(Platform::GfxDeviceType::Hardware,
                                     Platform::GfxVertexProcessing::Software,
-                                    Platform::WindowHandleOf(window_), parameters,
-                                    result);
+                                    Platform::WindowHandleOf(window_), parameters, result);
     if (device_ && parameters.backBufferWidth == static_cast<std::uint32_t>(kWindowWidth) &&
         parameters.backBufferHeight == static_cast<std::uint32_t>(kWindowHeight)) {
       EXPECT_EQ(device_->BackBufferIsWindow(), !OffscreenBackBuffer());

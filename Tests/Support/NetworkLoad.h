@@ -23,12 +23,12 @@ namespace ZindarTest {
 
 struct NetworkLoadResult {
   int clients = 0;
-  int loggedIn = 0;           // host-side connections logged in at the end
-  int connectedClients = 0;   // clients still connected at the end
-  int hostConnections = 0;    // connections the host still holds at the end
+  int loggedIn = 0;               // host-side connections logged in at the end
+  int connectedClients = 0;       // clients still connected at the end
+  int hostConnections = 0;        // connections the host still holds at the end
   std::uint32_t highestPing = 0;  // over every sample once all had logged in
   int pingSamples = 0;
-  int pongsMissing = 0;       // samples whose connection had not answered within 999 ms
+  int pongsMissing = 0;  // samples whose connection had not answered within 999 ms
   // The host's loop turns once every connection had logged in, and the longest before that.
   int loopTurns = 0;
   double highestLoginTurnMicroseconds = 0;
@@ -113,8 +113,9 @@ inline NetworkLoadResult RunNetworkLoad(int clientCount, std::chrono::millisecon
 
   const std::vector<TVantor3D_NetClient*> connections = host.Clients();
   result.hostConnections = static_cast<int>(connections.size());
-  result.loggedIn = static_cast<int>(std::count_if(
-      connections.begin(), connections.end(), [](const TVantor3D_NetClient* c) { return c->LoggedIn; }));
+  result.loggedIn =
+      static_cast<int>(std::count_if(connections.begin(), connections.end(),
+                                     [](const TVantor3D_NetClient* c) { return c->LoggedIn; }));
   result.connectedClients = static_cast<int>(std::count_if(
       clients.begin(), clients.end(), [](const auto& client) { return client->IsConnected(); }));
   result.loopTurns = static_cast<int>(turns.size());

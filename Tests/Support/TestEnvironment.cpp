@@ -11,8 +11,8 @@ namespace ZindarTest {
 TempFolder::TempFolder() {
   std::random_device seed;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    auto candidate = std::filesystem::temp_directory_path() /
-                     ("zindar-test-" + std::to_string(seed()));
+    auto candidate =
+        std::filesystem::temp_directory_path() / ("zindar-test-" + std::to_string(seed()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;

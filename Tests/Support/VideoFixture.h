@@ -21,7 +21,12 @@ struct FrameColor {
 
 // Colors far apart from each other, and from black, after the encoder's chroma subsampling.
 inline constexpr std::array<FrameColor, 6> kFrameColors{{
-    {230, 40, 40}, {40, 200, 40}, {40, 60, 230}, {230, 220, 40}, {200, 40, 210}, {40, 210, 220},
+    {230, 40, 40},
+    {40, 200, 40},
+    {40, 60, 230},
+    {230, 220, 40},
+    {200, 40, 210},
+    {40, 210, 220},
 }};
 
 inline FrameColor ColorOfFrame(int frame) {
@@ -65,9 +70,9 @@ inline std::string SolidColorVideo(int width, int height, int frameCount, int fr
 inline std::string SolidColorVideoWithTone(int width, int height, int frameCount,
                                            int framesPerSecond, int peak) {
   Platform::VideoFrames frames = SolidColorFrames(width, height, frameCount, framesPerSecond);
-  const std::string tone = ToneSamples(static_cast<float>(frameCount) / framesPerSecond,
-                                       static_cast<std::uint32_t>(frames.soundRate),
-                                       frames.soundChannels, 440, peak);
+  const std::string tone =
+      ToneSamples(static_cast<float>(frameCount) / framesPerSecond,
+                  static_cast<std::uint32_t>(frames.soundRate), frames.soundChannels, 440, peak);
   frames.sound.resize(tone.size() / 2);
   std::memcpy(frames.sound.data(), tone.data(), tone.size());  // little-endian, as the machine
   return EncodedVideo(frames);

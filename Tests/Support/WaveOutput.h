@@ -3,13 +3,14 @@
 // OpenAL (from a static initializer): the library reads its drivers and its configuration once.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ZindarTest {
@@ -57,8 +58,7 @@ class WaveOutput {
 
  private:
   static std::filesystem::path Folder() {
-    return std::filesystem::temp_directory_path() /
-           ("zindar-wave-" + std::to_string(getpid()));
+    return std::filesystem::temp_directory_path() / ("zindar-wave-" + std::to_string(getpid()));
   }
 };
 

@@ -15,13 +15,22 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   EXPECT_EQ(defaults->frames, 60);
   EXPECT_FLOAT_EQ(defaults->dt, 0.0166667f);
 
-  const auto options = Parse({"--frames", "30", "--dt", "0.02", "--base", "/data", "--map",
-                              "Maps\\TestMap.map", "--dump", "d.txt", "--screenshot", "s.png",
-                              "--profile", "p.txt",
-                              "--at", "5:console:set speed 10", "--at", "7:key+Space", "--at",
-                              "8:key-W", "--at", "9:click:50,25.5", "--at", "10:text:`set",
-                              "--camera", "0,300,-2000,0.5,-0.1,0", "--race", "--option",
-                              "12=1", "--option", "11=-3"});
+  const auto options = Parse({"--frames",     "30",
+                              "--dt",         "0.02",
+                              "--base",       "/data",
+                              "--map",        "Maps\\TestMap.map",
+                              "--dump",       "d.txt",
+                              "--screenshot", "s.png",
+                              "--profile",    "p.txt",
+                              "--at",         "5:console:set speed 10",
+                              "--at",         "7:key+Space",
+                              "--at",         "8:key-W",
+                              "--at",         "9:click:50,25.5",
+                              "--at",         "10:text:`set",
+                              "--camera",     "0,300,-2000,0.5,-0.1,0",
+                              "--race",       "--option",
+                              "12=1",         "--option",
+                              "11=-3"});
   ASSERT_TRUE(options);
   EXPECT_FALSE(defaults->race);
   EXPECT_TRUE(options->race) << "--race takes no value";
@@ -48,17 +57,27 @@ TEST(HeadlessOptionsTest, DefaultsAndEveryFlag) {
   EXPECT_FLOAT_EQ(options->events[3].y, 25.5f);
   EXPECT_EQ(options->events[4].kind, HeadlessEvent::Kind::Text);
   EXPECT_EQ(options->events[4].text, "`set");
-  EXPECT_EQ(options->engineOptions,
-            (std::vector<std::pair<int, int>>{{12, 1}, {11, -3}}));
+  EXPECT_EQ(options->engineOptions, (std::vector<std::pair<int, int>>{{12, 1}, {11, -3}}));
 }
 
 TEST(HeadlessOptionsTest, BadCommandLinesAreRefused) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frames"},          {"--frames", "0"},        {"--frames", "3x"},
-      {"--dt", "-1"},        {"--dt", "fast"},         {"--at", "console:set"},
-      {"--at", "-1:console:set"}, {"--at", "2:key+"},  {"--at", "2:click:50"},
-      {"--at", "2:jump"}, {"--at", "2:text:"},    {"--fullscreen", "1"},       {"--camera", "1,2,3"},
-      {"--camera", "1,2,3,4,5,x"}, {"--option", "12"}, {"--option", "12=on"},
+      {"--frames"},
+      {"--frames", "0"},
+      {"--frames", "3x"},
+      {"--dt", "-1"},
+      {"--dt", "fast"},
+      {"--at", "console:set"},
+      {"--at", "-1:console:set"},
+      {"--at", "2:key+"},
+      {"--at", "2:click:50"},
+      {"--at", "2:jump"},
+      {"--at", "2:text:"},
+      {"--fullscreen", "1"},
+      {"--camera", "1,2,3"},
+      {"--camera", "1,2,3,4,5,x"},
+      {"--option", "12"},
+      {"--option", "12=on"},
       {"--option", "=1"},
   };
   for (const auto& arguments : bad) {

@@ -26,8 +26,8 @@ Rgb Hue(float hue) {
   const float h = (hue - std::floor(hue)) * 6;
   const float rising = h - std::floor(h), falling = 1 - rising;
   static constexpr int kSides = 6;
-  const Rgb corners[kSides] = {{1, rising, 0}, {falling, 1, 0}, {0, 1, rising},
-                               {0, falling, 1}, {rising, 0, 1}, {1, 0, falling}};
+  const Rgb corners[kSides] = {{1, rising, 0},  {falling, 1, 0}, {0, 1, rising},
+                               {0, falling, 1}, {rising, 0, 1},  {1, 0, falling}};
   const Rgb pure = corners[static_cast<int>(h) % kSides];
   return {0.15f + 0.8f * pure.red, 0.15f + 0.8f * pure.green, 0.15f + 0.8f * pure.blue};
 }

@@ -1,11 +1,11 @@
 // zindar-datagen <output folder> [<race map>]: writes the game's generated images and sounds into
 // the folder (the runnable tree at build time); the race map's terrain gives its masks their
 // shapes.
+#include <iostream>
+
 #include "GeneratedFileWriter.h"
 #include "Platform/Files/FileText.h"
 #include "TerrainTextures.h"
-
-#include <iostream>
 
 int main(int argc, char** argv) {
   if (argc != 2 && argc != 3) {

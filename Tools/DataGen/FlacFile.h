@@ -3,10 +3,10 @@
 // Depends on SoundSynth, FFmpeg (libavcodec) and Platform/Media's writer.
 #pragma once
 
-#include "SoundSynth.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "SoundSynth.h"
 
 namespace DataGen {
 

@@ -1,15 +1,15 @@
 #include "GeneratedFileWriter.h"
 
-#include "Platform/Gfx/ImageEncode.h"
-#include "FlacFile.h"
-#include "WavFile.h"
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "FlacFile.h"
+#include "Platform/Gfx/ImageEncode.h"
+#include "WavFile.h"
 
 namespace DataGen {
 

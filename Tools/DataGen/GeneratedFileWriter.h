@@ -3,12 +3,12 @@
 // Depends on GeneratedFiles, WavFile and the platform's image encoders.
 #pragma once
 
-#include "GeneratedFiles.h"
-
 #include <filesystem>
 #include <ostream>
 #include <span>
 #include <string_view>
+
+#include "GeneratedFiles.h"
 
 namespace DataGen {
 

@@ -5,14 +5,14 @@
 // Depends on ProceduralTexture and SoundSynth.
 #pragma once
 
-#include "ProceduralTexture.h"
-#include "SoundSynth.h"
-
 #include <cstdint>
 #include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "ProceduralTexture.h"
+#include "SoundSynth.h"
 
 namespace DataGen {
 

@@ -32,8 +32,8 @@ template <typename RowColor>
 void PaintRows(GfxPixels& picture, const Platform::CoverageBitmap& coverage, RowColor rowColor) {
   for (std::size_t i = 0; i < coverage.coverage.size(); ++i) {
     const GfxColor color = rowColor(static_cast<int>(i / static_cast<std::size_t>(coverage.width)));
-    const float a = static_cast<float>(coverage.coverage[i]) / 255 *
-                    static_cast<float>(color >> 24) / 255;
+    const float a =
+        static_cast<float>(coverage.coverage[i]) / 255 * static_cast<float>(color >> 24) / 255;
     if (a <= 0) continue;
     std::uint8_t* texel = &picture.rgba[i * 4];
     const float rgb[3] = {static_cast<float>((color >> 16) & 0xFF),

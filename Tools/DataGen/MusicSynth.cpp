@@ -75,9 +75,9 @@ PcmSound ThemeMusic() {
     const bool backBeat = beat % 2 == 1;
     // The kick's pitch falls from 140 to 50 Hz as it dies away.
     const float kickHertz = 50 + 90 * ExponentialDecay(inBeat, 0.03f);
-    const float kick = backBeat ? 0.0f
-                                : 0.55f * std::sin(kTwoPi * kickHertz * inBeat) *
-                                      ExponentialDecay(inBeat, 0.12f);
+    const float kick =
+        backBeat ? 0.0f
+                 : 0.55f * std::sin(kTwoPi * kickHertz * inBeat) * ExponentialDecay(inBeat, 0.12f);
     const float snare = backBeat ? 0.28f * white * ExponentialDecay(inBeat, 0.06f) : 0.0f;
     const float hat = 0.06f * white * ExponentialDecay(inEighth, 0.012f);
     return 0.65f * (bass + arp + pad + kick + snare + hat);  // headroom for the peaks

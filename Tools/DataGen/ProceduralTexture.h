@@ -4,10 +4,10 @@
 // Depends on the platform's image type.
 #pragma once
 
-#include "Platform/Gfx/Image.h"
-
 #include <cstdint>
 #include <functional>
+
+#include "Platform/Gfx/Image.h"
 
 namespace DataGen {
 

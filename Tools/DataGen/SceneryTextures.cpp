@@ -15,8 +15,8 @@ GfxColor Grey(float level) {
 // Worn asphalt or concrete: fine grain with a few larger stains.
 GfxColor Pavement(int x, int y, GfxColor dark, GfxColor light, std::uint32_t seed) {
   const float grain = ValueNoise(static_cast<float>(x) / 2, static_cast<float>(y) / 2, seed, 64);
-  const float stains = FractalNoise(static_cast<float>(x) / 32, static_cast<float>(y) / 32, 3,
-                                    seed + 1, 4);
+  const float stains =
+      FractalNoise(static_cast<float>(x) / 32, static_cast<float>(y) / 32, 3, seed + 1, 4);
   return MixColors(dark, light, 0.35f * grain + 0.65f * stains);
 }
 
@@ -35,7 +35,8 @@ GfxPixels RunwayTexture() {
   return FillTexture(kSize, kSize, [](int x, int y) {
     const bool edge = (y >= 6 && y < 10) || (y >= kSize - 10 && y < kSize - 6);
     const bool center = y >= 61 && y < 67 && x < 80;
-    if (edge || center) return MixColors(0xFFE8E8E0, 0xFFC8C8C0, ValueNoise(x / 4.0f, y / 4.0f, 9, 32));
+    if (edge || center)
+      return MixColors(0xFFE8E8E0, 0xFFC8C8C0, ValueNoise(x / 4.0f, y / 4.0f, 9, 32));
     return Pavement(x, y, 0xFF2C2C2E, 0xFF4A4A4C, 31);
   });
 }
@@ -56,8 +57,8 @@ GfxPixels HangarTexture() {
   constexpr int kSize = 128;
   return FillTexture(kSize, kSize, [](int x, int y) {
     const float ribs = 0.5f + 0.5f * std::sin(static_cast<float>(x) * 0.785398f);
-    const GfxColor cladding = MixColors(0xFF4E5A50, 0xFF74806E, 0.6f * ribs + 0.4f *
-                                        ValueNoise(x / 8.0f, y / 8.0f, 51, 16));
+    const GfxColor cladding = MixColors(
+        0xFF4E5A50, 0xFF74806E, 0.6f * ribs + 0.4f * ValueNoise(x / 8.0f, y / 8.0f, 51, 16));
     const bool door = y < 58 && x > 12 && x < 116;
     return door ? MixColors(cladding, 0xFF22262A, 0.75f) : cladding;
   });
@@ -82,8 +83,8 @@ GfxPixels SkyTexture() {
     const float elevation = 1.0f - static_cast<float>(y) / (kHeight / 2);  // 1 up, 0 horizon
     if (elevation <= 0) return kHaze;
     const GfxColor sky = MixColors(kHaze, kZenith, std::pow(elevation, 0.45f));
-    const float clouds = FractalNoise(static_cast<float>(x) / 16, static_cast<float>(y) / 5, 4,
-                                      61, 16);
+    const float clouds =
+        FractalNoise(static_cast<float>(x) / 16, static_cast<float>(y) / 5, 4, 61, 16);
     const float cover = std::clamp((clouds - 0.55f) * 3.0f, 0.0f, 1.0f) *
                         std::clamp(elevation * 4.0f, 0.0f, 1.0f) * (1.0f - elevation);
     return MixColors(sky, 0xFFF4F6FA, cover);

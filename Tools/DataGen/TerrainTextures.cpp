@@ -92,9 +92,8 @@ void SetTerrainSource(std::string_view mapText) {
   const std::size_t start = mapText.find("{?TERRAIN");
   if (start != std::string_view::npos) {
     const std::size_t end = mapText.find("END}", start);
-    terrains->ReadMapSection(mapText.substr(start, end == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : end + 4 - start));
+    terrains->ReadMapSection(mapText.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end + 4 - start));
   }
   Source() = std::move(terrains);
 }
@@ -131,7 +130,8 @@ GfxPixels HillsShade() {
       for (int axis = 0; axis < 3; ++axis) facing -= g.normal[axis] * kSunDirection[axis] / length;
       brightness = 0.2f + 1.0f * std::max(0.0f, facing);
     }
-    const auto level = static_cast<std::uint32_t>(std::lround(std::clamp(brightness / 2, 0.0f, 1.0f) * 255));
+    const auto level =
+        static_cast<std::uint32_t>(std::lround(std::clamp(brightness / 2, 0.0f, 1.0f) * 255));
     return 0xFF000000u | level << 16 | level << 8 | level;
   });
 }

@@ -23,8 +23,8 @@ GfxPixels JetPaintTexture() {
       return MixColors(0xFF2A2826, 0xFF5A5650, 0.5f * rings + 0.5f * grain);
     }
     if (x < kHalf) {
-      const float shine = std::clamp(1.0f - std::abs(static_cast<float>(u - v)) / 40.0f, 0.0f,
-                                     1.0f);
+      const float shine =
+          std::clamp(1.0f - std::abs(static_cast<float>(u - v)) / 40.0f, 0.0f, 1.0f);
       return MixColors(MixColors(0xFF1A2430, 0xFF3A4A58, grain), 0xFFC8D4DC, 0.5f * shine);
     }
     return MixColors(0xFF4A5058, 0xFF5E646C, grain);

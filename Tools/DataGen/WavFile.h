@@ -2,10 +2,10 @@
 // Depends on SoundSynth.
 #pragma once
 
-#include "SoundSynth.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "SoundSynth.h"
 
 namespace DataGen {
 

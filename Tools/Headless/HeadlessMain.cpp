@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   // A program that ends itself before the last frame ("QUIT") ends well.
-  if (!started || (Vantor3DLogForm && Vantor3DLogForm->CriticalErrorRaised()))
-    exitCode = 1;
+  if (!started || (Vantor3DLogForm && Vantor3DLogForm->CriticalErrorRaised())) exitCode = 1;
   if (!options.dump.empty() && Vantor3DLogForm && !Vantor3DLogForm->SaveLog(options.dump)) {
     std::cerr << "zindar-headless: cannot write " << options.dump << "\n";
     exitCode = 1;

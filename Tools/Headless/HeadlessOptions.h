@@ -12,16 +12,16 @@ struct HeadlessEvent {
   enum class Kind { Console, KeyDown, KeyUp, Click, Text };
   int frame = 0;  // runs before this frame; frames count from 0
   Kind kind = Kind::Console;
-  std::string text;        // the console line, the key name or the typed characters
-  float x = 0, y = 0;      // click position, percent of the screen
+  std::string text;    // the console line, the key name or the typed characters
+  float x = 0, y = 0;  // click position, percent of the screen
 };
 
 struct HeadlessOptions {
   int frames = 60;
   float dt = 0.0166667f;
-  std::string base;        // empty: the executable's folder
-  std::string map;         // loaded through the main form before the first frame
-  bool race = false;       // the menu's race started after start-up (before --map)
+  std::string base;   // empty: the executable's folder
+  std::string map;    // loaded through the main form before the first frame
+  bool race = false;  // the menu's race started after start-up (before --map)
   // Engine options (number, value) set after start-up, before --race and --map.
   std::vector<std::pair<int, int>> engineOptions;
   // Camera position (world units) and yaw, pitch, roll (radians), set after the map load.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iostream>
 
-
 #include "Engine/Vantor3DEngine.h"
 #include "Engine/Vantor3DLog.h"
 #include "Framework/SarvoInputCodes.h"
@@ -47,9 +46,7 @@ void HeadlessTimeline::BeforeFrame(int frame) {
 
 void HeadlessTimeline::RunEvent(const HeadlessEvent& event) {
   switch (event.kind) {
-    case HeadlessEvent::Kind::Console:
-      ExecuteConsoleLine(event.text);
-      break;
+    case HeadlessEvent::Kind::Console: ExecuteConsoleLine(event.text); break;
     case HeadlessEvent::Kind::KeyDown:
     case HeadlessEvent::Kind::KeyUp: {
       const std::uint8_t key = ScanCodeOfKeyName(event.text);
@@ -60,12 +57,8 @@ void HeadlessTimeline::RunEvent(const HeadlessEvent& event) {
       Platform::Input::PushKey(key, event.kind == HeadlessEvent::Kind::KeyDown, form_->Handle());
       break;
     }
-    case HeadlessEvent::Kind::Click:
-      PushClick(event.x, event.y);
-      break;
-    case HeadlessEvent::Kind::Text:
-      Platform::Input::PushText(event.text, form_->Handle());
-      break;
+    case HeadlessEvent::Kind::Click: PushClick(event.x, event.y); break;
+    case HeadlessEvent::Kind::Text: Platform::Input::PushText(event.text, form_->Handle()); break;
   }
 }
 

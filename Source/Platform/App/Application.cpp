@@ -101,9 +101,13 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, Message
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kOkId, "OK"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
   };
-  const SDL_MessageBoxData data{kindFlag,   nullptr,    caption.c_str(), text.c_str(),
+  const SDL_MessageBoxData data{kindFlag,
+                                nullptr,
+                                caption.c_str(),
+                                text.c_str(),
                                 buttons == MessageButtons::OkCancel ? 2 : 1,
-                                buttonData, nullptr};
+                                buttonData,
+                                nullptr};
   int pressed = kOkId;
   if (!DriverShowsBoxes() || SDL_ShowMessageBox(&data, &pressed) < 0) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -129,8 +133,7 @@ namespace {
 DisplayMode ToDisplayMode(const SDL_DisplayMode& mode) {
   // Bytes, not bits, of the format: a padded 24-bit color format counts as the 32 bits it
   // occupies, as display drivers report it.
-  return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8,
-          mode.refresh_rate};
+  return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8, mode.refresh_rate};
 }
 
 }  // namespace
@@ -319,8 +322,8 @@ Application& Application::Instance() {
 // library is loaded once for the same span: SDL would otherwise unload and reload the driver
 // whenever the last window closes and another opens.
 Application::Application() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK |
-               SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) !=
+      0) {
     std::fprintf(stderr, "SDL initialisation failed: %s\n", SDL_GetError());
     return;
   }

@@ -58,9 +58,9 @@ class Form {
   Form& operator=(const Form&) = delete;
 
   std::function<void()> OnShow;
-  std::function<void()> OnResize;     // the client area changed size
-  std::function<void()> OnClick;      // a left press and release inside, before OnMouseUp
-  std::function<void()> OnClose;      // the user closed the window; the application terminates
+  std::function<void()> OnResize;  // the client area changed size
+  std::function<void()> OnClick;   // a left press and release inside, before OnMouseUp
+  std::function<void()> OnClose;   // the user closed the window; the application terminates
   // A typed character: text as Latin-1 bytes, Enter as '\r', Backspace as '\b', Escape as 27.
   std::function<void(char)> OnKeyPress;
   std::function<void(MouseButton, int x, int y)> OnMouseDown;

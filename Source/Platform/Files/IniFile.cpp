@@ -74,8 +74,8 @@ IniFile::IniFile(std::string_view text) {
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      sections_.push_back({TrimText(line.substr(1, close == std::string::npos ? close : close - 1)),
-                           {}});
+      sections_.push_back(
+          {TrimText(line.substr(1, close == std::string::npos ? close : close - 1)), {}});
       continue;
     }
     const std::size_t equals = line.find('=');
@@ -107,8 +107,7 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int def
   return value ? ParseInteger(*value).value_or(defaultValue) : defaultValue;
 }
 
-float IniFile::ReadFloat(std::string_view section, std::string_view key,
-                         float defaultValue) const {
+float IniFile::ReadFloat(std::string_view section, std::string_view key, float defaultValue) const {
   const std::string* value = Find(section, key);
   return value ? ParseFloat(*value).value_or(defaultValue) : defaultValue;
 }

@@ -16,7 +16,7 @@ struct GfxDeviceCounters {
   std::uint64_t statesFiltered = 0;  // state calls that set the value already held
   GfxGlCallCounters gl;              // fixed-function GL state calls made and saved by the shadow
   std::uint64_t glCalls = 0;         // every GL call the device has made, of any kind
-  std::uint64_t draws = 0;              // draw calls that reached GL
+  std::uint64_t draws = 0;           // draw calls that reached GL
   std::uint64_t programsGenerated = 0;  // fixed-function programs built
 };
 

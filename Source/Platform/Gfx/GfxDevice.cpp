@@ -191,10 +191,9 @@ GfxGammaRamp GfxIdentityGammaRamp() {
 
 std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProcessing processing,
                                              WindowHandle focusWindow,
-                                             GfxPresentParameters& parameters,
-                                             GfxResult& result) {
-  SDL_Window* window = SdlWindowOf(parameters.deviceWindow != nullptr ? parameters.deviceWindow
-                                                                      : focusWindow);
+                                             GfxPresentParameters& parameters, GfxResult& result) {
+  SDL_Window* window =
+      SdlWindowOf(parameters.deviceWindow != nullptr ? parameters.deviceWindow : focusWindow);
   if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) {
     result = GfxResult::InvalidCall;
     return nullptr;
@@ -213,8 +212,11 @@ std::unique_ptr<GfxDevice> GfxDevice::Create(GfxDeviceType type, GfxVertexProces
 }
 
 GfxDevice::GfxDevice(WindowHandle window, void* context)
-    : window_(window), context_(context), caching_(StateCachingWanted()),
-      gl_(std::make_unique<GfxGlStateCache>(caching_)), glCallsBefore_(GfxGlCallCount()) {}
+    : window_(window),
+      context_(context),
+      caching_(StateCachingWanted()),
+      gl_(std::make_unique<GfxGlStateCache>(caching_)),
+      glCallsBefore_(GfxGlCallCount()) {}
 
 GfxDevice::~GfxDevice() {
   SDL_GL_MakeCurrent(SdlWindowOf(window_), context_);
@@ -287,13 +289,12 @@ bool GfxDevice::WindowServesAsBackBuffer(const GfxPresentParameters& parameters)
                         height == static_cast<int>(parameters.backBufferHeight);
   const bool surfaceHasThatSize =
       fixedSurfaceWidth_ == 0 || (fixedSurfaceWidth_ == width && fixedSurfaceHeight_ == height);
-  const bool depthStencilFits = parameters.enableAutoDepthStencil ? windowHasDepthStencil_
-                                                                  : windowHasNoDepthStencil_;
+  const bool depthStencilFits =
+      parameters.enableAutoDepthStencil ? windowHasDepthStencil_ : windowHasNoDepthStencil_;
   return sameSize && surfaceHasThatSize && windowHasBackBufferColor_ && depthStencilFits;
 }
 
-GfxResult GfxDevice::BuildBackBuffer(std::uint32_t width, std::uint32_t height,
-                                     bool depthStencil) {
+GfxResult GfxDevice::BuildBackBuffer(std::uint32_t width, std::uint32_t height, bool depthStencil) {
   ReleaseBackBuffer();
   if (drawsToWindow_) return GfxResult::Ok;  // GL made it with the window
   while (glGetError() != GL_NO_ERROR) {
@@ -468,8 +469,8 @@ void GfxDevice::CommitFixedState(bool opaqueFragments) {
 
 void GfxDevice::OpenWritesTo(const GfxRect& box) {
   GfxGlFixedState fixed = GfxFixedStateFromRenderStates(renderStates_, scissorRect_);
-  fixed.colorWriteMask = kGfxColorWriteRed | kGfxColorWriteGreen | kGfxColorWriteBlue |
-                         kGfxColorWriteAlpha;
+  fixed.colorWriteMask =
+      kGfxColorWriteRed | kGfxColorWriteGreen | kGfxColorWriteBlue | kGfxColorWriteAlpha;
   fixed.depthWrite = true;
   fixed.stencilWriteMask = 0xFFFFFFFF;
   fixed.scissorTest = true;
@@ -481,8 +482,7 @@ void GfxDevice::OpenWritesTo(const GfxRect& box) {
 GfxResult GfxDevice::Clear(std::uint32_t flags, GfxColor color, float z, std::uint32_t stencil) {
   constexpr std::uint32_t kAllFlags = kGfxClearTarget | kGfxClearZBuffer | kGfxClearStencil;
   if (flags == 0 || (flags & ~kAllFlags) != 0) return GfxResult::InvalidCall;
-  if ((flags & (kGfxClearZBuffer | kGfxClearStencil)) != 0 &&
-      !parameters_.enableAutoDepthStencil) {
+  if ((flags & (kGfxClearZBuffer | kGfxClearStencil)) != 0 && !parameters_.enableAutoDepthStencil) {
     return GfxResult::InvalidCall;
   }
   if (lost_) return GfxResult::Ok;
@@ -626,8 +626,8 @@ GfxResult GfxDevice::SetTransform(GfxTransformState state, const GfxMatrix& matr
       break;
     case GfxTransformState::Projection: dirtyUniforms_ |= GfxRangeBit(kGfxRangeProjection); break;
     default:
-      dirtyUniforms_ |= GfxRangeBit(kGfxRangeTexTransform0 + Number(state) -
-                                    Number(GfxTransformState::Texture0));
+      dirtyUniforms_ |=
+          GfxRangeBit(kGfxRangeTexTransform0 + Number(state) - Number(GfxTransformState::Texture0));
       break;
   }
   return GfxResult::Ok;
@@ -643,8 +643,8 @@ GfxResult GfxDevice::GetTransform(GfxTransformState state, GfxMatrix& matrix) co
 GfxResult GfxDevice::SetViewport(const GfxViewport& viewport) {
   const bool inside = viewport.x + viewport.width <= TargetWidth() &&
                       viewport.y + viewport.height <= TargetHeight();
-  const bool depthRange = viewport.minZ >= 0 && viewport.maxZ <= 1 &&
-                          viewport.minZ <= viewport.maxZ;
+  const bool depthRange =
+      viewport.minZ >= 0 && viewport.maxZ <= 1 && viewport.minZ <= viewport.maxZ;
   if (!inside || !depthRange || viewport.width == 0 || viewport.height == 0) {
     return GfxResult::InvalidCall;
   }
@@ -752,9 +752,8 @@ void GfxDevice::ForgetVertexBuffer(const GfxVertexBuffer* buffer) {
 }
 
 std::unique_ptr<GfxIndexBuffer> GfxDevice::CreateIndexBuffer(std::uint32_t length,
-                                                             std::uint32_t usage,
-                                                             GfxFormat format, GfxPool pool,
-                                                             GfxResult& result) {
+                                                             std::uint32_t usage, GfxFormat format,
+                                                             GfxPool pool, GfxResult& result) {
   const bool known = format == GfxFormat::Index16 || format == GfxFormat::Index32;
   if (length == 0 || !known) {
     result = GfxResult::InvalidCall;

@@ -12,8 +12,8 @@
 #include "Platform/App/WindowHandle.h"
 #include "Platform/Gfx/GfxBlendFold.h"
 #include "Platform/Gfx/GfxCounters.h"
-#include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxIndexBuffer.h"
+#include "Platform/Gfx/GfxStates.h"
 #include "Platform/Gfx/GfxTypes.h"
 #include "Platform/Gfx/GfxVertexBuffer.h"
 #include "Platform/Gfx/GfxVertexFormat.h"
@@ -246,7 +246,7 @@ class GfxDevice {
   bool windowHasNoDepthStencil_ = false;
   int fixedSurfaceWidth_ = 0;
   int fixedSurfaceHeight_ = 0;
-  bool drawsToWindow_ = false;  // the back buffer is the window's framebuffer
+  bool drawsToWindow_ = false;               // the back buffer is the window's framebuffer
   std::uint32_t backBufferFramebuffer_ = 0;  // 0 when the back buffer is the window
   std::uint32_t backBufferColor_ = 0;
   std::uint32_t backBufferDepthStencil_ = 0;
@@ -284,7 +284,7 @@ class GfxDevice {
   // Textures and render targets.
   // Brings the stage's GL sampler object in line with its sampler states.
   void ApplySamplerStates(std::uint32_t stage);
-  GfxRenderTargetTexture* renderTarget_ = nullptr;  // null: the back buffer
+  GfxRenderTargetTexture* renderTarget_ = nullptr;                 // null: the back buffer
   std::array<std::uint32_t, kGfxTextureStages> samplerObjects_{};  // freed with the context
   std::array<GfxSamplerTable, kGfxTextureStages> appliedSamplerStates_{};
 

@@ -1,7 +1,6 @@
 // Drawing: each draw builds the key of the fixed-function state that shapes its program,
 // gathers the uniforms, and hands vertices, program and textures to GL.
 #include "Platform/Gfx/GfxDevice.h"
-
 #include "Platform/Gfx/GfxGl.h"
 #include "Platform/Gfx/GfxGlState.h"
 #include "Platform/Gfx/GfxPipeline.h"
@@ -47,8 +46,7 @@ GfxResult GfxDevice::DrawPrimitive(GfxPrimitiveType type, std::uint32_t startVer
 
 GfxResult GfxDevice::DrawIndexedPrimitive(GfxPrimitiveType type, std::uint32_t baseVertex,
                                           std::uint32_t minIndex, std::uint32_t vertexCount,
-                                          std::uint32_t startIndex,
-                                          std::uint32_t primitiveCount) {
+                                          std::uint32_t startIndex, std::uint32_t primitiveCount) {
   const GfxVertexLayout layout = GfxDecodeVertexFormat(vertexFormat_);
   if (streamBuffer_ == nullptr || indexBuffer_ == nullptr || !layout.valid) {
     return GfxResult::InvalidCall;
@@ -141,8 +139,8 @@ const std::string& GfxDevice::LastProgramError() const { return pipeline_->LastP
 
 GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
                                   const GfxVertexLayout& layout, const void* vertexData,
-                                  std::uint32_t startVertex, std::uint32_t stride,
-                                  bool indexed, std::uint32_t startIndex) {
+                                  std::uint32_t startVertex, std::uint32_t stride, bool indexed,
+                                  std::uint32_t startIndex) {
   if (lost_) return GfxResult::Ok;  // a lost device draws nothing and says nothing
   if (!caching_) {
     dirtyUniforms_ = kGfxAllUniformRanges;
@@ -153,8 +151,8 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
   keyInputs.layout = &layout;
   keyInputs.renderStates = &renderStates_;
   keyInputs.stageStates = &stageStates_;
-  GfxUniformInputs uniformInputs{&renderStates_, &stageStates_, &world_, &view_, &projection_,
-                                 &textureTransforms_, &material_, &viewport_};
+  GfxUniformInputs uniformInputs{&renderStates_, &stageStates_,       &world_,    &view_,
+                                 &projection_,   &textureTransforms_, &material_, &viewport_};
   if (dirtyKeyParts_ != 0 || (dirtyUniforms_ & kGfxLightRanges) != 0) {
     for (std::uint32_t index = 0;
          index < lights_.size() && keyInputs.lightCount < kGfxMaxActiveLights; ++index) {
@@ -187,8 +185,8 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
   if (vertexData != nullptr) {
     const std::uint64_t bytes = std::uint64_t{vertexCount} * stride;
     if (bytes > GfxPipeline::kStreamBytes) return GfxResult::InvalidCall;
-    first = pipeline_->StreamVertices(vertexData, static_cast<std::uint32_t>(bytes), stride,
-                                      layout, vertexFormat_);
+    first = pipeline_->StreamVertices(vertexData, static_cast<std::uint32_t>(bytes), stride, layout,
+                                      vertexFormat_);
   } else {
     first += pipeline_->BindVertices(streamBuffer_->GlName(), streamOffset_, stride, layout,
                                      vertexFormat_);

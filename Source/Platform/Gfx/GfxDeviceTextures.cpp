@@ -25,8 +25,7 @@ GfxResult CheckTextureRequest(std::uint32_t width, std::uint32_t height, std::ui
   GLint maximum = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maximum);
   const auto limit = static_cast<std::uint32_t>(maximum);
-  if (width == 0 || height == 0 || width > limit || height > limit ||
-      !GfxIsTextureFormat(format)) {
+  if (width == 0 || height == 0 || width > limit || height > limit || !GfxIsTextureFormat(format)) {
     return GfxResult::InvalidCall;
   }
   const std::uint32_t fullChain = FullMipLevelCount(width, height);
@@ -96,16 +95,17 @@ std::unique_ptr<GfxTexture> GfxDevice::CreateTexture(std::uint32_t width, std::u
 
 std::unique_ptr<GfxCubeTexture> GfxDevice::CreateCubeTexture(std::uint32_t edge,
                                                              std::uint32_t levels,
-                                                             std::uint32_t usage,
-                                                             GfxFormat format, GfxPool pool,
-                                                             GfxResult& result) {
+                                                             std::uint32_t usage, GfxFormat format,
+                                                             GfxPool pool, GfxResult& result) {
   result = CheckTextureRequest(edge, edge, levels, format);
   if (!GfxSucceeded(result)) return nullptr;
   return MakeGlObject<GfxCubeTexture>(result, *this, edge, levels, format, usage, pool);
 }
 
-std::unique_ptr<GfxRenderTargetTexture> GfxDevice::CreateRenderTargetTexture(
-    std::uint32_t width, std::uint32_t height, GfxFormat format, GfxResult& result) {
+std::unique_ptr<GfxRenderTargetTexture> GfxDevice::CreateRenderTargetTexture(std::uint32_t width,
+                                                                             std::uint32_t height,
+                                                                             GfxFormat format,
+                                                                             GfxResult& result) {
   std::uint32_t levels = 1;
   result = CheckTextureRequest(width, height, levels, format);
   if (!GfxSucceeded(result)) return nullptr;
@@ -114,8 +114,7 @@ std::unique_ptr<GfxRenderTargetTexture> GfxDevice::CreateRenderTargetTexture(
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->Framebuffer());
-  const bool complete =
-      glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous));
   if (!complete) {
     result = GfxResult::OutOfVideoMemory;
@@ -160,10 +159,8 @@ GfxResult GfxDevice::StretchBackBuffer(const GfxRect* sourceRect, GfxRenderTarge
                                        const GfxRect* destRect, GfxTextureFilter filter) {
   const GfxRect source = sourceRect != nullptr
                              ? *sourceRect
-                             : WholeRect(parameters_.backBufferWidth,
-                                         parameters_.backBufferHeight);
-  const GfxRect dest = destRect != nullptr ? *destRect
-                                           : WholeRect(target.Width(), target.Height());
+                             : WholeRect(parameters_.backBufferWidth, parameters_.backBufferHeight);
+  const GfxRect dest = destRect != nullptr ? *destRect : WholeRect(target.Width(), target.Height());
   if (&target.Device() != this ||
       !Within(source, parameters_.backBufferWidth, parameters_.backBufferHeight) ||
       !Within(dest, target.Width(), target.Height())) {
@@ -183,11 +180,10 @@ GfxResult GfxDevice::StretchBackBuffer(const GfxRect* sourceRect, GfxRenderTarge
   }
   const bool sameSize = source.right - source.left == dest.right - dest.left &&
                         source.bottom - source.top == dest.bottom - dest.top;
-  const bool nearest = sameSize || filter == GfxTextureFilter::None ||
-                       filter == GfxTextureFilter::Point;
-  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, dest.left, dest.top,
-                    dest.right, dest.bottom, GL_COLOR_BUFFER_BIT,
-                    nearest ? GL_NEAREST : GL_LINEAR);
+  const bool nearest =
+      sameSize || filter == GfxTextureFilter::None || filter == GfxTextureFilter::Point;
+  glBlitFramebuffer(from.left, from.top, from.right, from.bottom, dest.left, dest.top, dest.right,
+                    dest.bottom, GL_COLOR_BUFFER_BIT, nearest ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer());
   return GfxResult::Ok;
 }
@@ -197,12 +193,12 @@ GfxResult GfxDevice::CopyBackBufferToTexture(GfxTexture& texture) {
   const GfxPixels screen = ReadBackBuffer();
   if (!HoldsAllTexels(screen)) return lost_ ? GfxResult::DeviceLost : GfxResult::InvalidCall;
   const GfxSurfaceDesc top = texture.LevelDesc(0);
-  const bool sameSize = screen.width == static_cast<int>(top.width) &&
-                        screen.height == static_cast<int>(top.height);
+  const bool sameSize =
+      screen.width == static_cast<int>(top.width) && screen.height == static_cast<int>(top.height);
   return texture.WriteLevel(
       0, sameSize ? screen
-                  : ResizeImage(screen, static_cast<int>(top.width),
-                                static_cast<int>(top.height), ImageFilter::Linear));
+                  : ResizeImage(screen, static_cast<int>(top.width), static_cast<int>(top.height),
+                                ImageFilter::Linear));
 }
 
 bool GfxDevice::BindStageTexture(std::uint32_t stage) {
@@ -231,9 +227,9 @@ void GfxDevice::ApplySamplerStates(std::uint32_t stage) {
                       value(GfxSamplerState::MagFilter) >= Number(GfxTextureFilter::Linear)
                           ? GL_LINEAR
                           : GL_NEAREST);
-  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                      MinFilter(value(GfxSamplerState::MinFilter),
-                                value(GfxSamplerState::MipFilter)));
+  glSamplerParameteri(
+      sampler, GL_TEXTURE_MIN_FILTER,
+      MinFilter(value(GfxSamplerState::MinFilter), value(GfxSamplerState::MipFilter)));
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, AddressMode(value(GfxSamplerState::AddressU)));
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, AddressMode(value(GfxSamplerState::AddressV)));
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, AddressMode(value(GfxSamplerState::AddressW)));

@@ -16,8 +16,7 @@ Vec4 FromPacked(std::uint32_t color) {
           GfxAlphaOf(color) * kScale};
 }
 
-void PutRows(GfxUniformArray& uniforms, std::uint32_t slot, const GfxMatrix& matrix,
-             int rows = 4) {
+void PutRows(GfxUniformArray& uniforms, std::uint32_t slot, const GfxMatrix& matrix, int rows = 4) {
   for (int row = 0; row < rows; ++row) {
     uniforms[slot + row] = {matrix.At(row, 0), matrix.At(row, 1), matrix.At(row, 2),
                             matrix.At(row, 3)};
@@ -90,8 +89,8 @@ const std::array<GfxUniformRun, 3>& GfxUniformRangeSlots(std::uint32_t range) {
     runs[kGfxRangeFogColor] = {{{kGfxUniformFogColor, 1}}};
     runs[kGfxRangeTextureFactor] = {{{kGfxUniformTextureFactor, 1}}};
     for (std::uint32_t i = 0; i < 8; ++i) {
-      runs[kGfxRangeLight0 + i] = {{{kGfxUniformLights + i * kGfxUniformsPerLight,
-                                     kGfxUniformsPerLight}}};
+      runs[kGfxRangeLight0 + i] = {
+          {{kGfxUniformLights + i * kGfxUniformsPerLight, kGfxUniformsPerLight}}};
     }
     for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
       runs[kGfxRangeTexTransform0 + stage] = {{{kGfxUniformTexTransforms + stage * 4, 4}}};
@@ -109,8 +108,7 @@ std::uint32_t GfxUniformRangesOf(GfxRenderState state) {
     case GfxRenderState::FogStart:
     case GfxRenderState::FogEnd:
     case GfxRenderState::FogDensity:
-    case GfxRenderState::AlphaRef:
-      return GfxRangeBit(kGfxRangeFog);
+    case GfxRenderState::AlphaRef: return GfxRangeBit(kGfxRangeFog);
     case GfxRenderState::Ambient: return GfxRangeBit(kGfxRangeAmbient);
     case GfxRenderState::FogColor: return GfxRangeBit(kGfxRangeFogColor);
     case GfxRenderState::TextureFactor: return GfxRangeBit(kGfxRangeTextureFactor);
@@ -126,8 +124,7 @@ std::uint32_t GfxUniformRangesOf(std::uint32_t stage, GfxTextureStageState state
     case GfxTextureStageState::BumpEnvMat10:
     case GfxTextureStageState::BumpEnvMat11:
     case GfxTextureStageState::BumpEnvLScale:
-    case GfxTextureStageState::BumpEnvLOffset:
-      return GfxRangeBit(kGfxRangeStage0 + stage);
+    case GfxTextureStageState::BumpEnvLOffset: return GfxRangeBit(kGfxRangeStage0 + stage);
     default: return 0;
   }
 }
@@ -135,9 +132,7 @@ std::uint32_t GfxUniformRangesOf(std::uint32_t stage, GfxTextureStageState state
 void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms,
                        std::uint32_t ranges) {
   const GfxRenderStateTable& rs = *inputs.renderStates;
-  const auto state = [&rs](GfxRenderState which) {
-    return rs[static_cast<std::uint32_t>(which)];
-  };
+  const auto state = [&rs](GfxRenderState which) { return rs[static_cast<std::uint32_t>(which)]; };
   const auto wanted = [ranges](std::uint32_t range) { return (ranges & GfxRangeBit(range)) != 0; };
   if (wanted(kGfxRangeWorldView)) {
     const GfxMatrix worldView = Base::Multiply(*inputs.world, *inputs.view);
@@ -197,11 +192,10 @@ void GfxGatherUniforms(const GfxUniformInputs& inputs, GfxUniformArray& uniforms
       };
       uniforms[kGfxUniformStageConstants + stage] =
           FromPacked(stageStates[static_cast<std::uint32_t>(GfxTextureStageState::Constant)]);
-      uniforms[kGfxUniformBumpMatrix + stage] = {
-          stageFloat(GfxTextureStageState::BumpEnvMat00),
-          stageFloat(GfxTextureStageState::BumpEnvMat01),
-          stageFloat(GfxTextureStageState::BumpEnvMat10),
-          stageFloat(GfxTextureStageState::BumpEnvMat11)};
+      uniforms[kGfxUniformBumpMatrix + stage] = {stageFloat(GfxTextureStageState::BumpEnvMat00),
+                                                 stageFloat(GfxTextureStageState::BumpEnvMat01),
+                                                 stageFloat(GfxTextureStageState::BumpEnvMat10),
+                                                 stageFloat(GfxTextureStageState::BumpEnvMat11)};
       uniforms[kGfxUniformBumpLuminance + stage] = {
           stageFloat(GfxTextureStageState::BumpEnvLScale),
           stageFloat(GfxTextureStageState::BumpEnvLOffset), 0, 0};

@@ -17,9 +17,9 @@ namespace Platform {
 // stage's constants alone. A vertex program declares only the slots up to its last light (or
 // its last texture transform), since GL hands the whole declared array on at every change.
 enum GfxUniformSlot : std::uint32_t {
-  kGfxUniformWorldView = 0,    // 4 rows: world * view
-  kGfxUniformProjection = 4,   // 4 rows
-  kGfxUniformNormal = 8,       // 3 rows: the inverse transpose of world * view's 3x3
+  kGfxUniformWorldView = 0,   // 4 rows: world * view
+  kGfxUniformProjection = 4,  // 4 rows
+  kGfxUniformNormal = 8,      // 3 rows: the inverse transpose of world * view's 3x3
   kGfxUniformMaterialDiffuse = 11,
   kGfxUniformMaterialAmbient = 12,
   kGfxUniformMaterialSpecular = 13,
@@ -29,14 +29,14 @@ enum GfxUniformSlot : std::uint32_t {
   // viewport left, viewport top, half a pixel in clip units across and down (1 / size); on a
   // bottom-up target the top is the row of the viewport's bottom edge and down is negative
   kGfxUniformViewport = 17,
-  kGfxUniformPixelScale = 18,       // a pixel in clip units across and down (2 / size)
-  kGfxUniformLights = 19,  // per light, see below
+  kGfxUniformPixelScale = 18,  // a pixel in clip units across and down (2 / size)
+  kGfxUniformLights = 19,      // per light, see below
   kGfxUniformTexTransforms = kGfxUniformLights + 6 * 8,  // per stage: 4 rows
   kGfxUniformVertexCount = kGfxUniformTexTransforms + 4 * kGfxTextureStages,
   kGfxUniformFogColor = kGfxUniformVertexCount,
   kGfxUniformTextureFactor,
-  kGfxUniformPixelFog,         // alpha reference (0..1), fog start, fog end, fog density
-  kGfxUniformStageConstants,   // per stage: its constant color
+  kGfxUniformPixelFog,        // alpha reference (0..1), fog start, fog end, fog density
+  kGfxUniformStageConstants,  // per stage: its constant color
   // per stage: the bump-mapping matrix (00, 01, 10, 11), then its luminance scale and offset
   kGfxUniformBumpMatrix = kGfxUniformStageConstants + kGfxTextureStages,
   kGfxUniformBumpLuminance = kGfxUniformBumpMatrix + kGfxTextureStages,
@@ -48,8 +48,12 @@ constexpr std::uint32_t kGfxUniformsPerLight = 6;
 // camera space (w: range), direction in camera space (w: falloff), attenuation 0, 1, 2 (w: cos
 // of half the inner cone).
 enum GfxLightUniform : std::uint32_t {
-  kGfxLightDiffuse = 0, kGfxLightSpecular = 1, kGfxLightAmbient = 2, kGfxLightPosition = 3,
-  kGfxLightDirection = 4, kGfxLightAttenuation = 5,
+  kGfxLightDiffuse = 0,
+  kGfxLightSpecular = 1,
+  kGfxLightAmbient = 2,
+  kGfxLightPosition = 3,
+  kGfxLightDirection = 4,
+  kGfxLightAttenuation = 5,
 };
 
 using GfxUniformArray = std::array<std::array<float, 4>, kGfxUniformCount>;
@@ -59,14 +63,14 @@ using GfxUniformArray = std::array<std::array<float, 4>, kGfxUniformCount>;
 enum GfxUniformRange : std::uint32_t {
   kGfxRangeWorldView = 0,  // world * view and its normal matrix: the world and view transforms
   kGfxRangeProjection,
-  kGfxRangeMaterial,       // the material's colors and power
-  kGfxRangeFog,            // fog start, end and density, and the alpha reference
+  kGfxRangeMaterial,  // the material's colors and power
+  kGfxRangeFog,       // fog start, end and density, and the alpha reference
   kGfxRangeAmbient,
   kGfxRangeViewport,
   kGfxRangeFogColor,
   kGfxRangeTextureFactor,
   kGfxRangeLight0,  // light i of the enabled ones at kGfxRangeLight0 + i (also moved by the view)
-  kGfxRangeTexTransform0 = kGfxRangeLight0 + 8,  // stage s at + s
+  kGfxRangeTexTransform0 = kGfxRangeLight0 + 8,                  // stage s at + s
   kGfxRangeStage0 = kGfxRangeTexTransform0 + kGfxTextureStages,  // constant and bump mapping
   kGfxUniformRangeCount = kGfxRangeStage0 + kGfxTextureStages,
 };

@@ -202,10 +202,9 @@ void GfxGlStateCache::Apply(const GfxGlFixedState& wanted) {
     glBlendEquationSeparate(wanted.blendEquationColor, wanted.blendEquationAlpha);
   }
   if (Needed(all || had.blendColor != wanted.blendColor)) {
-    glBlendColor(ColorChannel(GfxRedOf(wanted.blendColor)),
-                 ColorChannel(GfxGreenOf(wanted.blendColor)),
-                 ColorChannel(GfxBlueOf(wanted.blendColor)),
-                 ColorChannel(GfxAlphaOf(wanted.blendColor)));
+    glBlendColor(
+        ColorChannel(GfxRedOf(wanted.blendColor)), ColorChannel(GfxGreenOf(wanted.blendColor)),
+        ColorChannel(GfxBlueOf(wanted.blendColor)), ColorChannel(GfxAlphaOf(wanted.blendColor)));
   }
 
   if (Needed(all || had.cullFace != wanted.cullFace)) enable(GL_CULL_FACE, wanted.cullFace);

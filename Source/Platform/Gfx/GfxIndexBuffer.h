@@ -14,8 +14,8 @@ class GfxIndexBuffer : public GfxBuffer {
  public:
   // Made by GfxDevice::CreateIndexBuffer with the format Index16 or Index32; must be freed
   // before its device.
-  GfxIndexBuffer(GfxDevice& device, std::uint32_t length, std::uint32_t usage,
-                 GfxFormat format, GfxPool pool);
+  GfxIndexBuffer(GfxDevice& device, std::uint32_t length, std::uint32_t usage, GfxFormat format,
+                 GfxPool pool);
   ~GfxIndexBuffer();
 
   GfxFormat Format() const { return format_; }

@@ -84,8 +84,7 @@ GfxPipeline::~GfxPipeline() {
 }
 
 bool GfxPipeline::UseProgram(const GfxShaderKeyInputs& keyInputs, std::uint32_t keyParts,
-                             const GfxUniformInputs& uniformInputs,
-                             std::uint32_t uniformRanges) {
+                             const GfxUniformInputs& uniformInputs, std::uint32_t uniformRanges) {
   if (keyParts != 0 || program_ == nullptr) {
     const GfxShaderKey before = key_;
     key_.Update(keyInputs, program_ == nullptr ? kGfxAllKeyParts : keyParts);
@@ -104,8 +103,8 @@ bool GfxPipeline::UseProgram(const GfxShaderKeyInputs& keyInputs, std::uint32_t 
     }
   }
   // The program that was current at the last draw holds everything but what changed since.
-  SendUniforms(program, caching_ && &program == syncedProgram_ ? uniformRanges
-                                                                : kGfxAllUniformRanges);
+  SendUniforms(program,
+               caching_ && &program == syncedProgram_ ? uniformRanges : kGfxAllUniformRanges);
   syncedProgram_ = &program;
   return true;
 }
@@ -218,9 +217,9 @@ std::uint32_t GfxPipeline::StreamVertices(const void* data, std::uint32_t bytes,
     glBufferData(GL_ARRAY_BUFFER, kStreamBytes, nullptr, GL_STREAM_DRAW);  // a fresh store
     at = 0;
   }
-  void* target = glMapBufferRange(GL_ARRAY_BUFFER, at, bytes,
-                                  GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
-                                      GL_MAP_UNSYNCHRONIZED_BIT);
+  void* target =
+      glMapBufferRange(GL_ARRAY_BUFFER, at, bytes,
+                       GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
   if (target != nullptr) {
     std::memcpy(target, data, bytes);
     glUnmapBuffer(GL_ARRAY_BUFFER);
@@ -252,8 +251,7 @@ bool GfxPipeline::DrawBlendFold(const std::vector<GfxFoldQuad>& quads,
   // Packed colors are alpha, red, green, blue from the top byte down.
   const float startColor[4] = {static_cast<float>((start >> 16) & 0xFF),
                                static_cast<float>((start >> 8) & 0xFF),
-                               static_cast<float>(start & 0xFF),
-                               static_cast<float>(start >> 24)};
+                               static_cast<float>(start & 0xFF), static_cast<float>(start >> 24)};
   glUniform4fv(program.start, 1, startColor);
   BindVertexArray(emptyArray_);  // the triangle's corners come from the vertex number
   glDrawArrays(GL_TRIANGLES, 0, 3);

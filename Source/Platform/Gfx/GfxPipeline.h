@@ -76,7 +76,7 @@ class GfxPipeline {
   bool caching_;
   GfxProgramCache programs_;
   GfxShaderKey key_;
-  GfxProgram* program_ = nullptr;  // the cache's entry for key_ (entries never move)
+  GfxProgram* program_ = nullptr;        // the cache's entry for key_ (entries never move)
   GfxProgram* syncedProgram_ = nullptr;  // the program whose uniforms the last draw completed
   std::uint32_t currentProgram_ = 0;
   GfxUniformArray uniforms_{};

@@ -40,8 +40,7 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
 }
 
 // Writes one program's two sources beside each other, named by its key.
-void DumpProgram(const std::string& folder, const std::string& key,
-                 const GfxShaderSource& source) {
+void DumpProgram(const std::string& folder, const std::string& key, const GfxShaderSource& source) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   const std::filesystem::path stem = std::filesystem::path(folder) / key;
@@ -114,9 +113,8 @@ GfxProgram GfxProgramCache::Build(const GfxShaderKey& key) {
   program.name = name;
   for (std::uint32_t slot = 0; slot < kGfxUniformCount; ++slot) {
     const bool vertex = slot < kGfxUniformVertexCount;
-    const std::string element =
-        (vertex ? "u[" : "p[") +
-        std::to_string(vertex ? slot : slot - kGfxUniformVertexCount) + "]";
+    const std::string element = (vertex ? "u[" : "p[") +
+                                std::to_string(vertex ? slot : slot - kGfxUniformVertexCount) + "]";
     program.uniformLocations[slot] = glGetUniformLocation(name, element.c_str());
   }
   BindSamplers(name);

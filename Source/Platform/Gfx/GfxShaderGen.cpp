@@ -23,8 +23,8 @@ std::string Mat4At(std::uint32_t slot) {
 }
 
 std::string Header(const char* name, std::uint32_t uniforms) {
-  return "#version 330 core\nuniform vec4 " + std::string(name) + "[" +
-         std::to_string(uniforms) + "];\n";
+  return "#version 330 core\nuniform vec4 " + std::string(name) + "[" + std::to_string(uniforms) +
+         "];\n";
 }
 
 std::uint32_t VertexUniformsUsed(const GfxShaderKey& key) {
@@ -87,18 +87,18 @@ void WriteLight(std::ostringstream& out, const GfxShaderKey& key, std::uint32_t 
 }
 
 void WriteLighting(std::ostringstream& out, const GfxShaderKey& key) {
-  out << "  vec4 matDiffuse = " << MaterialSourceExpr(key, kGfxSourceDiffuse,
-                                                      kGfxUniformMaterialDiffuse) << ";\n"
-      << "  vec4 matSpecular = " << MaterialSourceExpr(key, kGfxSourceSpecular,
-                                                       kGfxUniformMaterialSpecular) << ";\n"
-      << "  vec4 matAmbient = " << MaterialSourceExpr(key, kGfxSourceAmbient,
-                                                      kGfxUniformMaterialAmbient) << ";\n"
-      << "  vec4 matEmissive = " << MaterialSourceExpr(key, kGfxSourceEmissive,
-                                                       kGfxUniformMaterialEmissive) << ";\n"
+  out << "  vec4 matDiffuse = "
+      << MaterialSourceExpr(key, kGfxSourceDiffuse, kGfxUniformMaterialDiffuse) << ";\n"
+      << "  vec4 matSpecular = "
+      << MaterialSourceExpr(key, kGfxSourceSpecular, kGfxUniformMaterialSpecular) << ";\n"
+      << "  vec4 matAmbient = "
+      << MaterialSourceExpr(key, kGfxSourceAmbient, kGfxUniformMaterialAmbient) << ";\n"
+      << "  vec4 matEmissive = "
+      << MaterialSourceExpr(key, kGfxSourceEmissive, kGfxUniformMaterialEmissive) << ";\n"
       << "  vec3 ambientSum = " << U(kGfxUniformAmbient) << ".rgb;\n"
       << "  vec3 diffuseSum = vec3(0.0);\n  vec3 specularSum = vec3(0.0);\n"
-      << "  vec3 viewDir = "
-      << (key.LocalViewer() ? "normalize(-eye.xyz)" : "vec3(0.0, 0.0, -1.0)") << ";\n";
+      << "  vec3 viewDir = " << (key.LocalViewer() ? "normalize(-eye.xyz)" : "vec3(0.0, 0.0, -1.0)")
+      << ";\n";
   for (std::uint32_t light = 0; light < key.LightCount(); ++light) WriteLight(out, key, light);
   out << "  vDiffuse = vec4(clamp(matEmissive.rgb + matAmbient.rgb * ambientSum + "
          "matDiffuse.rgb * diffuseSum, 0.0, 1.0), matDiffuse.a);\n"
@@ -158,22 +158,20 @@ void WriteTexCoord(std::ostringstream& out, const GfxShaderKey& key, std::uint32
     }
   }
   if (s.transformCount != 0) {
-    out << "    tc = " << Mat4At(kGfxUniformTexTransforms + stage * 4)
-        << " * tc;\n";
+    out << "    tc = " << Mat4At(kGfxUniformTexTransforms + stage * 4) << " * tc;\n";
   }
   out << "    " << name << " = tc;\n  }\n";
 }
 
 std::string VertexShader(const GfxShaderKey& key) {
   std::ostringstream out;
-  out << Header("u", VertexUniformsUsed(key))
-      << "layout(location = " << kGfxAttribPosition << ") in vec4 inPosition;\n"
+  out << Header("u", VertexUniformsUsed(key)) << "layout(location = " << kGfxAttribPosition
+      << ") in vec4 inPosition;\n"
       << "layout(location = " << kGfxAttribNormal << ") in vec3 inNormal;\n"
       << "layout(location = " << kGfxAttribDiffuse << ") in vec4 inDiffuse;\n"
       << "layout(location = " << kGfxAttribSpecular << ") in vec4 inSpecular;\n";
   for (std::uint32_t set = 0; set < key.TexCoordSets(); ++set) {
-    out << "layout(location = " << kGfxAttribTexCoord0 + set << ") in vec4 inTex" << set
-        << ";\n";
+    out << "layout(location = " << kGfxAttribTexCoord0 + set << ") in vec4 inTex" << set << ";\n";
   }
   out << "out vec4 vDiffuse;\nout vec4 vSpecular;\nout float vFog;\n";
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
@@ -212,8 +210,10 @@ std::string VertexShader(const GfxShaderKey& key) {
         << "  vSpecular = " << (key.HasSpecular() ? "inSpecular" : "vec4(0.0)") << ";\n";
   }
   const std::string distance = key.RangeFog() ? "length(eye.xyz)" : "abs(eye.z)";
-  out << "  vFog = " << (key.PixelFog() != GfxFogMode::None ? "abs(eye.z)"
-                                                             : FogFactor(key.VertexFog(), distance, kGfxUniformPowerAndFog))
+  out << "  vFog = "
+      << (key.PixelFog() != GfxFogMode::None
+              ? "abs(eye.z)"
+              : FogFactor(key.VertexFog(), distance, kGfxUniformPowerAndFog))
       << ";\n";
   for (std::uint32_t stage = 0; stage < key.StageCount(); ++stage) {
     if (key.Stage(stage).texture != GfxStageTextureKind::None) WriteTexCoord(out, key, stage);
@@ -259,8 +259,7 @@ std::string Operation(GfxTextureOp op, const std::array<std::uint32_t, 3>& args,
     case GfxTextureOp::Subtract: return a1 + " - " + a2;
     case GfxTextureOp::AddSmooth: return a1 + " + " + a2 + " - " + a1 + " * " + a2;
     case GfxTextureOp::BlendDiffuseAlpha: return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
-    case GfxTextureOp::BlendTextureAlpha:
-      return "mix(" + a2 + ", " + a1 + ", " + texture + ".a)";
+    case GfxTextureOp::BlendTextureAlpha: return "mix(" + a2 + ", " + a1 + ", " + texture + ".a)";
     case GfxTextureOp::BlendFactorAlpha:
       return "mix(" + a2 + ", " + a1 + ", " + U(kGfxUniformTextureFactor) + ".a)";
     case GfxTextureOp::BlendTextureAlphaPremultiplied:
@@ -311,18 +310,16 @@ void WriteStage(std::ostringstream& out, const GfxShaderKey& key, std::uint32_t 
   const GfxStageKey s = key.Stage(stage);
   const std::string texture = "t" + std::to_string(stage);
   const bool bumped = stage > 0 && IsBumpOp(key.Stage(stage - 1).colorOp);
-  const std::string coords =
-      bumped ? "(vTex" + std::to_string(stage) + " + vec4(bump, 0.0, 0.0))"
-             : "vTex" + std::to_string(stage);
+  const std::string coords = bumped ? "(vTex" + std::to_string(stage) + " + vec4(bump, 0.0, 0.0))"
+                                    : "vTex" + std::to_string(stage);
   out << "  {\n";
   if (s.texture == GfxStageTextureKind::Cube) {
     out << "    vec4 " << texture << " = texture(s" << stage << ", " << coords << ".xyz);\n";
   } else if (s.texture == GfxStageTextureKind::Flat) {
     // A projected transform divides by its last coordinate.
-    const std::string divisor =
-        s.projected && s.transformCount >= 2
-            ? std::string(coords) + "." + "xyzw"[s.transformCount - 1]
-            : "1.0";
+    const std::string divisor = s.projected && s.transformCount >= 2
+                                    ? std::string(coords) + "." + "xyzw"[s.transformCount - 1]
+                                    : "1.0";
     out << "    vec4 " << texture << " = texture(s" << stage << ", " << coords << ".xy / "
         << divisor << ");\n";
   } else {

@@ -59,8 +59,8 @@ using Words = std::array<std::uint64_t, 2 + kGfxTextureStages>;
 // Sets the field, which may hold an earlier value.
 void Put(Words& words, Field field, std::uint64_t value) {
   const std::uint64_t mask = (std::uint64_t{1} << field.bits) - 1;
-  words[field.word] = (words[field.word] & ~(mask << field.shift)) |
-                      ((value & mask) << field.shift);
+  words[field.word] =
+      (words[field.word] & ~(mask << field.shift)) | ((value & mask) << field.shift);
 }
 
 template <typename Words>
@@ -239,15 +239,13 @@ std::uint32_t GfxShaderKeyPartsOf(GfxRenderState state) {
     case GfxRenderState::DiffuseMaterialSource:
     case GfxRenderState::SpecularMaterialSource:
     case GfxRenderState::AmbientMaterialSource:
-    case GfxRenderState::EmissiveMaterialSource:
-      return kGfxKeyVertex;
+    case GfxRenderState::EmissiveMaterialSource: return kGfxKeyVertex;
     case GfxRenderState::FogEnable:
     case GfxRenderState::FogTableMode:
     case GfxRenderState::FogVertexMode:
     case GfxRenderState::RangeFogEnable:
     case GfxRenderState::AlphaTestEnable:
-    case GfxRenderState::AlphaFunc:
-      return kGfxKeyFog;
+    case GfxRenderState::AlphaFunc: return kGfxKeyFog;
     default: return 0;
   }
 }
@@ -264,8 +262,7 @@ std::uint32_t GfxShaderKeyPartsOf(std::uint32_t stage, GfxTextureStageState stat
     case GfxTextureStageState::AlphaArg2:
     case GfxTextureStageState::ResultArg:
     case GfxTextureStageState::TexCoordIndex:
-    case GfxTextureStageState::TextureTransformFlags:
-      return kGfxKeyStage0 << stage;
+    case GfxTextureStageState::TextureTransformFlags: return kGfxKeyStage0 << stage;
     default: return 0;
   }
 }
@@ -292,9 +289,8 @@ void GfxShaderKey::Update(const GfxShaderKeyInputs& inputs, std::uint32_t parts)
   const auto& stageStates = *inputs.stageStates;
   const std::uint32_t before = StageCount();
   std::uint32_t count = 0;
-  while (count < kGfxTextureStages &&
-         stageStates[count][Number(GfxTextureStageState::ColorOp)] !=
-             Number(GfxTextureOp::Disable)) {
+  while (count < kGfxTextureStages && stageStates[count][Number(GfxTextureStageState::ColorOp)] !=
+                                          Number(GfxTextureOp::Disable)) {
     ++count;
   }
   for (std::uint32_t stage = 0; stage < kGfxTextureStages; ++stage) {
@@ -336,7 +332,8 @@ GfxShaderKeyFields GfxShaderKey::Unpack() const {
   f.specularEnable = SpecularEnable();
   f.localViewer = LocalViewer();
   f.normalizeNormals = NormalizeNormals();
-  for (std::uint32_t which = 0; which < 4; ++which) f.materialSources[which] = MaterialSource(which);
+  for (std::uint32_t which = 0; which < 4; ++which)
+    f.materialSources[which] = MaterialSource(which);
   f.vertexFog = VertexFog();
   f.pixelFog = PixelFog();
   f.rangeFog = RangeFog();

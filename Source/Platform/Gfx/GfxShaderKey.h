@@ -111,7 +111,7 @@ class GfxShaderKey {
   GfxFogMode VertexFog() const;  // None unless fog is on and computed per vertex
   GfxFogMode PixelFog() const;   // None unless fog is on and computed per pixel
   bool RangeFog() const;
-  GfxCompare AlphaTest() const;  // Always when the test is off
+  GfxCompare AlphaTest() const;      // Always when the test is off
   std::uint32_t StageCount() const;  // stages up to the first disabled one
   GfxStageKey Stage(std::uint32_t stage) const;
 
@@ -128,7 +128,10 @@ struct GfxShaderKeyHash {
 
 // The material sources in the order MaterialSource takes them.
 enum GfxMaterialSourceSlot : std::uint32_t {
-  kGfxSourceDiffuse = 0, kGfxSourceSpecular = 1, kGfxSourceAmbient = 2, kGfxSourceEmissive = 3,
+  kGfxSourceDiffuse = 0,
+  kGfxSourceSpecular = 1,
+  kGfxSourceAmbient = 2,
+  kGfxSourceEmissive = 3,
 };
 
 }  // namespace Platform

@@ -71,8 +71,8 @@ const std::initializer_list<RenderStateDefault> kRenderStateDefaults = {
     {GfxRenderState::MultisampleAntialias, kTrue},
     {GfxRenderState::MultisampleMask, kAllBits},
     {GfxRenderState::PointSizeMax, GfxFloatBits(64.0f)},
-    {GfxRenderState::ColorWriteEnable, kGfxColorWriteRed | kGfxColorWriteGreen |
-                                           kGfxColorWriteBlue | kGfxColorWriteAlpha},
+    {GfxRenderState::ColorWriteEnable,
+     kGfxColorWriteRed | kGfxColorWriteGreen | kGfxColorWriteBlue | kGfxColorWriteAlpha},
     {GfxRenderState::BlendOp, Number(GfxBlendOp::Add)},
     {GfxRenderState::ScissorTestEnable, kFalse},
     {GfxRenderState::SlopeScaleDepthBias, GfxFloatBits(0.0f)},

@@ -131,42 +131,98 @@ enum class GfxFillMode : std::uint32_t { Point = 1, Wireframe = 2, Solid = 3 };
 enum class GfxShadeMode : std::uint32_t { Flat = 1, Gouraud = 2 };
 enum class GfxCull : std::uint32_t { None = 1, Clockwise = 2, CounterClockwise = 3 };
 enum class GfxCompare : std::uint32_t {
-  Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6, GreaterEqual = 7,
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
   Always = 8,
 };
 enum class GfxBlend : std::uint32_t {
-  Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6, DestAlpha = 7,
-  InvDestAlpha = 8, DestColor = 9, InvDestColor = 10, SrcAlphaSaturate = 11, BlendFactor = 14,
+  Zero = 1,
+  One = 2,
+  SrcColor = 3,
+  InvSrcColor = 4,
+  SrcAlpha = 5,
+  InvSrcAlpha = 6,
+  DestAlpha = 7,
+  InvDestAlpha = 8,
+  DestColor = 9,
+  InvDestColor = 10,
+  SrcAlphaSaturate = 11,
+  BlendFactor = 14,
   InvBlendFactor = 15,
 };
 enum class GfxBlendOp : std::uint32_t {
-  Add = 1, Subtract = 2, ReverseSubtract = 3, Min = 4, Max = 5,
+  Add = 1,
+  Subtract = 2,
+  ReverseSubtract = 3,
+  Min = 4,
+  Max = 5,
 };
 enum class GfxStencilOp : std::uint32_t {
-  Keep = 1, Zero = 2, Replace = 3, IncrementSaturate = 4, DecrementSaturate = 5, Invert = 6,
-  Increment = 7, Decrement = 8,
+  Keep = 1,
+  Zero = 2,
+  Replace = 3,
+  IncrementSaturate = 4,
+  DecrementSaturate = 5,
+  Invert = 6,
+  Increment = 7,
+  Decrement = 8,
 };
 enum class GfxFogMode : std::uint32_t { None = 0, Exp = 1, Exp2 = 2, Linear = 3 };
 enum class GfxMaterialSource : std::uint32_t { Material = 0, Color1 = 1, Color2 = 2 };
 // Bits of GfxRenderState::ColorWriteEnable.
 enum GfxColorWrite : std::uint32_t {
-  kGfxColorWriteRed = 1, kGfxColorWriteGreen = 2, kGfxColorWriteBlue = 4, kGfxColorWriteAlpha = 8,
+  kGfxColorWriteRed = 1,
+  kGfxColorWriteGreen = 2,
+  kGfxColorWriteBlue = 4,
+  kGfxColorWriteAlpha = 8,
 };
 
 // Values of the texture-stage states.
 enum class GfxTextureOp : std::uint32_t {
-  Disable = 1, SelectArg1 = 2, SelectArg2 = 3, Modulate = 4, Modulate2x = 5, Modulate4x = 6,
-  Add = 7, AddSigned = 8, AddSigned2x = 9, Subtract = 10, AddSmooth = 11, BlendDiffuseAlpha = 12,
-  BlendTextureAlpha = 13, BlendFactorAlpha = 14, BlendTextureAlphaPremultiplied = 15,
-  BlendCurrentAlpha = 16, PreModulate = 17, ModulateAlphaAddColor = 18,
-  ModulateColorAddAlpha = 19, ModulateInvAlphaAddColor = 20, ModulateInvColorAddAlpha = 21,
-  BumpEnvMap = 22, BumpEnvMapLuminance = 23, DotProduct3 = 24, MultiplyAdd = 25, Lerp = 26,
+  Disable = 1,
+  SelectArg1 = 2,
+  SelectArg2 = 3,
+  Modulate = 4,
+  Modulate2x = 5,
+  Modulate4x = 6,
+  Add = 7,
+  AddSigned = 8,
+  AddSigned2x = 9,
+  Subtract = 10,
+  AddSmooth = 11,
+  BlendDiffuseAlpha = 12,
+  BlendTextureAlpha = 13,
+  BlendFactorAlpha = 14,
+  BlendTextureAlphaPremultiplied = 15,
+  BlendCurrentAlpha = 16,
+  PreModulate = 17,
+  ModulateAlphaAddColor = 18,
+  ModulateColorAddAlpha = 19,
+  ModulateInvAlphaAddColor = 20,
+  ModulateInvColorAddAlpha = 21,
+  BumpEnvMap = 22,
+  BumpEnvMapLuminance = 23,
+  DotProduct3 = 24,
+  MultiplyAdd = 25,
+  Lerp = 26,
 };
 // A stage argument: one source in the low bits, optionally with the modifier bits.
 enum GfxTextureArg : std::uint32_t {
-  kGfxArgDiffuse = 0, kGfxArgCurrent = 1, kGfxArgTexture = 2, kGfxArgTextureFactor = 3,
-  kGfxArgSpecular = 4, kGfxArgTemp = 5, kGfxArgConstant = 6,
-  kGfxArgSourceMask = 0x0F, kGfxArgComplement = 0x10, kGfxArgAlphaReplicate = 0x20,
+  kGfxArgDiffuse = 0,
+  kGfxArgCurrent = 1,
+  kGfxArgTexture = 2,
+  kGfxArgTextureFactor = 3,
+  kGfxArgSpecular = 4,
+  kGfxArgTemp = 5,
+  kGfxArgConstant = 6,
+  kGfxArgSourceMask = 0x0F,
+  kGfxArgComplement = 0x10,
+  kGfxArgAlphaReplicate = 0x20,
 };
 // GfxTextureStageState::TexCoordIndex: a coordinate set number in the low bits, optionally
 // combined with one generation mode in the high bits.
@@ -178,13 +234,22 @@ enum GfxTexCoordGeneration : std::uint32_t {
   kGfxTexCoordSphereMap = 0x40000,
 };
 enum class GfxTextureTransformFlags : std::uint32_t {
-  Disable = 0, Count1 = 1, Count2 = 2, Count3 = 3, Count4 = 4, Projected = 256,
+  Disable = 0,
+  Count1 = 1,
+  Count2 = 2,
+  Count3 = 3,
+  Count4 = 4,
+  Projected = 256,
 };
 
 // Values of the sampler states.
 enum class GfxTextureFilter : std::uint32_t { None = 0, Point = 1, Linear = 2, Anisotropic = 3 };
 enum class GfxTextureAddress : std::uint32_t {
-  Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5,
+  Wrap = 1,
+  Mirror = 2,
+  Clamp = 3,
+  Border = 4,
+  MirrorOnce = 5,
 };
 
 // Reals travel through the 32-bit state slots as their bit pattern.

@@ -68,8 +68,7 @@ bool GfxSystem::AdapterDescription(std::string& description) {
   return true;
 }
 
-std::unique_ptr<GfxDevice> GfxSystem::MakeDevice(GfxDeviceType type,
-                                                 GfxVertexProcessing processing,
+std::unique_ptr<GfxDevice> GfxSystem::MakeDevice(GfxDeviceType type, GfxVertexProcessing processing,
                                                  WindowHandle focusWindow,
                                                  GfxPresentParameters& parameters,
                                                  GfxResult& result) {

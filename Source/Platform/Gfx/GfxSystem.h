@@ -34,8 +34,7 @@ class GfxSystem {
   GfxSystem();
   bool VideoStarted() const { return videoStarted_; }
   // The one place devices are made, so that a test system can refuse some kinds.
-  virtual std::unique_ptr<GfxDevice> MakeDevice(GfxDeviceType type,
-                                                GfxVertexProcessing processing,
+  virtual std::unique_ptr<GfxDevice> MakeDevice(GfxDeviceType type, GfxVertexProcessing processing,
                                                 WindowHandle focusWindow,
                                                 GfxPresentParameters& parameters,
                                                 GfxResult& result);

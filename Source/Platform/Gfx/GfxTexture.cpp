@@ -25,8 +25,8 @@ void AllocateLevels(GLenum target, std::uint32_t width, std::uint32_t height,
   }
 }
 
-std::vector<GfxTexelLevel> MakeLevels(GfxFormat format, std::uint32_t width,
-                                      std::uint32_t height, std::uint32_t levelCount) {
+std::vector<GfxTexelLevel> MakeLevels(GfxFormat format, std::uint32_t width, std::uint32_t height,
+                                      std::uint32_t levelCount) {
   std::vector<GfxTexelLevel> levels;
   levels.reserve(levelCount);
   for (std::uint32_t level = 0; level < levelCount; ++level) {
@@ -41,9 +41,9 @@ void UploadDirtyLevels(GLenum target, GfxFormat format, std::vector<GfxTexelLeve
   for (std::size_t level = 0; level < levels.size(); ++level) {
     GfxTexelLevel& texels = levels[level];
     if (!texels.Dirty() || texels.Locked()) continue;
-    glTexSubImage2D(target, static_cast<GLint>(level), 0, 0,
-                    static_cast<GLsizei>(texels.Width()), static_cast<GLsizei>(texels.Height()),
-                    layout.format, layout.type, texels.Bytes().data());
+    glTexSubImage2D(target, static_cast<GLint>(level), 0, 0, static_cast<GLsizei>(texels.Width()),
+                    static_cast<GLsizei>(texels.Height()), layout.format, layout.type,
+                    texels.Bytes().data());
     texels.MarkUploaded();
   }
 }
@@ -80,7 +80,11 @@ GfxPixels ReadFramebuffer(GLuint framebuffer, std::uint32_t width, std::uint32_t
 
 GfxBaseTexture::GfxBaseTexture(GfxDevice& device, std::uint32_t width, std::uint32_t height,
                                std::uint32_t levelCount, GfxFormat format)
-    : device_(device), width_(width), height_(height), levelCount_(levelCount), format_(format),
+    : device_(device),
+      width_(width),
+      height_(height),
+      levelCount_(levelCount),
+      format_(format),
       glTexture_(NewGlTexture()) {}
 
 GfxBaseTexture::~GfxBaseTexture() {
@@ -95,7 +99,9 @@ GfxSurfaceDesc GfxBaseTexture::LevelDesc(std::uint32_t level) const {
 }
 
 GfxTexelLevel::GfxTexelLevel(GfxFormat format, std::uint32_t width, std::uint32_t height)
-    : format_(format), width_(width), height_(height),
+    : format_(format),
+      width_(width),
+      height_(height),
       bytes_(static_cast<std::size_t>(width) * height * GfxTexelBytes(format)) {}
 
 GfxResult GfxTexelLevel::Lock(const GfxRect* rect, std::uint32_t flags, GfxLockedRect& locked) {
@@ -134,8 +140,7 @@ GfxPixels GfxTexelLevel::ToPixels() const {
   for (std::uint32_t y = 0; y < height_; ++y) {
     for (std::uint32_t x = 0; x < width_; ++x) {
       const std::uint8_t* texel = bytes_.data() + y * Pitch() + x * texelBytes;
-      SetImageTexel(pixels, static_cast<int>(x), static_cast<int>(y),
-                    GfxReadTexel(format_, texel));
+      SetImageTexel(pixels, static_cast<int>(x), static_cast<int>(y), GfxReadTexel(format_, texel));
     }
   }
   return pixels;
@@ -162,7 +167,9 @@ GfxTexture::GfxTexture(GfxDevice& device, std::uint32_t width, std::uint32_t hei
                        std::uint32_t levelCount, GfxFormat format, std::uint32_t usage,
                        GfxPool pool)
     : GfxBaseTexture(device, width, height, levelCount, format),
-      levels_(MakeLevels(format, width, height, levelCount)), usage_(usage), pool_(pool) {
+      levels_(MakeLevels(format, width, height, levelCount)),
+      usage_(usage),
+      pool_(pool) {
   GfxGlTextureBindingGuard guard(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, TextureName());
   GfxPrepareGlTexture(GL_TEXTURE_2D, levelCount, format);

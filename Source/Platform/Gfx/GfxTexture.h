@@ -21,7 +21,12 @@ enum class GfxTextureKind { Texture2D, Cube, RenderTarget };
 
 // Cube faces in Direct3D's numbering, which is also GL's order of cube-map targets.
 enum class GfxCubeFace : std::uint32_t {
-  PositiveX = 0, NegativeX = 1, PositiveY = 2, NegativeY = 3, PositiveZ = 4, NegativeZ = 5,
+  PositiveX = 0,
+  NegativeX = 1,
+  PositiveY = 2,
+  NegativeY = 3,
+  PositiveZ = 4,
+  NegativeZ = 5,
 };
 constexpr std::uint32_t kGfxCubeFaces = 6;
 
@@ -120,7 +125,7 @@ class GfxTexelLevel {
   std::vector<std::uint8_t> bytes_;
   bool locked_ = false;
   bool lockWrites_ = false;
-  bool dirty_ = true;  // a new level has never been uploaded
+  bool dirty_ = true;           // a new level has never been uploaded
   bool vouchedOpaque_ = false;  // the last writer vouched for full alpha in every texel
   bool uploadedOpaque_ = false;
 };
@@ -128,8 +133,8 @@ class GfxTexelLevel {
 class GfxTexture : public GfxBaseTexture {
  public:
   // Made by GfxDevice::CreateTexture; must be freed before its device.
-  GfxTexture(GfxDevice& device, std::uint32_t width, std::uint32_t height,
-             std::uint32_t levelCount, GfxFormat format, std::uint32_t usage, GfxPool pool);
+  GfxTexture(GfxDevice& device, std::uint32_t width, std::uint32_t height, std::uint32_t levelCount,
+             GfxFormat format, std::uint32_t usage, GfxPool pool);
   ~GfxTexture() override;
 
   GfxTextureKind Kind() const override { return GfxTextureKind::Texture2D; }
@@ -156,8 +161,8 @@ class GfxTexture : public GfxBaseTexture {
 class GfxCubeTexture : public GfxBaseTexture {
  public:
   // Made by GfxDevice::CreateCubeTexture; faces are edge x edge. Must be freed before its device.
-  GfxCubeTexture(GfxDevice& device, std::uint32_t edge, std::uint32_t levelCount,
-                 GfxFormat format, std::uint32_t usage, GfxPool pool);
+  GfxCubeTexture(GfxDevice& device, std::uint32_t edge, std::uint32_t levelCount, GfxFormat format,
+                 std::uint32_t usage, GfxPool pool);
   ~GfxCubeTexture() override;
 
   GfxTextureKind Kind() const override { return GfxTextureKind::Cube; }

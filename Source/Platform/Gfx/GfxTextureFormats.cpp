@@ -1,9 +1,9 @@
 // Texel formats: their byte layouts, conversion to and from packed ARGB, and their GL upload.
-#include "Platform/Gfx/GfxTexture.h"
-#include "Platform/Gfx/GfxTextureGl.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "Platform/Gfx/GfxTexture.h"
+#include "Platform/Gfx/GfxTextureGl.h"
 
 namespace Platform {
 namespace {
@@ -149,8 +149,7 @@ void GfxPrepareGlTexture(GLenum target, std::uint32_t levelCount, GfxFormat form
 }
 
 GfxGlTextureBindingGuard::GfxGlTextureBindingGuard(GLenum target) : target_(target) {
-  glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP
-                                              : GL_TEXTURE_BINDING_2D,
+  glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D,
                 &previous_);
 }
 

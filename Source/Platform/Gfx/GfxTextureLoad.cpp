@@ -33,10 +33,10 @@ std::unique_ptr<GfxTexture> CreateTextureFromImage(GfxDevice& device, const Deco
     return nullptr;
   }
   GfxResult result = GfxResult::Ok;
-  auto texture = device.CreateTexture(
-      static_cast<std::uint32_t>(chain[0].width), static_cast<std::uint32_t>(chain[0].height),
-      static_cast<std::uint32_t>(chain.size()), options.usage, ChosenFormat(options, image),
-      options.pool, result);
+  auto texture = device.CreateTexture(static_cast<std::uint32_t>(chain[0].width),
+                                      static_cast<std::uint32_t>(chain[0].height),
+                                      static_cast<std::uint32_t>(chain.size()), options.usage,
+                                      ChosenFormat(options, image), options.pool, result);
   if (texture == nullptr) {
     error = RefusedText(result);
     return nullptr;
@@ -54,9 +54,10 @@ std::unique_ptr<GfxTexture> CreateTextureFromFileBytes(GfxDevice& device,
   return CreateTextureFromImage(device, DecodeImage(bytes), options, error);
 }
 
-std::unique_ptr<GfxCubeTexture> CreateCubeTextureFromFileBytes(
-    GfxDevice& device, const GfxCubeFaceBytes& faces, const GfxTextureLoadOptions& options,
-    std::string& error) {
+std::unique_ptr<GfxCubeTexture> CreateCubeTextureFromFileBytes(GfxDevice& device,
+                                                               const GfxCubeFaceBytes& faces,
+                                                               const GfxTextureLoadOptions& options,
+                                                               std::string& error) {
   std::array<DecodedImage, kGfxCubeFaces> images;
   for (std::uint32_t face = 0; face < kGfxCubeFaces; ++face) {
     images[face] = DecodeImage(faces[face]);
@@ -77,8 +78,8 @@ std::unique_ptr<GfxCubeTexture> CreateCubeTextureFromFileBytes(
     const std::vector<GfxPixels> chain = BuildTextureChain(images[face], chainOptions);
     if (cube == nullptr) {
       cube = device.CreateCubeTexture(chainOptions.width, static_cast<std::uint32_t>(chain.size()),
-                                      options.usage, ChosenFormat(options, images[0]),
-                                      options.pool, result);
+                                      options.usage, ChosenFormat(options, images[0]), options.pool,
+                                      result);
       if (cube == nullptr) {
         error = RefusedText(result);
         return nullptr;

@@ -36,9 +36,10 @@ std::unique_ptr<GfxTexture> CreateTextureFromFileBytes(GfxDevice& device,
 // A cube of edge x edge faces (0: the first face's larger side, rounded up to a power of two)
 // from six image files in face order, each resampled to the edge.
 using GfxCubeFaceBytes = std::array<std::span<const std::uint8_t>, kGfxCubeFaces>;
-std::unique_ptr<GfxCubeTexture> CreateCubeTextureFromFileBytes(
-    GfxDevice& device, const GfxCubeFaceBytes& faces, const GfxTextureLoadOptions& options,
-    std::string& error);
+std::unique_ptr<GfxCubeTexture> CreateCubeTextureFromFileBytes(GfxDevice& device,
+                                                               const GfxCubeFaceBytes& faces,
+                                                               const GfxTextureLoadOptions& options,
+                                                               std::string& error);
 
 // Copies texels into level 0 of a face without scaling: a smaller source sits in the top-left
 // corner with transparent black around it, a larger one is cut to the face.
@@ -51,7 +52,6 @@ GfxPixels ReadTextureLevel(GfxBaseTexture& texture, std::uint32_t level);
 // Write PNG files; false with the reason in `error` when that fails.
 bool SaveTextureLevelToPng(const std::string& path, GfxBaseTexture& texture, std::uint32_t level,
                            std::string* error = nullptr);
-bool SaveBackBufferToPng(const std::string& path, GfxDevice& device,
-                         std::string* error = nullptr);
+bool SaveBackBufferToPng(const std::string& path, GfxDevice& device, std::string* error = nullptr);
 
 }  // namespace Platform

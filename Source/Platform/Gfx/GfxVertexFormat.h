@@ -37,7 +37,7 @@ enum GfxVertexAttribute : std::uint32_t {
 
 // Where each element of one vertex lies; an offset is meaningful only when the element exists.
 struct GfxVertexLayout {
-  bool valid = false;        // false: a format no draw can read (no position, unknown bits)
+  bool valid = false;  // false: a format no draw can read (no position, unknown bits)
   bool preTransformed = false;
   std::uint32_t blendWeights = 0;
   bool hasNormal = false;
@@ -59,7 +59,11 @@ GfxVertexLayout GfxDecodeVertexFormat(std::uint32_t vertexFormat);
 
 // Kinds of primitive a draw makes of its vertices, numbered as Direct3D numbers them.
 enum class GfxPrimitiveType : std::uint32_t {
-  PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5,
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5,
   TriangleFan = 6,
 };
 // The vertices `count` primitives of the type take; 0 for an unknown type.

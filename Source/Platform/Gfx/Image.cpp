@@ -1,11 +1,11 @@
 // Dispatch of image bytes to the decoder of their kind, and the small pixel helpers.
 #include "Platform/Gfx/Image.h"
 
+#include <cstddef>
+
 #include "Platform/Gfx/ImageDds.h"
 #include "Platform/Gfx/ImagePng.h"
 #include "Platform/Gfx/ImageStb.h"
-
-#include <cstddef>
 
 namespace Platform {
 

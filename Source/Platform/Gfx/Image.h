@@ -6,12 +6,12 @@
 // Depends on GfxTypes; the decoders use libpng and stb_image.
 #pragma once
 
-#include "Platform/Gfx/GfxTypes.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "Platform/Gfx/GfxTypes.h"
 
 namespace Platform {
 

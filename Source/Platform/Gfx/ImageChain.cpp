@@ -173,14 +173,10 @@ std::uint32_t FullMipLevelCount(std::uint32_t width, std::uint32_t height) {
 GfxPixels ResizeImage(const GfxPixels& source, int width, int height, ImageFilter filter) {
   if (source.width == width && source.height == height) return source;
   switch (filter) {
-    case ImageFilter::None:
-      return PlaceInCorner(source, width, height);
-    case ImageFilter::Point:
-      return ResizePoint(source, width, height);
-    case ImageFilter::Linear:
-      return ResizeLinear(source, width, height);
-    case ImageFilter::Box:
-      break;
+    case ImageFilter::None: return PlaceInCorner(source, width, height);
+    case ImageFilter::Point: return ResizePoint(source, width, height);
+    case ImageFilter::Linear: return ResizeLinear(source, width, height);
+    case ImageFilter::Box: break;
   }
   return ResizeBox(source, width, height);
 }

@@ -4,10 +4,10 @@
 // Depends on Image.
 #pragma once
 
-#include "Platform/Gfx/Image.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "Platform/Gfx/Image.h"
 
 namespace Platform {
 

@@ -2,13 +2,13 @@
 // are stored, then the levels from the largest down, each tightly packed.
 #include "Platform/Gfx/ImageDds.h"
 
-#include "Platform/Gfx/ImageDxt.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
 #include <optional>
+
+#include "Platform/Gfx/ImageDxt.h"
 
 namespace Platform {
 
@@ -177,8 +177,7 @@ DecodedImage DecodeDds(std::span<const std::uint8_t> bytes) {
     return ImageDecodeError("broken DDS header");
   const std::uint32_t width = ReadUint32(header, kWidthAt);
   const std::uint32_t height = ReadUint32(header, kHeightAt);
-  if (!TextureSizeInRange(width, height))
-    return ImageDecodeError("DDS size out of range");
+  if (!TextureSizeInRange(width, height)) return ImageDecodeError("DDS size out of range");
 
   std::string error;
   const std::optional<TexelLayout> layout = ReadTexelLayout(header, error);

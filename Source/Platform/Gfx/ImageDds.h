@@ -4,10 +4,10 @@
 // Depends on Image and ImageDxt.
 #pragma once
 
-#include "Platform/Gfx/Image.h"
-
 #include <cstdint>
 #include <span>
+
+#include "Platform/Gfx/Image.h"
 
 namespace Platform {
 

@@ -43,7 +43,7 @@ void DecodeColors(const std::uint8_t* part, bool allowTransparent, DxtBlockTexel
   const bool fourColors = !allowTransparent || packed0 > packed1;
   const std::array<Rgb, 4> palette =
       fourColors ? std::array<Rgb, 4>{c0, c1, Blend(c0, c1, 2, 1), Blend(c0, c1, 1, 2)}
-                  : std::array<Rgb, 4>{c0, c1, Blend(c0, c1, 1, 1), Rgb{}};
+                 : std::array<Rgb, 4>{c0, c1, Blend(c0, c1, 1, 1), Rgb{}};
   const std::uint32_t indices = ReadLittle(part + 4, 4);
   for (int texel = 0; texel < 16; ++texel) {
     const int index = (indices >> (2 * texel)) & 3;
@@ -87,9 +87,7 @@ std::size_t DxtBlockBytes(DxtKind kind) { return kind == DxtKind::Dxt1 ? 8 : 16;
 DxtBlockTexels DecodeDxtBlock(DxtKind kind, const std::uint8_t* block) {
   DxtBlockTexels texels{};
   switch (kind) {
-    case DxtKind::Dxt1:
-      DecodeColors(block, true, texels);
-      break;
+    case DxtKind::Dxt1: DecodeColors(block, true, texels); break;
     case DxtKind::Dxt3:
       DecodeColors(block + 8, false, texels);
       DecodeExplicitAlpha(block, texels);

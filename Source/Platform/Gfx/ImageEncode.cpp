@@ -1,10 +1,10 @@
 #include "Platform/Gfx/ImageEncode.h"
 
-#include "Platform/Gfx/ImagePng.h"
-
 #include <algorithm>
 #include <cctype>
 #include <string>
+
+#include "Platform/Gfx/ImagePng.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO

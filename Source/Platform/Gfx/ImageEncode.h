@@ -4,11 +4,11 @@
 // Depends on Image, ImagePng and stb_image_write.
 #pragma once
 
-#include "Platform/Gfx/Image.h"
-
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#include "Platform/Gfx/Image.h"
 
 namespace Platform {
 

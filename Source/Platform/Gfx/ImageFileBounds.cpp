@@ -80,10 +80,9 @@ std::uint64_t LeastBmpFileBytes(std::span<const std::uint8_t> bytes, std::uint32
 std::uint64_t LeastTgaFileBytes(std::span<const std::uint8_t> bytes, std::uint32_t width,
                                 std::uint32_t height) {
   const bool hasPalette = ByteAt(bytes, kTgaColorMapTypeAt) != 0;
-  const std::uint64_t paletteBytes =
-      hasPalette ? Little16At(bytes, kTgaColorMapLengthAt) *
-                       BytesOfBits(ByteAt(bytes, kTgaColorMapBitsAt))
-                 : 0;
+  const std::uint64_t paletteBytes = hasPalette ? Little16At(bytes, kTgaColorMapLengthAt) *
+                                                      BytesOfBits(ByteAt(bytes, kTgaColorMapBitsAt))
+                                                : 0;
   const std::uint64_t texelBytes =
       std::max<std::uint64_t>(1, BytesOfBits(ByteAt(bytes, kTgaBitsPerPixelAt)));
   const std::uint64_t texels = std::uint64_t{width} * height;

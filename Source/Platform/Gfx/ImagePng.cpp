@@ -2,14 +2,14 @@
 // 8-bit RGBA and reports broken data through its message instead of a long jump.
 #include "Platform/Gfx/ImagePng.h"
 
-#include "Platform/Gfx/ImageFileBounds.h"
-
 #include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <fstream>
+
+#include "Platform/Gfx/ImageFileBounds.h"
 
 namespace Platform {
 

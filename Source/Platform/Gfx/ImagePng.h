@@ -2,12 +2,12 @@
 // Depends on Image and libpng.
 #pragma once
 
-#include "Platform/Gfx/Image.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "Platform/Gfx/Image.h"
 
 namespace Platform {
 

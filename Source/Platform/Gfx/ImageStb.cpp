@@ -3,13 +3,13 @@
 // covers is never written by the decoder, and must not show what the memory held before.
 #include "Platform/Gfx/ImageStb.h"
 
-#include "Platform/Gfx/ImageFileBounds.h"
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "Platform/Gfx/ImageFileBounds.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
@@ -101,8 +101,8 @@ StbKind StbKindOf(std::span<const std::uint8_t> bytes) {
   return StbKind::Tga;
 }
 
-std::uint64_t LeastFileBytes(StbKind kind, std::span<const std::uint8_t> bytes,
-                             std::uint32_t width, std::uint32_t height) {
+std::uint64_t LeastFileBytes(StbKind kind, std::span<const std::uint8_t> bytes, std::uint32_t width,
+                             std::uint32_t height) {
   switch (kind) {
     case StbKind::Jpeg: return LeastJpegFileBytes(width, height);
     case StbKind::Bmp: return LeastBmpFileBytes(bytes, width, height);

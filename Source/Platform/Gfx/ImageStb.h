@@ -2,10 +2,10 @@
 // Depends on Image and stb_image.
 #pragma once
 
-#include "Platform/Gfx/Image.h"
-
 #include <cstdint>
 #include <span>
+
+#include "Platform/Gfx/Image.h"
 
 namespace Platform {
 

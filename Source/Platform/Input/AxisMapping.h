@@ -8,8 +8,8 @@
 namespace Platform::Input {
 
 struct AxisSettings {
-  std::int32_t range = 1000;    // half-width of the reported range, not negative
-  std::int32_t deadZone = 20;   // percent of the travel on either side of the center, 0..100
+  std::int32_t range = 1000;   // half-width of the reported range, not negative
+  std::int32_t deadZone = 20;  // percent of the travel on either side of the center, 0..100
 };
 
 // raw: SDL's axis value, -32768..32767.

@@ -13,9 +13,9 @@ constexpr std::uint8_t DownBit = 0x80;
 using KeyboardState = std::array<std::uint8_t, 256>;  // indexed by scan code
 
 struct MouseState {
-  std::int32_t x = 0;  // movement since the previous read: right is positive
-  std::int32_t y = 0;  // down is positive
-  std::int32_t z = 0;  // wheel: away from the user is positive, 120 per notch
+  std::int32_t x = 0;                     // movement since the previous read: right is positive
+  std::int32_t y = 0;                     // down is positive
+  std::int32_t z = 0;                     // wheel: away from the user is positive, 120 per notch
   std::array<std::uint8_t, 4> buttons{};  // left, right, middle, first side button
 };
 static_assert(sizeof(MouseState) == 16);

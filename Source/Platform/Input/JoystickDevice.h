@@ -16,9 +16,9 @@ namespace Platform::Input {
 class JoystickDevice : public InputDevice {
  public:
   // None when the controller is no longer attached or cannot be opened.
-  static std::unique_ptr<JoystickDevice> Open(std::shared_ptr<InputSystem> system,
-                                              JoystickId id, WindowHandle window,
-                                              CooperativeLevel level, bool windowActive);
+  static std::unique_ptr<JoystickDevice> Open(std::shared_ptr<InputSystem> system, JoystickId id,
+                                              WindowHandle window, CooperativeLevel level,
+                                              bool windowActive);
   ~JoystickDevice() override;
 
   int ButtonCount() const;

@@ -45,8 +45,7 @@ struct AudioDecoder::State {
   }
 };
 
-AudioDecoder::AudioDecoder(ReadOnlyFile file)
-    : state_(std::make_unique<State>(std::move(file))) {
+AudioDecoder::AudioDecoder(ReadOnlyFile file) : state_(std::make_unique<State>(std::move(file))) {
   State& s = *state_;
   s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_AUDIO, "audio", s.stream);
   if (s.codec->sample_rate <= 0 || s.codec->sample_rate > kMaxSampleRate)

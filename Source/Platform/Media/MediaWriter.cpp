@@ -45,8 +45,7 @@ std::int64_t MediaWriter::Seek(void* opaque, std::int64_t offset, int whence) {
 }
 
 bool MediaWriter::Create(const char* muxer, const AVCodec* codec) {
-  if (!codec || avformat_alloc_output_context2(&format_, nullptr, muxer, nullptr) < 0)
-    return false;
+  if (!codec || avformat_alloc_output_context2(&format_, nullptr, muxer, nullptr) < 0) return false;
   format_->flags |= AVFMT_FLAG_BITEXACT;
   packet_ = av_packet_alloc();
   if (AddStream(codec) < 0 || !packet_) return false;

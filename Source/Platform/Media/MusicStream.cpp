@@ -16,8 +16,7 @@ constexpr auto kRefillInterval = std::chrono::milliseconds(10);
 
 }  // namespace
 
-MusicStream::MusicStream(std::shared_ptr<AudioDevice> output,
-                         std::unique_ptr<AudioDecoder> decoder)
+MusicStream::MusicStream(std::shared_ptr<AudioDevice> output, std::unique_ptr<AudioDecoder> decoder)
     : output_(std::move(output)), decoder_(std::move(decoder)) {
   alGetError();
   alGenSources(1, &source_);

@@ -40,11 +40,11 @@ class MusicStream {
   static constexpr int kBufferCount = 4;
   static constexpr std::size_t kBufferFrames = 4096;
 
-  void Feed();  // the refill thread
+  void Feed();                        // the refill thread
   void QueueBuffer(unsigned buffer);  // with the lock held
-  void Restart(double seconds);  // with the lock held
-  void StartRun();  // with the lock held: fills the queue and plays
-  void RecycleProcessed();  // with the lock held
+  void Restart(double seconds);       // with the lock held
+  void StartRun();                    // with the lock held: fills the queue and plays
+  void RecycleProcessed();            // with the lock held
 
   std::shared_ptr<AudioDevice> output_;
   std::unique_ptr<AudioDecoder> decoder_;

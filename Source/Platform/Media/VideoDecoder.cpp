@@ -70,7 +70,7 @@ struct VideoDecoder::State {
   AVPacket* packet = nullptr;
   Slot following;  // the frame after the frame ahead
   int stream = -1;
-  bool flushed = false;  // the decoder has been told the stream ended
+  bool flushed = false;                      // the decoder has been told the stream ended
   double lastTime = -kDefaultFrameDuration;  // the time of the last frame decoded
   std::int64_t decoded = 0;
 
@@ -94,8 +94,7 @@ struct VideoDecoder::State {
   std::thread decoder;
 };
 
-VideoDecoder::VideoDecoder(ReadOnlyFile file)
-    : state_(std::make_unique<State>(std::move(file))) {
+VideoDecoder::VideoDecoder(ReadOnlyFile file) : state_(std::make_unique<State>(std::move(file))) {
   State& s = *state_;
   s.codec = OpenStreamDecoder(s.format, AVMEDIA_TYPE_VIDEO, "video", s.stream);
   AVStream* stream = s.format->streams[s.stream];

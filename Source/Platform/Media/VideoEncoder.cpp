@@ -34,8 +34,8 @@ bool AddSoundTrack(MediaWriter& writer, const VideoFrames& frames) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeVideo(const VideoFrames& frames) {
-  if (frames.width <= 0 || frames.height <= 0 || frames.width % 2 != 0 ||
-      frames.height % 2 != 0 || frames.framesPerSecond <= 0 || !frames.draw)
+  if (frames.width <= 0 || frames.height <= 0 || frames.width % 2 != 0 || frames.height % 2 != 0 ||
+      frames.framesPerSecond <= 0 || !frames.draw)
     return {};
   MediaWriter writer;
   if (!writer.Create("avi", avcodec_find_encoder(AV_CODEC_ID_MPEG4))) return {};
@@ -86,8 +86,7 @@ std::vector<std::uint8_t> EncodeVideo(const VideoFrames& frames) {
     if (av_frame_make_writable(frame.get()) < 0) return {};
     const std::uint8_t* source[1] = {rgba.data()};
     const int sourcePitch[1] = {frames.width * 4};
-    sws_scale(converter.get(), source, sourcePitch, 0, frames.height, frame->data,
-              frame->linesize);
+    sws_scale(converter.get(), source, sourcePitch, 0, frames.height, frame->data, frame->linesize);
     frame->pts = index;
     frame->quality = codec->global_quality;
     if (!writer.Send(frame.get()) || !sendSoundOf(index)) return {};

@@ -21,7 +21,7 @@ enum class CloseReason { Local, PeerClosed, Error, LineTooLong, SendBacklog };
 
 class LineConnection : public PolledSocket {
  public:
-  static constexpr std::size_t kLineLimit = 4096;  // characters of one line, its end included
+  static constexpr std::size_t kLineLimit = 4096;   // characters of one line, its end included
   static constexpr std::size_t kSendLimit = 65536;  // bytes the peer has not taken yet
   // Bytes read from one connection in one pass, so that a flooding peer cannot hold the loop.
   static constexpr std::size_t kReadBudget = 65536;

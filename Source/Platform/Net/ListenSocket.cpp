@@ -37,9 +37,9 @@ int ListenSocket::Listen(const std::string& address, std::uint16_t port) {
   sockaddr_storage bound{};
   socklen_t boundLength = sizeof bound;
   getsockname(descriptor_, reinterpret_cast<sockaddr*>(&bound), &boundLength);
-  localPort_ = ntohs(bound.ss_family == AF_INET6
-                         ? reinterpret_cast<const sockaddr_in6&>(bound).sin6_port
-                         : reinterpret_cast<const sockaddr_in&>(bound).sin_port);
+  localPort_ =
+      ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(bound).sin6_port
+                                        : reinterpret_cast<const sockaddr_in&>(bound).sin_port);
   localAddress_ = SocketAddressText(reinterpret_cast<const sockaddr*>(&bound), boundLength);
   listening_ = true;
   Register();

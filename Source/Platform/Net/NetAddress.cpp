@@ -44,8 +44,8 @@ int LookupHost(const std::string& host, std::string& numericAddress) {
     }
   }
   char text[NI_MAXHOST];
-  const int nameError = getnameinfo(chosen->ai_addr, chosen->ai_addrlen, text, sizeof text,
-                                    nullptr, 0, NI_NUMERICHOST);
+  const int nameError = getnameinfo(chosen->ai_addr, chosen->ai_addrlen, text, sizeof text, nullptr,
+                                    0, NI_NUMERICHOST);
   freeaddrinfo(found);
   if (nameError != 0) return nameError;
   numericAddress = text;

@@ -39,17 +39,16 @@ void PhysicsBody::SetMatrix(const PhysicsMatrix& matrix) {
   world_.BulletWorld().updateSingleAabb(rigid_.get());
 }
 
-PhysicsMassMatrix PhysicsBody::MassMatrix() const {
-  return massMatrix_;
-}
+PhysicsMassMatrix PhysicsBody::MassMatrix() const { return massMatrix_; }
 
 void PhysicsBody::SetMassMatrix(float mass, float inertiaX, float inertiaY, float inertiaZ) {
   const bool wasDynamic = IsDynamic();
-  const bool dynamic = mass > 0 && std::isfinite(mass) &&
-                       collision_->Kind() != PhysicsCollisionKind::Tree;
-  massMatrix_ = dynamic ? PhysicsMassMatrix{mass, {std::fabs(inertiaX), std::fabs(inertiaY),
-                                                   std::fabs(inertiaZ)}}
-                        : PhysicsMassMatrix{};
+  const bool dynamic =
+      mass > 0 && std::isfinite(mass) && collision_->Kind() != PhysicsCollisionKind::Tree;
+  massMatrix_ =
+      dynamic
+          ? PhysicsMassMatrix{mass, {std::fabs(inertiaX), std::fabs(inertiaY), std::fabs(inertiaZ)}}
+          : PhysicsMassMatrix{};
   if (dynamic == wasDynamic) {  // stays what it was: its contacts stay too
     rigid_->setMassProps(massMatrix_.mass, ToBullet(massMatrix_.inertia));
     rigid_->updateInertiaTensor();

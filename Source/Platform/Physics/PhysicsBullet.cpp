@@ -24,9 +24,7 @@ btTransform TransformFromMatrix(const PhysicsMatrix& matrix) {
   btVector3 y = ToBullet(matrix.Row(1));
   y = UnitOr(y - x * x.dot(y), AnyPerpendicular(x));
   const btVector3 z = x.cross(y);
-  const btMatrix3x3 basis(x.x(), y.x(), z.x(),
-                          x.y(), y.y(), z.y(),
-                          x.z(), y.z(), z.z());
+  const btMatrix3x3 basis(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
   return btTransform(basis, ToBullet(matrix.Translation()));
 }
 

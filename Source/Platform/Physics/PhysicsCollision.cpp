@@ -2,6 +2,7 @@
 #include "Platform/Physics/PhysicsCollision.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -76,8 +77,8 @@ std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateSphere(float radiusX, 
 
 std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateBox(float sizeX, float sizeY,
                                                               float sizeZ) {
-  auto shape = std::make_unique<btBoxShape>(
-      btVector3(Thick(sizeX / 2), Thick(sizeY / 2), Thick(sizeZ / 2)));
+  auto shape =
+      std::make_unique<btBoxShape>(btVector3(Thick(sizeX / 2), Thick(sizeY / 2), Thick(sizeZ / 2)));
   shape->initializePolyhedralFeatures();
   return std::shared_ptr<PhysicsCollision>(
       new PhysicsCollision(PhysicsCollisionKind::Box, std::move(shape)));
@@ -85,8 +86,7 @@ std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateBox(float sizeX, float
 
 std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateCone(float radius, float height) {
   return std::shared_ptr<PhysicsCollision>(new PhysicsCollision(
-      PhysicsCollisionKind::Cone,
-      std::make_unique<btConeShape>(Thick(radius), Thick(height))));
+      PhysicsCollisionKind::Cone, std::make_unique<btConeShape>(Thick(radius), Thick(height))));
 }
 
 std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateCapsule(float radius, float height) {
@@ -104,9 +104,8 @@ std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateCylinder(float radius,
 
 std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateChamferCylinder(float radius,
                                                                           float height) {
-  return std::shared_ptr<PhysicsCollision>(
-      new PhysicsCollision(PhysicsCollisionKind::ChamferCylinder,
-                           ChamferCylinderShape(radius, height)));
+  return std::shared_ptr<PhysicsCollision>(new PhysicsCollision(
+      PhysicsCollisionKind::ChamferCylinder, ChamferCylinderShape(radius, height)));
 }
 
 std::shared_ptr<PhysicsCollision> PhysicsCollision::CreateConvexHull(

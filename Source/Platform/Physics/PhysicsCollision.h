@@ -26,7 +26,14 @@ class btTriangleIndexVertexArray;
 namespace Platform {
 
 enum class PhysicsCollisionKind {
-  Sphere, Box, Cone, Capsule, Cylinder, ChamferCylinder, ConvexHull, Tree
+  Sphere,
+  Box,
+  Cone,
+  Capsule,
+  Cylinder,
+  ChamferCylinder,
+  ConvexHull,
+  Tree
 };
 
 class PhysicsCollision {
@@ -78,7 +85,7 @@ class PhysicsCollision {
   bool built_ = false;
   std::vector<PhysicsVector> treeVertices_;  // three per triangle, read in place by Bullet
   std::vector<int> treeIndices_;
-  std::vector<int> faceAttributes_;          // one per triangle
+  std::vector<int> faceAttributes_;  // one per triangle
   std::unique_ptr<btTriangleIndexVertexArray> treeMesh_;
   std::unique_ptr<btCollisionShape> shape_;  // declared last: it refers to the members above
 };

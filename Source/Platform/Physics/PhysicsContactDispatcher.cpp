@@ -29,21 +29,19 @@ int ContactGroup(const PhysicsBody& body, int triangle) {
 // neighboring face continues the surface: a body sliding or landing there is kicked sideways or
 // pulled in. Every contact on a tree therefore takes its triangle's normal, turned toward the
 // other body's center, at the same depth.
-void UseFaceNormal(btManifoldPoint& point, const btPersistentManifold& manifold,
-                   bool treeIsBody0) {
+void UseFaceNormal(btManifoldPoint& point, const btPersistentManifold& manifold, bool treeIsBody0) {
   const btCollisionObject& tree = *(treeIsBody0 ? manifold.getBody0() : manifold.getBody1());
   const btCollisionObject& other = *(treeIsBody0 ? manifold.getBody1() : manifold.getBody0());
   const auto& treeBody = *static_cast<const PhysicsBody*>(tree.getUserPointer());
-  btVector3 face = ToBullet(treeBody.Collision().FaceNormal(treeIsBody0 ? point.m_index0
-                                                                        : point.m_index1));
+  btVector3 face =
+      ToBullet(treeBody.Collision().FaceNormal(treeIsBody0 ? point.m_index0 : point.m_index1));
   if (face.isZero()) return;
   const btVector3& onTree = treeIsBody0 ? point.m_positionWorldOnA : point.m_positionWorldOnB;
   if (face.dot(other.getWorldTransform().getOrigin() - onTree) < 0) face = -face;
   // The normal runs from body 1 toward body 0; body 0's point stays where it is.
   point.m_normalWorldOnB = treeIsBody0 ? -face : face;
   point.m_positionWorldOnB = point.m_positionWorldOnA - point.m_normalWorldOnB * point.m_distance1;
-  point.m_localPointB =
-      manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
+  point.m_localPointB = manifold.getBody1()->getWorldTransform().invXform(point.m_positionWorldOnB);
 }
 
 btVector3 VelocityAt(const btCollisionObject& object, const btVector3& point) {

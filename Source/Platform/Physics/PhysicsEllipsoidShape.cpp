@@ -40,8 +40,9 @@ void PhysicsEllipsoidShape::getAabb(const btTransform& transform, btVector3& min
 
 void PhysicsEllipsoidShape::calculateLocalInertia(btScalar mass, btVector3& inertia) const {
   const btVector3 squares = radii_ * radii_;
-  inertia = btVector3(squares.y() + squares.z(), squares.x() + squares.z(),
-                      squares.x() + squares.y()) * (mass / 5);
+  inertia =
+      btVector3(squares.y() + squares.z(), squares.x() + squares.z(), squares.x() + squares.y()) *
+      (mass / 5);
 }
 
 }  // namespace Platform

@@ -14,8 +14,7 @@ class PhysicsEllipsoidShape : public btConvexInternalShape {
   void batchedUnitVectorGetSupportingVertexWithoutMargin(const btVector3* directions,
                                                          btVector3* supports,
                                                          int count) const override;
-  void getAabb(const btTransform& transform, btVector3& minimum,
-               btVector3& maximum) const override;
+  void getAabb(const btTransform& transform, btVector3& minimum, btVector3& maximum) const override;
   void calculateLocalInertia(btScalar mass, btVector3& inertia) const override;
   const char* getName() const override { return "Ellipsoid"; }
 

@@ -50,8 +50,8 @@ PhysicsVector EulerAnglesFromMatrix(const PhysicsMatrix& matrix) {
   const double c = cosineB > 1e-12 ? std::atan2(at(0, 1), at(0, 0)) : 0.0;
   const double sineC = std::sin(c), cosineC = std::cos(c);
   // Taking c out of rows 1 and 2 leaves sin a and cos a, whatever b is.
-  const double a = std::atan2(sineC * at(2, 0) - cosineC * at(2, 1),
-                              cosineC * at(1, 1) - sineC * at(1, 0));
+  const double a =
+      std::atan2(sineC * at(2, 0) - cosineC * at(2, 1), cosineC * at(1, 1) - sineC * at(1, 0));
   return {float(a), float(b), float(c)};
 }
 

@@ -84,8 +84,7 @@ struct FontRaster::Impl {
 
 std::unique_ptr<FontRaster> FontRaster::Open(const FontRequest& request) {
   if (request.pixelHeight <= 0) return nullptr;
-  const std::optional<FontFile> file =
-      FindFontFile(request.family, request.bold, request.italic);
+  const std::optional<FontFile> file = FindFontFile(request.family, request.bold, request.italic);
   if (!file) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->request = request;
@@ -123,8 +122,7 @@ void FontRaster::DrawText(std::string_view text, int x, int y, CoverageBitmap& i
   const int startX = x;
   FT_Face face = impl_->face;
   for (const char c : text) {
-    if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER | impl_->LoadFlags()) !=
-        0)
+    if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER | impl_->LoadFlags()) != 0)
       continue;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -137,10 +135,9 @@ void FontRaster::DrawText(std::string_view text, int x, int y, CoverageBitmap& i
       for (unsigned column = 0; column < bitmap.width; ++column) {
         const int px = left + static_cast<int>(column);
         if (px < 0 || px >= into.width) continue;
-        const std::uint8_t value =
-            bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                ? ((source[column >> 3] >> (7 - (column & 7))) & 1 ? 255 : 0)
-                : source[column];
+        const std::uint8_t value = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                       ? ((source[column >> 3] >> (7 - (column & 7))) & 1 ? 255 : 0)
+                                       : source[column];
         std::uint8_t& target = into.coverage[static_cast<size_t>(py) * into.width + px];
         target = std::max(target, value);
       }
