@@ -106,6 +106,7 @@ TEST_F(FightTest, MidFightThePictureShowsTracersSmokeAndAnExplosion) {
   // first shot and is looked at 0.4 s later, while the guns keep firing.
   Platform::GfxPixels picture = Frames(42);
   Platform::Input::PushKey(ScanCodeOfKeyName("Space"), false, form->Handle());
+  ZINDAR_SKIP_IF_FOCUS_TAKEN(*focusTaken);
   if (const char* file = std::getenv("ZINDAR_FIGHT_PICTURE")) Platform::SavePngFile(file, picture);
 
   EXPECT_FALSE(form->Game->Vehicles->Contains(&target)) << "destroyed and removed";

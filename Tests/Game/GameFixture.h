@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,10 @@ class GameFixture : public ::testing::Test {
     MainForm = form.get();
     form->Show();
     ZindarTest::GiveInputFocus(form->Handle());
+    focusTaken.emplace(form->Handle());
   }
   void TearDown() override {
+    focusTaken.reset();
     form.reset();
     Platform::Application::Instance().SetExeDir("");
   }
@@ -128,6 +131,7 @@ class GameFixture : public ::testing::Test {
 
   ZindarTest::TempFolder folder;
   std::unique_ptr<TMainForm> form;
+  std::optional<ZindarTest::FocusTakenWatch> focusTaken;
 };
 
 }  // namespace GameTest

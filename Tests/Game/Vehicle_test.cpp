@@ -167,9 +167,11 @@ TEST_F(VehicleTest, HoldingForwardTheAircraftAcceleratesAndFlies) {
   RestAt(vehicle, {0, 2000, 0});
   Platform::Input::PushKey(ScanCodeOfKeyName("W"), true, form->Handle());
   RunFrames(61);  // the first frame's time waits in the accumulator
+  ZINDAR_SKIP_IF_FOCUS_TAKEN(*focusTaken);
   EXPECT_NEAR(vehicle.Controls.Throttle, 1 - std::pow(59.0 / 60.0, 60), 1e-3);
   EXPECT_LT(vehicle.Body->Position.y, 2000) << "too slow for lift: it sinks";
   RunFrames(600);
+  ZINDAR_SKIP_IF_FOCUS_TAKEN(*focusTaken);
   const TVector3 position = vehicle.Body->Position;
   EXPECT_GT(position.x, 5000) << "along the nose, the body's +x";
   EXPECT_GT(position.y, 1800) << "lift carries it";
@@ -185,6 +187,7 @@ TEST_F(VehicleTest, HoldingForwardTheAircraftAcceleratesAndFlies) {
   RunFrames(30);
   Platform::Input::PushKey(ScanCodeOfKeyName("Up Arrow"), false, form->Handle());
   Platform::Input::PushKey(ScanCodeOfKeyName("W"), false, form->Handle());
+  ZINDAR_SKIP_IF_FOCUS_TAKEN(*focusTaken);
   EXPECT_LT(vehicle.Angles.z, -0.15f) << "turned about the body's z";
   EXPECT_LT(vehicle.Body->Body->Velocity().y, -10);
   EXPECT_GT(vehicle.Controls.Pitch, 0.9f);
@@ -289,6 +292,7 @@ TEST_F(VehicleTest, HoldingFireBothHardpointsFireEveryTenthOfASecondWithTheGunSo
   Platform::Input::PushKey(ScanCodeOfKeyName("Space"), true, form->Handle());
   RunFrames(61);
   Platform::Input::PushKey(ScanCodeOfKeyName("Space"), false, form->Handle());
+  ZINDAR_SKIP_IF_FOCUS_TAKEN(*focusTaken);
   int bullets = 0, rockets = 0;
   for (const auto& projectile : form->Game->Projectiles->Items) {
     bullets += dynamic_cast<TProjectileGun*>(projectile.get()) ? 1 : 0;
