@@ -227,7 +227,8 @@ void ScriptMachine::Run(int stopDepth) {
   using O = ScriptOp;
   const ScriptInstruction* code = module_.code.data();
   const double* reals = module_.reals.data();
-  int pc = module_.functions[frames_.back().function].entry;
+  // The next instruction; a pointer, so that a step needs no index arithmetic.
+  const ScriptInstruction* pc = code + module_.functions[frames_.back().function].entry;
   int base = frames_.back().base;
   int top = top_;
   long long steps = stepBudget_;
@@ -238,8 +239,8 @@ void ScriptMachine::Run(int stopDepth) {
   for (;;) {
     try {
       for (;;) {
-        if (--steps < 0) StepsSpent(pc);
-        const ScriptInstruction& instruction = code[pc++];
+        if (--steps < 0) StepsSpent(static_cast<int>(pc - code));
+        const ScriptInstruction& instruction = *pc++;
         const int a = instruction.operand;
         switch (instruction.op) {
           case O::PushInteger: PUSHED.integer = a; break;
@@ -395,37 +396,37 @@ void ScriptMachine::Run(int stopDepth) {
   case O::name: {                                      \
     const auto right = s[--top].field;                 \
     const auto left = s[--top].field;                  \
-    if (!(test)) pc = instruction.c;                   \
+    if (!(test)) pc = code + instruction.c;            \
     break;                                             \
   }                                                    \
   case O::name##K: {                                   \
     const auto right = constant(a);                    \
     const auto left = s[--top].field;                  \
-    if (!(test)) pc = instruction.c;                   \
+    if (!(test)) pc = code + instruction.c;            \
     break;                                             \
   }                                                    \
   case O::name##L: {                                   \
     const auto right = s[base + a].field;              \
     const auto left = s[--top].field;                  \
-    if (!(test)) pc = instruction.c;                   \
+    if (!(test)) pc = code + instruction.c;            \
     break;                                             \
   }                                                    \
   case O::name##LK: {                                  \
     const auto left = s[base + a].field;               \
     const auto right = constant(instruction.b);        \
-    if (!(test)) pc = instruction.c;                   \
+    if (!(test)) pc = code + instruction.c;            \
     break;                                             \
   }                                                    \
   case O::name##LL: {                                  \
     const auto left = s[base + a].field;               \
     const auto right = s[base + instruction.b].field;  \
-    if (!(test)) pc = instruction.c;                   \
+    if (!(test)) pc = code + instruction.c;            \
     break;                                             \
   }                                                    \
   case O::name##KL: {                                  \
     const auto left = constant(a);                     \
     const auto right = s[base + instruction.b].field;  \
-    if (!(test)) pc = instruction.c;                   \
+    if (!(test)) pc = code + instruction.c;            \
     break;                                             \
   }
 #define SCRIPT_JUMP_COMPARISONS(type, field, constant)                         \
@@ -634,47 +635,47 @@ void ScriptMachine::Run(int stopDepth) {
             top -= 2;
             SCRIPT_COPY_WORD(Element(s[base + a], instruction.b, s[top].integer), s[top + 1]) break;
 #undef SCRIPT_COPY_WORD
-          case O::Jump: pc = instruction.c; break;
+          case O::Jump: pc = code + instruction.c; break;
           case O::JumpIfFalse:
-            if (!s[--top].integer) pc = instruction.c;
+            if (!s[--top].integer) pc = code + instruction.c;
             break;
           case O::JumpIfTrue:
-            if (s[--top].integer) pc = instruction.c;
+            if (s[--top].integer) pc = code + instruction.c;
             break;
           case O::AndThen:
-            if (!s[top - 1].integer) pc = instruction.c;
+            if (!s[top - 1].integer) pc = code + instruction.c;
             else --top;
             break;
           case O::OrElse:
-            if (s[top - 1].integer) pc = instruction.c;
+            if (s[top - 1].integer) pc = code + instruction.c;
             else --top;
             break;
           // A counter stops at its limit rather than stepping past it, so it never wraps.
           case O::ForUpLocal: {
             std::int64_t& counter = s[base + a].integer;
-            if (counter != s[base + instruction.b].integer) ++counter, pc = instruction.c;
+            if (counter != s[base + instruction.b].integer) ++counter, pc = code + instruction.c;
             break;
           }
           case O::ForDownLocal: {
             std::int64_t& counter = s[base + a].integer;
-            if (counter != s[base + instruction.b].integer) --counter, pc = instruction.c;
+            if (counter != s[base + instruction.b].integer) --counter, pc = code + instruction.c;
             break;
           }
           case O::ForUpGlobal: {
             std::int64_t& counter = g[a].integer;
-            if (counter != g[instruction.b].integer) ++counter, pc = instruction.c;
+            if (counter != g[instruction.b].integer) ++counter, pc = code + instruction.c;
             break;
           }
           case O::ForDownGlobal: {
             std::int64_t& counter = g[a].integer;
-            if (counter != g[instruction.b].integer) --counter, pc = instruction.c;
+            if (counter != g[instruction.b].integer) --counter, pc = code + instruction.c;
             break;
           }
           case O::Call:
             top_ = top;
-            Enter(a, pc);
+            Enter(a, static_cast<int>(pc - code));
             top = top_;
-            pc = facts_[a].entry;
+            pc = code + facts_[a].entry;
             base = frames_.back().base;
             break;
           case O::CallHost: {
@@ -735,7 +736,7 @@ void ScriptMachine::Run(int stopDepth) {
               top_ = top;
               return;
             }
-            pc = frame.returnTo;
+            pc = code + frame.returnTo;
             base = frames_.back().base;
             break;
           }
@@ -743,19 +744,19 @@ void ScriptMachine::Run(int stopDepth) {
         }
       }
     } catch (const ScriptAbort&) {
-      if (failedAt_ < 0) failedAt_ = pc - 1;
+      if (failedAt_ < 0) failedAt_ = static_cast<int>(pc - code - 1);
       throw;
     } catch (const std::bad_alloc&) {  // nothing the machine allocates may end its host
-      failedAt_ = pc - 1;
+      failedAt_ = static_cast<int>(pc - code - 1);
       throw ScriptAbort(kOutOfMemory);
     } catch (const std::length_error&) {
-      failedAt_ = pc - 1;
+      failedAt_ = static_cast<int>(pc - code - 1);
       throw ScriptAbort(kOutOfMemory);
     } catch (const ScriptRuntimeError& error) {
       // The innermost try block of this call takes it: its frame and stack come back and its
       // handler starts with the message on the stack.
       if (handlers_.size() <= ownHandlers) {
-        failedAt_ = pc - 1;
+        failedAt_ = static_cast<int>(pc - code - 1);
         throw;
       }
       const Handler handler = handlers_.back();
@@ -763,7 +764,7 @@ void ScriptMachine::Run(int stopDepth) {
       frames_.resize(static_cast<std::size_t>(handler.depth));
       top = handler.top;
       PUSHED.text = error.what();
-      pc = handler.target;
+      pc = code + handler.target;
       base = frames_.back().base;
     }
   }
