@@ -132,7 +132,7 @@ ScriptValue& ScriptMachine::Element(ScriptValue& array, int shape, std::int64_t 
   return array.items[static_cast<std::size_t>(at)];
 }
 
-void ScriptMachine::Enter(int index, int returnTo) {
+inline void ScriptMachine::Enter(int index, int returnTo) {
   const Facts& facts = facts_[index];
   if (static_cast<int>(frames_.size()) >= depthLimit_)
     throw ScriptAbort("Stack overflow: calls nested deeper than " + std::to_string(depthLimit_));

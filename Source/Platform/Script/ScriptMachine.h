@@ -59,7 +59,8 @@ class ScriptMachine {
   };
 
   void Run(int stopDepth);
-  void Enter(int function, int returnTo);
+  // Inlined into the call instruction, where the call itself cost more than its work.
+  [[gnu::always_inline]] inline void Enter(int function, int returnTo);
   ScriptValue& Push();
   ScriptValue& Element(ScriptValue& array, int shape, std::int64_t index);
   // Counts `bytes` that an instruction is about to take while the slots below `top` are in use;
