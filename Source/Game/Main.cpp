@@ -1,5 +1,7 @@
 #include "Game/Main.h"
 
+#include <exception>
+
 #include "Base/TextRules.h"
 #include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DConsole.h"
@@ -37,6 +39,17 @@ TMainForm::TMainForm() : Platform::Form("Zindar", kBackBufferWidth, kBackBufferH
 
 // The timer goes first, so that no frame can tick into a half-destroyed engine; the game goes
 // after the engine, whose bodies report to their aircraft when they are destroyed.
+std::unique_ptr<TMainForm> CreateMainForm() {
+  try {
+    auto form = std::make_unique<TMainForm>();
+    MainForm = form.get();
+    return form;
+  } catch (const std::exception& error) {
+    Platform::Application::Instance().HandleException(error);
+    return nullptr;
+  }
+}
+
 TMainForm::~TMainForm() {
   Timer.reset();
   engine_.reset();

@@ -54,3 +54,7 @@ class TMainForm : public Platform::Form {
 
 // The program-wide main window; set once at start-up.
 extern TMainForm* MainForm;
+
+// Makes the main window and sets MainForm. Without a window system to give one (no display, no
+// OpenGL) there is nothing to run: the application's handler shows why and the answer is none.
+std::unique_ptr<TMainForm> CreateMainForm();

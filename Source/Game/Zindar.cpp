@@ -4,9 +4,9 @@
 int main() {
   Platform::Application& application = Platform::Application::Instance();
   application.SetTitle(kZindarTitle);
-  TMainForm form;
-  MainForm = &form;
-  form.Show();
+  const std::unique_ptr<TMainForm> form = CreateMainForm();
+  if (!form) return 1;
+  form->Show();
   application.Run();
   return 0;
 }

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   Platform::Application& application = Platform::Application::Instance();
   application.SetTitle(kZindarTitle);
   if (!options.base.empty()) application.SetExeDir(options.base);
-  auto form = std::make_unique<TMainForm>();
-  MainForm = form.get();
+  std::unique_ptr<TMainForm> form = CreateMainForm();
+  if (!form) return 1;
   form->Show();
 
   HeadlessTimeline timeline(options);
