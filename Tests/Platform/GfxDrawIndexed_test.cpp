@@ -154,5 +154,28 @@ TEST_F(GfxDrawIndexedTest, RefusesDrawsThatLeaveTheirBuffers) {
   EXPECT_EQ(result, GfxResult::InvalidCall);
 }
 
+// The range check keeps what it found of a buffer only until the buffer is written again.
+TEST_F(GfxDrawIndexedTest, AnIndexWrittenPastTheRangeIsRefusedAtTheNextDraw) {
+  auto indices = MakeIndices<std::uint16_t>(GfxFormat::Index16, {0, 1, 2, 2, 1, 3, 0, 1, 7});
+  Device().SetIndices(indices.get());
+  const auto drawQuad = [this](std::uint32_t vertexCount) {
+    return Device().DrawIndexedPrimitive(GfxPrimitiveType::TriangleList, 0, 0, vertexCount, 0, 2);
+  };
+  EXPECT_EQ(drawQuad(4), GfxResult::Ok) << "the buffer's 7 lies outside the drawn indices";
+  EXPECT_EQ(drawQuad(8), GfxResult::Ok) << "every index of the buffer lies below 8";
+  const auto writeFirst = [&](std::uint16_t index) {
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 2, &data, 0), GfxResult::Ok);
+    std::memcpy(data, &index, sizeof index);
+    indices->Unlock();
+  };
+  writeFirst(4);
+  EXPECT_EQ(drawQuad(4), GfxResult::InvalidCall);
+  writeFirst(8);
+  EXPECT_EQ(drawQuad(8), GfxResult::InvalidCall) << "the buffer now holds an index of 8";
+  writeFirst(0);
+  EXPECT_EQ(drawQuad(4), GfxResult::Ok);
+}
+
 }  // namespace
 }  // namespace Platform::DrawTest

@@ -39,6 +39,7 @@ GfxResult GfxBuffer::Lock(std::uint32_t offset, std::uint32_t size, void** data,
 GfxResult GfxBuffer::Unlock() {
   if (!locked_) return GfxResult::InvalidCall;
   locked_ = false;
+  ++unlocks_;
   if ((lockFlags_ & kGfxLockReadOnly) != 0 || lockSize_ == 0) return GfxResult::Ok;
   glBindBuffer(GL_ARRAY_BUFFER, glBuffer_);
   // Orphaning the old storage keeps draws still reading it from stalling the upload; what lies

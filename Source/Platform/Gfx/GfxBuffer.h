@@ -44,6 +44,8 @@ class GfxBuffer {
   ~GfxBuffer();
   // The CPU copy, which holds what the GL buffer holds outside a lock.
   const std::uint8_t* Bytes() const { return bytes_.data(); }
+  // Counts the unlocks, so that what is worked out from the contents can be kept until the next.
+  std::uint64_t UnlockCount() const { return unlocks_; }
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -51,6 +53,7 @@ class GfxBuffer {
   GfxPool pool_;
   std::uint32_t glBuffer_ = 0;
   bool locked_ = false;
+  std::uint64_t unlocks_ = 0;
   std::uint32_t lockOffset_ = 0;
   std::uint32_t lockSize_ = 0;
   std::uint32_t lockFlags_ = 0;

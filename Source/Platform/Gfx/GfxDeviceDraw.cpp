@@ -60,8 +60,8 @@ GfxResult GfxDevice::DrawIndexedPrimitive(GfxPrimitiveType type, std::uint32_t b
   }
   if (indices == 0) return GfxResult::Ok;
   // GL reads whatever an index names, so one past the promised range is refused here.
-  if (std::uint64_t{indexBuffer_->LargestIndex(startIndex, static_cast<std::uint32_t>(indices))} >=
-      std::uint64_t{minIndex} + vertexCount) {
+  if (!indexBuffer_->IndicesBelow(startIndex, static_cast<std::uint32_t>(indices),
+                                  std::uint64_t{minIndex} + vertexCount)) {
     return GfxResult::InvalidCall;
   }
   return DrawVertices(type, static_cast<std::uint32_t>(indices), layout, nullptr, baseVertex,

@@ -11,7 +11,7 @@ namespace Platform {
 namespace {
 
 template <class Index>
-std::uint32_t Largest(const std::uint8_t* bytes, std::uint32_t start, std::uint32_t count) {
+std::uint32_t LargestOf(const std::uint8_t* bytes, std::uint32_t start, std::uint32_t count) {
   Index largest = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     Index index;
@@ -29,9 +29,19 @@ GfxIndexBuffer::GfxIndexBuffer(GfxDevice& device, std::uint32_t length, std::uin
 
 GfxIndexBuffer::~GfxIndexBuffer() { device_.ForgetIndexBuffer(this); }
 
-std::uint32_t GfxIndexBuffer::LargestIndex(std::uint32_t start, std::uint32_t count) const {
-  return format_ == GfxFormat::Index32 ? Largest<std::uint32_t>(Bytes(), start, count)
-                                       : Largest<std::uint16_t>(Bytes(), start, count);
+std::uint32_t GfxIndexBuffer::Largest(std::uint32_t start, std::uint32_t count) const {
+  return format_ == GfxFormat::Index32 ? LargestOf<std::uint32_t>(Bytes(), start, count)
+                                       : LargestOf<std::uint16_t>(Bytes(), start, count);
+}
+
+bool GfxIndexBuffer::IndicesBelow(std::uint32_t start, std::uint32_t count,
+                                  std::uint64_t limit) const {
+  if (count == 0) return true;
+  if (largestOfAllAt_ != UnlockCount()) {
+    largestOfAll_ = Largest(0, IndexCount());
+    largestOfAllAt_ = UnlockCount();
+  }
+  return largestOfAll_ < limit || Largest(start, count) < limit;
 }
 
 }  // namespace Platform

@@ -21,13 +21,18 @@ class GfxIndexBuffer : public GfxBuffer {
   GfxFormat Format() const { return format_; }
   std::uint32_t IndexSize() const { return format_ == GfxFormat::Index32 ? 4 : 2; }
   std::uint32_t IndexCount() const { return Length() / IndexSize(); }
-  // The largest of `count` indices from index `start` (which must lie inside the buffer); 0 for
-  // none.
-  std::uint32_t LargestIndex(std::uint32_t start, std::uint32_t count) const;
+  // Whether each of `count` indices from index `start` (which must lie inside the buffer) is
+  // below `limit`. The buffer's largest index is kept from one unlock to the next, so that the
+  // draws of a buffer that does not change mostly scan nothing.
+  bool IndicesBelow(std::uint32_t start, std::uint32_t count, std::uint64_t limit) const;
 
  private:
+  std::uint32_t Largest(std::uint32_t start, std::uint32_t count) const;
+
   GfxDevice& device_;
   GfxFormat format_;
+  mutable std::uint32_t largestOfAll_ = 0;
+  mutable std::uint64_t largestOfAllAt_ = ~std::uint64_t{0};  // the unlock count it was found at
 };
 
 }  // namespace Platform
