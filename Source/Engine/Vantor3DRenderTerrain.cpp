@@ -45,9 +45,16 @@ void TVantor3D_Render::RenderTerrain() {
     const TVantor3D_Terrain& terrain = *terrain_->Terrain(index);
     if (!terrain.IsTerrainBuilt()) continue;
     device->SetStreamSource(0, terrain.VertexBuffer(), 0, sizeof(TLightmapVertex));
+    Platform::GfxIndexBuffer* indices = terrain.IndexBuffer();
+    if (indices) device->SetIndices(indices);
     const auto draw = [&] {
-      device->DrawPrimitive(Platform::GfxPrimitiveType::TriangleList, 0,
-                            static_cast<std::uint32_t>(terrain.TerrainTriangleCount()));
+      const auto triangles = static_cast<std::uint32_t>(terrain.TerrainTriangleCount());
+      if (indices) {
+        device->DrawIndexedPrimitive(Platform::GfxPrimitiveType::TriangleList, 0, 0,
+                                     terrain.VertexCount(), 0, triangles);
+      } else {
+        device->DrawPrimitive(Platform::GfxPrimitiveType::TriangleList, 0, triangles);
+      }
       triangleCount_ += terrain.TerrainTriangleCount();
     };
     if (!options_.Textures) {

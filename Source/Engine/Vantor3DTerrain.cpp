@@ -11,6 +11,7 @@
 #include "Framework/SarvoScreen.h"
 #include "Platform/Files/TextLines.h"
 #include "Platform/Gfx/GfxDevice.h"
+#include "Platform/Gfx/GfxIndexBuffer.h"
 #include "Platform/Gfx/GfxVertexBuffer.h"
 
 namespace {
@@ -29,6 +30,22 @@ int SplatKeyNumber(std::string_view key) {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc() || end != digits.data() + digits.size()) return -1;
   return number;
+}
+
+// The grid points of the cells' triangles in buffer order: cells i outer, j inner, two triangles
+// each.
+template <class Visit>
+void ForEachCellCorner(int cellsX, int cellsZ, Visit visit) {
+  for (int i = 0; i < cellsX; ++i) {
+    for (int j = 0; j < cellsZ; ++j) {
+      visit(i, j);
+      visit(i + 1, j);
+      visit(i, j + 1);
+      visit(i + 1, j);
+      visit(i + 1, j + 1);
+      visit(i, j + 1);
+    }
+  }
 }
 
 }  // namespace
@@ -96,6 +113,7 @@ bool TVantor3D_Terrain::BuildTerrain(TSarvoScreen* screen, const TVantor3D_Light
     }
   }
   vertexBuffer_.reset();
+  indexBuffer_.reset();
   built_ = false;
   Platform::GfxDevice* device = screen ? screen->Device() : nullptr;
   if (!device) return false;
@@ -112,7 +130,44 @@ bool TVantor3D_Terrain::BuildTerrain(TSarvoScreen* screen, const TVantor3D_Light
   vertexBuffer_ = std::move(buffer);
   triangleCount_ = static_cast<std::int32_t>(cells * 2);
   built_ = true;
+  BuildIndices(*device);
   return true;
+}
+
+std::uint32_t TVantor3D_Terrain::VertexCount() const {
+  return static_cast<std::uint32_t>(gridCellsX_ * gridCellsZ_) * kVerticesPerCell;
+}
+
+// Every vertex of a grid point holds the same values, so any of them can stand for the others.
+void TVantor3D_Terrain::BuildIndices(Platform::GfxDevice& device) {
+  const std::uint32_t count = VertexCount();
+  const bool wide = count > 0x10000;
+  Platform::GfxResult result;
+  auto buffer =
+      device.CreateIndexBuffer(count * (wide ? 4 : 2), Platform::kGfxUsageWriteOnly,
+                               wide ? Platform::GfxFormat::Index32 : Platform::GfxFormat::Index16,
+                               Platform::GfxPool::Managed, result);
+  void* data = nullptr;
+  if (!buffer || !Platform::GfxSucceeded(buffer->Lock(0, 0, &data, 0)) || !data) return;
+  const std::size_t pointsPerRow = static_cast<std::size_t>(gridCellsX_) + 1;
+  constexpr std::uint32_t kUnwritten = ~0u;
+  std::vector<std::uint32_t> firstVertex(pointsPerRow * (static_cast<std::size_t>(gridCellsZ_) + 1),
+                                         kUnwritten);
+  std::uint32_t vertex = 0;
+  const auto add = [&](int p, int q) {
+    std::uint32_t& first =
+        firstVertex[static_cast<std::size_t>(p) + static_cast<std::size_t>(q) * pointsPerRow];
+    if (first == kUnwritten) first = vertex;
+    if (wide) {
+      static_cast<std::uint32_t*>(data)[vertex] = first;
+    } else {
+      static_cast<std::uint16_t*>(data)[vertex] = static_cast<std::uint16_t>(first);
+    }
+    ++vertex;
+  };
+  ForEachCellCorner(gridCellsX_, gridCellsZ_, add);
+  buffer->Unlock();
+  indexBuffer_ = std::move(buffer);
 }
 
 // The far column (i = cells x, whose entries are the next rows' first points) and the far row
@@ -129,16 +184,7 @@ void TVantor3D_Terrain::WriteVertices(void* data, const TVantor3D_Lights* lights
     MakeLightmapVertex(color, *out++, position.x, position.y, position.z, fp * TextureU / cellsX,
                        fq * TextureV / cellsZ, fp / cellsX, fq / cellsZ);
   };
-  for (int i = 0; i < gridCellsX_; ++i) {
-    for (int j = 0; j < gridCellsZ_; ++j) {
-      write(i, j);
-      write(i + 1, j);
-      write(i, j + 1);
-      write(i + 1, j);
-      write(i + 1, j + 1);
-      write(i, j + 1);
-    }
-  }
+  ForEachCellCorner(gridCellsX_, gridCellsZ_, write);
 }
 
 void TVantor3D_Terrain::AddSplatLayer(const std::string& textureName,
@@ -151,6 +197,7 @@ void TVantor3D_Terrain::ReleaseTerrain() {
   grid_.clear();
   gridCellsX_ = gridCellsZ_ = 0;
   vertexBuffer_.reset();
+  indexBuffer_.reset();
 }
 
 TVantor3D_TerrainEngine::TVantor3D_TerrainEngine() = default;

@@ -17,8 +17,10 @@
 class TSarvoScreen;
 class TVantor3D_Lights;
 namespace Platform {
+class GfxDevice;
+class GfxIndexBuffer;
 class GfxVertexBuffer;
-}
+}  // namespace Platform
 
 using TVantor3D_TerrainTextureLoader = std::function<std::int32_t(const std::string& name)>;
 
@@ -73,6 +75,11 @@ class TVantor3D_Terrain {
   const std::vector<TVantor3D_TerrainPoint>& Grid() const { return grid_; }
   std::vector<TVantor3D_TerrainPoint>& Grid() { return grid_; }
   Platform::GfxVertexBuffer* VertexBuffer() const { return vertexBuffer_.get(); }
+  // The same triangles as the vertex buffer's, each corner naming the first vertex written for
+  // its grid point, so that a draw shades each point about once rather than six times; none
+  // when it could not be made, and the buffer is then drawn as it is.
+  Platform::GfxIndexBuffer* IndexBuffer() const { return indexBuffer_.get(); }
+  std::uint32_t VertexCount() const;
 
   bool UseSplat = false;
   std::vector<TVantor3D_TerrainTexture> SplatLayers;
@@ -91,6 +98,7 @@ class TVantor3D_Terrain {
 
  private:
   void WriteVertices(void* data, const TVantor3D_Lights* lights) const;
+  void BuildIndices(Platform::GfxDevice& device);
 
   std::int32_t triangleCount_ = 0;
   bool built_ = false;
@@ -98,6 +106,7 @@ class TVantor3D_Terrain {
   int gridCellsZ_ = 0;
   std::vector<TVantor3D_TerrainPoint> grid_;
   std::unique_ptr<Platform::GfxVertexBuffer> vertexBuffer_;
+  std::unique_ptr<Platform::GfxIndexBuffer> indexBuffer_;
 };
 
 class TVantor3D_TerrainEngine : public TVantor3D_PhysicsTerrain {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "Engine/Vantor3DPhysics.h"
 #include "Engine/Vantor3DRender.h"
 #include "Platform/App/Application.h"
+#include "Platform/Gfx/GfxIndexBuffer.h"
+#include "Platform/Gfx/GfxVertexBuffer.h"
 #include "Platform/Gfx/ImagePng.h"
 #include "Platform/Physics/PhysicsBody.h"
 #include "Support/EngineFrame.h"
@@ -333,6 +337,47 @@ TEST_F(TerrainRenderTest, SplatLayersDrawOverEachOtherLitByTheBakedLights) {
   EXPECT_NEAR(right.g, 99, 6);
   EXPECT_NEAR(right.b, 49, 6);
   EXPECT_LE(ZindarTest::PixelAt(picture, 160, 5).g, 10) << "beyond the terrain: the clear color";
+}
+
+// Each index names a vertex with the bytes of the one the buffer holds in its place, so that the
+// indexed draw is the buffer's own triangles, and each grid point is named by one vertex only.
+TEST_F(TerrainRenderTest, IndicesNameVerticesEqualToTheBuffersOwn) {
+  for (const int cells : {8, 256}) {
+    SCOPED_TRACE(cells);
+    const int points = (cells + 1) * (cells + 1);
+    Load(Light(200, 100, 50) +
+         Section("name=Bumps\r\ntotalx=" + std::to_string(cells) +
+                 "\r\ntotaly=" + std::to_string(cells) + "\r\nlength=" + Num(999) +
+                 "\r\nwidth=" + Num(999) + "\r\nlocation=(-50000000,0,-50000000)\r\n" +
+                 Heightmap(points, [](int k) { return float(k * 37 % 101); }) + "\r\n"));
+    const TVantor3D_Terrain& terrain = *engine->Terrain->Terrain(0);
+    ASSERT_TRUE(terrain.IsTerrainBuilt());
+    Platform::GfxIndexBuffer* indices = terrain.IndexBuffer();
+    ASSERT_NE(indices, nullptr);
+    const std::uint32_t count = terrain.VertexCount();
+    ASSERT_EQ(indices->IndexCount(), count);
+    EXPECT_EQ(indices->Format(),
+              count > 0x10000 ? Platform::GfxFormat::Index32 : Platform::GfxFormat::Index16);
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    ASSERT_EQ(terrain.VertexBuffer()->Lock(0, 0, &vertexData, Platform::kGfxLockReadOnly),
+              Platform::GfxResult::Ok);
+    ASSERT_EQ(indices->Lock(0, 0, &indexData, Platform::kGfxLockReadOnly), Platform::GfxResult::Ok);
+    const auto* vertices = static_cast<const std::uint8_t*>(vertexData);
+    std::set<std::uint32_t> named;
+    std::uint32_t differing = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::uint32_t index = indices->IndexSize() == 4
+                                      ? static_cast<const std::uint32_t*>(indexData)[k]
+                                      : static_cast<const std::uint16_t*>(indexData)[k];
+      named.insert(index);
+      if (index > k || std::memcmp(vertices + index * 32, vertices + k * 32, 32) != 0) ++differing;
+    }
+    terrain.VertexBuffer()->Unlock();
+    indices->Unlock();
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(named.size(), static_cast<std::size_t>(points));
+  }
 }
 
 TEST_F(TerrainRenderTest, BaseTextureUnlitYellowAndUntexturedModes) {
