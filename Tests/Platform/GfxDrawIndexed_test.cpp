@@ -1,6 +1,6 @@
 // Indexed draws: vertices numbered from a base vertex through 16- and 32-bit index buffers, one
-// vertex buffer drawn through several index buffers in turn, and draws refused (nothing drawn)
-// whose indices or ranges leave their buffers.
+// vertex buffer drawn through several index buffers in turn, several ranges in one draw, and
+// draws refused (nothing drawn) whose indices or ranges leave their buffers.
 #include <cstring>
 
 #include "GfxDrawFixture.h"
@@ -175,6 +175,50 @@ TEST_F(GfxDrawIndexedTest, AnIndexWrittenPastTheRangeIsRefusedAtTheNextDraw) {
   EXPECT_EQ(drawQuad(8), GfxResult::InvalidCall) << "the buffer now holds an index of 8";
   writeFirst(0);
   EXPECT_EQ(drawQuad(4), GfxResult::Ok);
+}
+
+// Several index ranges in one draw: each range's primitives, in both index formats and with the
+// base vertex; one range that breaks the rules of a draw keeps all of them from drawing.
+TEST_F(GfxDrawIndexedTest, RangesDrawTheirPrimitivesInOneDraw) {
+  // The red quad, a triangle naming vertex 9, then the green quad.
+  const std::vector<std::uint16_t> narrow{0, 1, 2, 2, 1, 3, 9, 9, 9, 4, 5, 6, 6, 5, 7};
+  const std::vector<std::uint32_t> wide(narrow.begin(), narrow.end());
+  struct Case {
+    const char* what;
+    std::vector<GfxIndexRange> ranges;
+    GfxResult result;
+    bool red, green;
+  };
+  const Case cases[] = {
+      {"both quads", {{0, 2}, {9, 2}}, GfxResult::Ok, true, true},
+      {"the green quad alone", {{9, 2}}, GfxResult::Ok, false, true},
+      {"a range of no primitives", {{0, 0}, {9, 2}}, GfxResult::Ok, false, true},
+      {"no ranges", {}, GfxResult::Ok, false, false},
+      {"a range naming a vertex past the range",
+       {{0, 2}, {6, 1}},
+       GfxResult::InvalidCall,
+       false,
+       false},
+      {"a range past the index buffer", {{0, 2}, {9, 3}}, GfxResult::InvalidCall, false, false},
+  };
+  auto indices16 = MakeIndices(GfxFormat::Index16, narrow);
+  auto indices32 = MakeIndices(GfxFormat::Index32, wide);
+  for (GfxIndexBuffer* indices : {indices16.get(), indices32.get()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << indices->IndexSize() << " bytes, " << c.what);
+      Clear(kBlack);
+      Device().SetIndices(indices);
+      EXPECT_EQ(Device().DrawIndexedRanges(GfxPrimitiveType::TriangleList, 0, 0, 8, c.ranges),
+                c.result);
+      ExpectShown(c.red, c.green);
+    }
+  }
+  // The base vertex moves every range: the red quad's indices then name the green quad.
+  Clear(kBlack);
+  const std::vector<GfxIndexRange> redTwice{{0, 2}, {0, 2}};
+  EXPECT_EQ(Device().DrawIndexedRanges(GfxPrimitiveType::TriangleList, 4, 0, 4, redTwice),
+            GfxResult::Ok);
+  ExpectShown(false, true);
 }
 
 }  // namespace

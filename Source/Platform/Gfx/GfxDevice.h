@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,11 @@ class GfxDevice {
   GfxResult DrawIndexedPrimitive(GfxPrimitiveType type, std::uint32_t baseVertex,
                                  std::uint32_t minIndex, std::uint32_t vertexCount,
                                  std::uint32_t startIndex, std::uint32_t primitiveCount);
+  // DrawIndexedPrimitive of each range in turn, in one draw: the ranges' primitives are drawn in
+  // the ranges' order. Nothing is drawn unless every range keeps the rules of one such draw.
+  GfxResult DrawIndexedRanges(GfxPrimitiveType type, std::uint32_t baseVertex,
+                              std::uint32_t minIndex, std::uint32_t vertexCount,
+                              std::span<const GfxIndexRange> ranges);
   // Draws vertices from the caller's memory; stream 0 is unset afterwards, as Direct3D does.
   GfxResult DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
                             const void* vertexData, std::uint32_t vertexStride);
@@ -315,14 +321,20 @@ class GfxDevice {
   const std::string& LastProgramError() const;
 
  private:
-  // Draws `vertexCount` vertices from `startVertex` on, or with `indexed` that many indices
-  // from `startIndex` on, numbering vertices from `startVertex`.
+  // Draws `vertexCount` vertices from `startVertex` on or, given index ranges, the indices of
+  // each range, numbering vertices from `startVertex`.
   GfxResult DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
                          const GfxVertexLayout& layout, const void* vertexData,
-                         std::uint32_t startVertex, std::uint32_t stride, bool indexed = false,
-                         std::uint32_t startIndex = 0);
+                         std::uint32_t startVertex, std::uint32_t stride,
+                         std::span<const GfxIndexRange> ranges = {});
   bool DrawsPlainTexels() const;
   std::unique_ptr<GfxPipeline> pipeline_;
+  // The per-range arrays of the last draw of several index ranges, kept to spare their making.
+  struct MultiDrawArrays {
+    std::vector<std::int32_t> counts;
+    std::vector<const void*> starts;
+    std::vector<std::int32_t> baseVertices;
+  } multiDraw_;
 };
 
 }  // namespace Platform

@@ -47,25 +47,38 @@ GfxResult GfxDevice::DrawPrimitive(GfxPrimitiveType type, std::uint32_t startVer
 GfxResult GfxDevice::DrawIndexedPrimitive(GfxPrimitiveType type, std::uint32_t baseVertex,
                                           std::uint32_t minIndex, std::uint32_t vertexCount,
                                           std::uint32_t startIndex, std::uint32_t primitiveCount) {
+  const GfxIndexRange range{startIndex, primitiveCount};
+  return DrawIndexedRanges(type, baseVertex, minIndex, vertexCount, {&range, 1});
+}
+
+GfxResult GfxDevice::DrawIndexedRanges(GfxPrimitiveType type, std::uint32_t baseVertex,
+                                       std::uint32_t minIndex, std::uint32_t vertexCount,
+                                       std::span<const GfxIndexRange> ranges) {
   const GfxVertexLayout layout = GfxDecodeVertexFormat(vertexFormat_);
   if (streamBuffer_ == nullptr || indexBuffer_ == nullptr || !layout.valid) {
     return GfxResult::InvalidCall;
   }
   const std::uint32_t stride = streamStride_ != 0 ? streamStride_ : layout.stride;
-  const std::uint64_t indices = GfxPrimitiveVertexCount(type, primitiveCount);
   const std::uint64_t vertexEnd = std::uint64_t{baseVertex} + minIndex + vertexCount;
-  if (stride < layout.stride || streamOffset_ + vertexEnd * stride > streamBuffer_->Length() ||
-      std::uint64_t{startIndex} + indices > indexBuffer_->IndexCount()) {
+  if (stride < layout.stride || streamOffset_ + vertexEnd * stride > streamBuffer_->Length()) {
     return GfxResult::InvalidCall;
   }
-  if (indices == 0) return GfxResult::Ok;
-  // GL reads whatever an index names, so one past the promised range is refused here.
-  if (!indexBuffer_->IndicesBelow(startIndex, static_cast<std::uint32_t>(indices),
-                                  std::uint64_t{minIndex} + vertexCount)) {
-    return GfxResult::InvalidCall;
+  std::uint64_t allIndices = 0;
+  for (const GfxIndexRange& range : ranges) {
+    const std::uint64_t indices = GfxPrimitiveVertexCount(type, range.primitiveCount);
+    if (std::uint64_t{range.startIndex} + indices > indexBuffer_->IndexCount()) {
+      return GfxResult::InvalidCall;
+    }
+    // GL reads whatever an index names, so one past the promised range is refused here.
+    if (!indexBuffer_->IndicesBelow(range.startIndex, static_cast<std::uint32_t>(indices),
+                                    std::uint64_t{minIndex} + vertexCount)) {
+      return GfxResult::InvalidCall;
+    }
+    allIndices += indices;
   }
-  return DrawVertices(type, static_cast<std::uint32_t>(indices), layout, nullptr, baseVertex,
-                      stride, true, startIndex);
+  if (allIndices == 0) return GfxResult::Ok;
+  return DrawVertices(type, static_cast<std::uint32_t>(allIndices), layout, nullptr, baseVertex,
+                      stride, ranges);
 }
 
 GfxResult GfxDevice::DrawPrimitiveUP(GfxPrimitiveType type, std::uint32_t primitiveCount,
@@ -139,8 +152,8 @@ const std::string& GfxDevice::LastProgramError() const { return pipeline_->LastP
 
 GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCount,
                                   const GfxVertexLayout& layout, const void* vertexData,
-                                  std::uint32_t startVertex, std::uint32_t stride, bool indexed,
-                                  std::uint32_t startIndex) {
+                                  std::uint32_t startVertex, std::uint32_t stride,
+                                  std::span<const GfxIndexRange> ranges) {
   if (lost_) return GfxResult::Ok;  // a lost device draws nothing and says nothing
   if (!caching_) {
     dirtyUniforms_ = kGfxAllUniformRanges;
@@ -191,13 +204,33 @@ GfxResult GfxDevice::DrawVertices(GfxPrimitiveType type, std::uint32_t vertexCou
     first += pipeline_->BindVertices(streamBuffer_->GlName(), streamOffset_, stride, layout,
                                      vertexFormat_);
   }
-  if (indexed) {
+  if (!ranges.empty()) {
     pipeline_->BindIndices(indexBuffer_->GlName());
-    const std::uintptr_t startByte = std::uintptr_t{startIndex} * indexBuffer_->IndexSize();
-    glDrawElementsBaseVertex(
-        GlMode(type), static_cast<GLsizei>(vertexCount),
-        indexBuffer_->Format() == GfxFormat::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-        reinterpret_cast<const void*>(startByte), static_cast<GLint>(first));
+    const GLenum indexType =
+        indexBuffer_->Format() == GfxFormat::Index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+    const auto startByte = [this](const GfxIndexRange& range) {
+      return reinterpret_cast<const void*>(std::uintptr_t{range.startIndex} *
+                                           indexBuffer_->IndexSize());
+    };
+    // Ranges of no indices are left out: Mesa drops the draws after one such.
+    multiDraw_.counts.clear();
+    multiDraw_.starts.clear();
+    for (const GfxIndexRange& range : ranges) {
+      const auto count = static_cast<GLsizei>(GfxPrimitiveVertexCount(type, range.primitiveCount));
+      if (count == 0) continue;
+      multiDraw_.counts.push_back(count);
+      multiDraw_.starts.push_back(startByte(range));
+    }
+    const auto drawCount = static_cast<GLsizei>(multiDraw_.counts.size());
+    if (drawCount == 1) {
+      glDrawElementsBaseVertex(GlMode(type), multiDraw_.counts[0], indexType, multiDraw_.starts[0],
+                               static_cast<GLint>(first));
+    } else {
+      multiDraw_.baseVertices.assign(multiDraw_.counts.size(), static_cast<GLint>(first));
+      glMultiDrawElementsBaseVertex(GlMode(type), multiDraw_.counts.data(), indexType,
+                                    multiDraw_.starts.data(), drawCount,
+                                    multiDraw_.baseVertices.data());
+    }
   } else {
     glDrawArrays(GlMode(type), static_cast<GLint>(first), static_cast<GLsizei>(vertexCount));
   }

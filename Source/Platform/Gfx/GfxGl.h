@@ -71,6 +71,8 @@ inline std::uint64_t& GfxGlCallCount() {
 #define glDisableVertexAttribArray(...) ZINDAR_GL_COUNTED(glDisableVertexAttribArray, __VA_ARGS__)
 #define glDrawArrays(...) ZINDAR_GL_COUNTED(glDrawArrays, __VA_ARGS__)
 #define glDrawElementsBaseVertex(...) ZINDAR_GL_COUNTED(glDrawElementsBaseVertex, __VA_ARGS__)
+#define glMultiDrawElementsBaseVertex(...) \
+  ZINDAR_GL_COUNTED(glMultiDrawElementsBaseVertex, __VA_ARGS__)
 #define glEnable(...) ZINDAR_GL_COUNTED(glEnable, __VA_ARGS__)
 #define glEnableVertexAttribArray(...) ZINDAR_GL_COUNTED(glEnableVertexAttribArray, __VA_ARGS__)
 #define glFinish(...) ZINDAR_GL_COUNTED(glFinish, __VA_ARGS__)

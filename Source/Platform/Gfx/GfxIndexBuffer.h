@@ -10,6 +10,12 @@ namespace Platform {
 
 class GfxDevice;
 
+// One run of an indexed draw: `primitiveCount` primitives from index `startIndex` on.
+struct GfxIndexRange {
+  std::uint32_t startIndex = 0;
+  std::uint32_t primitiveCount = 0;
+};
+
 class GfxIndexBuffer : public GfxBuffer {
  public:
   // Made by GfxDevice::CreateIndexBuffer with the format Index16 or Index32; must be freed
