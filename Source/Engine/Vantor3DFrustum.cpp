@@ -10,6 +10,10 @@ TVantor3D_Plane Normalized(float a, float b, float c, float d) {
   return {a / length, b / length, c / length, d / length};
 }
 
+float SignedDistance(const TVantor3D_Plane& plane, const TVector3& point) {
+  return plane.a * point.x + plane.b * point.y + plane.c * point.z + plane.d;
+}
+
 }  // namespace
 
 void TVantor3D_Frustum::CalculatePlanes(const TMatrix& view, const TMatrix& projection) {
@@ -28,7 +32,7 @@ void TVantor3D_Frustum::CalculatePlanes(const TMatrix& view, const TMatrix& proj
 
 int TVantor3D_Frustum::ClassifySphere(const TVector3& center, float radius) const {
   for (const TVantor3D_Plane& plane : Planes) {
-    const float distance = plane.a * center.x + plane.b * center.y + plane.c * center.z + plane.d;
+    const float distance = SignedDistance(plane, center);
     if (distance < -radius) return scOutside;
     if (std::fabs(distance) < radius) return scIntersecting;
   }
@@ -37,4 +41,11 @@ int TVantor3D_Frustum::ClassifySphere(const TVector3& center, float radius) cons
 
 bool TVantor3D_Frustum::SphereInFrustum(const TVector3& center, float radius) const {
   return ClassifySphere(center, radius) != scOutside;
+}
+
+bool TVantor3D_Frustum::SphereWhollyOutside(const TVector3& center, float radius) const {
+  for (const TVantor3D_Plane& plane : Planes) {
+    if (SignedDistance(plane, center) < -radius) return true;
+  }
+  return false;
 }

@@ -19,6 +19,9 @@ class TVantor3D_Frustum {
   // the first plane it cuts makes it intersecting, without looking further.
   int ClassifySphere(const TVector3& center, float radius) const;
   bool SphereInFrustum(const TVector3& center, float radius) const;
+  // Whether the sphere lies wholly behind any one of the planes. Unlike SphereInFrustum, which
+  // keeps a sphere that cuts an earlier plane, this looks at every plane.
+  bool SphereWhollyOutside(const TVector3& center, float radius) const;
 
   std::array<TVantor3D_Plane, 6> Planes;
 };

@@ -12,6 +12,7 @@
 #include "Engine/Vantor3DFrameProfile.h"
 #include "Engine/Vantor3DUtils.h"
 #include "Platform/Gfx/GfxBlendFold.h"
+#include "Platform/Gfx/GfxIndexBuffer.h"
 #include "Platform/Gfx/GfxTypes.h"
 
 class TSarvoScreen;
@@ -27,6 +28,7 @@ class TVantor3D_Textures;
 class TVantor3D_TriggerList;
 class TVantor3D_DummyActorList;
 class TVantor3D_QuadTree;
+class TVantor3D_Terrain;
 class TVantor3D_TerrainEngine;
 struct TNormalVertex;
 struct TVantor3D_RenderOptions;
@@ -111,6 +113,7 @@ class TVantor3D_Render {
   void RenderMeshItems();
   void RenderParticles();
   void RenderTerrain();
+  void VisibleTerrainRanges(const TVantor3D_Terrain& terrain);
   void RenderMeshItem(TVantor3D_MeshInfo& item, bool force);
   // The emitters from first up to end, which share their particle type, texture and blend mode,
   // drawn with one set-up and shared draws.
@@ -145,6 +148,9 @@ class TVantor3D_Render {
   TVantor3D_Lights* lights_ = nullptr;
   TVantor3D_Fog* fog_ = nullptr;
   TVantor3D_TerrainEngine* terrain_ = nullptr;
+  // The index ranges of the terrain being drawn that the camera may see, and their triangles.
+  std::vector<Platform::GfxIndexRange> terrainRanges_;
+  std::int32_t terrainTriangles_ = 0;
   TVantor3D_Camera* camera_ = nullptr;
   TVantor3D_DummyActor* skyDummy_ = nullptr;
   bool initialized_ = false;

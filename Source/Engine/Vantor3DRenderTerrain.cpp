@@ -1,6 +1,8 @@
 // The scene renderer's terrain pass: every built terrain of the terrain engine, lit by its baked
-// vertex colors, with its base texture or each of its splat layers drawn over the whole grid.
+// vertex colors, with its base texture or each of its splat layers drawn over the whole grid (of
+// which the strips outside the camera's view are left out).
 // The other passes are in Vantor3DRender.cpp.
+#include "Engine/Vantor3DCamera.h"
 #include "Engine/Vantor3DRender.h"
 #include "Engine/Vantor3DRenderOptions.h"
 #include "Engine/Vantor3DTerrain.h"
@@ -46,16 +48,20 @@ void TVantor3D_Render::RenderTerrain() {
     if (!terrain.IsTerrainBuilt()) continue;
     device->SetStreamSource(0, terrain.VertexBuffer(), 0, sizeof(TLightmapVertex));
     Platform::GfxIndexBuffer* indices = terrain.IndexBuffer();
-    if (indices) device->SetIndices(indices);
+    if (indices) {
+      device->SetIndices(indices);
+      VisibleTerrainRanges(terrain);
+    }
     const auto draw = [&] {
-      const auto triangles = static_cast<std::uint32_t>(terrain.TerrainTriangleCount());
       if (indices) {
-        device->DrawIndexedPrimitive(Platform::GfxPrimitiveType::TriangleList, 0, 0,
-                                     terrain.VertexCount(), 0, triangles);
+        device->DrawIndexedRanges(Platform::GfxPrimitiveType::TriangleList, 0, 0,
+                                  terrain.VertexCount(), terrainRanges_);
+        triangleCount_ += terrainTriangles_;
       } else {
-        device->DrawPrimitive(Platform::GfxPrimitiveType::TriangleList, 0, triangles);
+        device->DrawPrimitive(Platform::GfxPrimitiveType::TriangleList, 0,
+                              static_cast<std::uint32_t>(terrain.TerrainTriangleCount()));
+        triangleCount_ += terrain.TerrainTriangleCount();
       }
-      triangleCount_ += terrain.TerrainTriangleCount();
     };
     if (!options_.Textures) {
       textures_->SetTexture(-1);
@@ -70,5 +76,24 @@ void TVantor3D_Render::RenderTerrain() {
         draw();
       }
     }
+  }
+}
+
+// The strips the camera may see, neighbours in the buffer joined into one range: the triangles
+// drawn are those of the whole terrain in the buffer's order, less what lies outside the view.
+void TVantor3D_Render::VisibleTerrainRanges(const TVantor3D_Terrain& terrain) {
+  terrainRanges_.clear();
+  terrainTriangles_ = 0;
+  for (const TVantor3D_TerrainStrip& strip : terrain.Strips()) {
+    if (camera_->Frustum.SphereWhollyOutside(strip.Center, strip.Radius)) continue;
+    terrainTriangles_ += static_cast<std::int32_t>(strip.TriangleCount);
+    if (!terrainRanges_.empty()) {
+      Platform::GfxIndexRange& last = terrainRanges_.back();
+      if (last.startIndex + last.primitiveCount * 3 == strip.FirstIndex) {
+        last.primitiveCount += strip.TriangleCount;
+        continue;
+      }
+    }
+    terrainRanges_.push_back({strip.FirstIndex, strip.TriangleCount});
   }
 }

@@ -114,6 +114,7 @@ bool TVantor3D_Terrain::BuildTerrain(TSarvoScreen* screen, const TVantor3D_Light
   }
   vertexBuffer_.reset();
   indexBuffer_.reset();
+  strips_.clear();
   built_ = false;
   Platform::GfxDevice* device = screen ? screen->Device() : nullptr;
   if (!device) return false;
@@ -168,6 +169,30 @@ void TVantor3D_Terrain::BuildIndices(Platform::GfxDevice& device) {
   ForEachCellCorner(gridCellsX_, gridCellsZ_, add);
   buffer->Unlock();
   indexBuffer_ = std::move(buffer);
+  BuildStrips();
+}
+
+void TVantor3D_Terrain::BuildStrips() {
+  strips_.clear();
+  for (int i = 0; i < gridCellsX_; ++i) {
+    for (int j = 0; j < gridCellsZ_; j += kStripCells) {
+      const int cells = std::min(kStripCells, gridCellsZ_ - j);
+      TVector3 low = PointPosition(i, j), high = low;
+      for (int p = i; p <= i + 1; ++p) {
+        for (int q = j; q <= j + cells; ++q) {
+          const TVector3 point = PointPosition(p, q);
+          low = {std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z)};
+          high = {std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z)};
+        }
+      }
+      TVantor3D_TerrainStrip strip;
+      strip.FirstIndex = static_cast<std::uint32_t>(i * gridCellsZ_ + j) * kVerticesPerCell;
+      strip.TriangleCount = static_cast<std::uint32_t>(cells) * 2;
+      strip.Center = (low + high) * 0.5f;
+      strip.Radius = VecDistance(low, high) * 0.5f;
+      strips_.push_back(strip);
+    }
+  }
 }
 
 // The far column (i = cells x, whose entries are the next rows' first points) and the far row
@@ -198,6 +223,7 @@ void TVantor3D_Terrain::ReleaseTerrain() {
   gridCellsX_ = gridCellsZ_ = 0;
   vertexBuffer_.reset();
   indexBuffer_.reset();
+  strips_.clear();
 }
 
 TVantor3D_TerrainEngine::TVantor3D_TerrainEngine() = default;

@@ -30,6 +30,15 @@ struct TVantor3D_TerrainTexture {
   std::string TextureName;
 };
 
+// A run of cells along one column of the grid: its triangles' place among the indices and a
+// sphere around its points, so that a draw can leave out what a camera cannot see.
+struct TVantor3D_TerrainStrip {
+  std::uint32_t FirstIndex = 0;
+  std::uint32_t TriangleCount = 0;
+  TVector3 Center{0, 0, 0};
+  float Radius = 0;
+};
+
 // One grid point: its height above the terrain's location and its baked color.
 struct TVantor3D_TerrainPoint {
   float Height = 0;
@@ -41,6 +50,7 @@ class TVantor3D_Terrain {
   static constexpr int kMinCells = 3;
   static constexpr int kMaxCells = 256;
   static constexpr std::uint32_t kVerticesPerCell = 6;
+  static constexpr int kStripCells = 8;
 
   TVantor3D_Terrain(std::string name, std::int32_t id);
   ~TVantor3D_Terrain();
@@ -80,6 +90,8 @@ class TVantor3D_Terrain {
   // when it could not be made, and the buffer is then drawn as it is.
   Platform::GfxIndexBuffer* IndexBuffer() const { return indexBuffer_.get(); }
   std::uint32_t VertexCount() const;
+  // The cells in strips of up to kStripCells, in the buffer's order; empty without indices.
+  const std::vector<TVantor3D_TerrainStrip>& Strips() const { return strips_; }
 
   bool UseSplat = false;
   std::vector<TVantor3D_TerrainTexture> SplatLayers;
@@ -99,6 +111,7 @@ class TVantor3D_Terrain {
  private:
   void WriteVertices(void* data, const TVantor3D_Lights* lights) const;
   void BuildIndices(Platform::GfxDevice& device);
+  void BuildStrips();
 
   std::int32_t triangleCount_ = 0;
   bool built_ = false;
@@ -107,6 +120,7 @@ class TVantor3D_Terrain {
   std::vector<TVantor3D_TerrainPoint> grid_;
   std::unique_ptr<Platform::GfxVertexBuffer> vertexBuffer_;
   std::unique_ptr<Platform::GfxIndexBuffer> indexBuffer_;
+  std::vector<TVantor3D_TerrainStrip> strips_;
 };
 
 class TVantor3D_TerrainEngine : public TVantor3D_PhysicsTerrain {

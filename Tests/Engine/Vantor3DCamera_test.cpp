@@ -111,6 +111,11 @@ TEST(FrustumTest, SpheresAgainstThePlanesInOrder) {
   EXPECT_EQ(frustum.ClassifySphere({-20, 60, 20}, 1), TVantor3D_Frustum::scIntersecting);
   EXPECT_TRUE(frustum.SphereInFrustum({-20, 60, 20}, 1));
   EXPECT_FALSE(frustum.SphereInFrustum({0, 0, -100}, 1));
+  // Every plane counts for a sphere wholly outside.
+  EXPECT_TRUE(frustum.SphereWhollyOutside({-20, 60, 20}, 1));
+  EXPECT_TRUE(frustum.SphereWhollyOutside({0, 0, -100}, 1));
+  EXPECT_FALSE(frustum.SphereWhollyOutside({-20, 0, 20}, 1));
+  EXPECT_FALSE(frustum.SphereWhollyOutside({0, 0, 100}, 1));
 }
 
 }  // namespace

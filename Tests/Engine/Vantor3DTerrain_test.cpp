@@ -380,6 +380,52 @@ TEST_F(TerrainRenderTest, IndicesNameVerticesEqualToTheBuffersOwn) {
   }
 }
 
+// The strips cover every cell once, in the buffer's order, each inside its sphere; a camera
+// draws the strips it may see and leaves out those behind it.
+TEST_F(TerrainRenderTest, StripsCoverTheGridAndThoseOutOfViewAreLeftOut) {
+  constexpr int kCells = 32;
+  Load(Section("name=Bumps\r\ntotalx=32\r\ntotaly=32\r\nlength=" + Num(3199) +
+               "\r\nwidth=" + Num(3199) + "\r\nlocation=(-160000000,0,-160000000)\r\n" +
+               Heightmap(33 * 33, [](int k) { return float(k * 37 % 101); }) +
+               "\r\ntexture=Textures\\White.png\r\n"));
+  const TVantor3D_Terrain& terrain = *engine->Terrain->Terrain(0);
+  std::uint32_t nextIndex = 0;
+  for (const TVantor3D_TerrainStrip& strip : terrain.Strips()) {
+    ASSERT_EQ(strip.FirstIndex, nextIndex);
+    nextIndex += strip.TriangleCount * 3;
+    const int firstCell = static_cast<int>(strip.FirstIndex / 6);
+    const int i = firstCell / kCells, j = firstCell % kCells;
+    const int cells = static_cast<int>(strip.TriangleCount / 2);
+    ASSERT_LE(j + cells, kCells) << "a strip stays in its column";
+    for (int p = i; p <= i + 1; ++p) {
+      for (int q = j; q <= j + cells; ++q) {
+        EXPECT_LE(VecDistance(terrain.PointPosition(p, q), strip.Center), strip.Radius * 1.0001f);
+      }
+    }
+  }
+  EXPECT_EQ(nextIndex, terrain.VertexCount());
+  const std::int32_t all = terrain.TerrainTriangleCount();
+  struct View {
+    const char* what;
+    TVector3 position, rotation;
+  };
+  const float quarter = std::numbers::pi_v<float> / 2;
+  const View views[] = {{"from above, looking down", {0, 4000, 0}, {0, quarter, 0}},
+                        {"from the middle, looking along x", {0, 150, 0}, {quarter, 0, 0}},
+                        {"beyond an edge, looking away", {2000, 150, 0}, {quarter, 0, 0}}};
+  std::int32_t drawn[3] = {};
+  for (int v = 0; v < 3; ++v) {
+    engine->Camera->Position = views[v].position;
+    engine->Camera->Rotation = views[v].rotation;
+    Frame();
+    drawn[v] = engine->Render->TriangleCount();
+  }
+  EXPECT_EQ(drawn[0], all) << views[0].what;
+  EXPECT_GT(drawn[1], 0) << views[1].what;
+  EXPECT_LT(drawn[1], all * 3 / 4) << views[1].what;
+  EXPECT_EQ(drawn[2], 0) << views[2].what;
+}
+
 TEST_F(TerrainRenderTest, BaseTextureUnlitYellowAndUntexturedModes) {
   Load(Light(255, 128, 255) + Terrain("texture=Textures\\Green.png\r\n"));
   ZindarTest::ExpectRgbNear(Frame(), 160, 120, {0, 127, 0, 0}, 6);  // the texture x the light
