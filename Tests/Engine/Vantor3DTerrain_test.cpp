@@ -383,10 +383,10 @@ TEST_F(TerrainRenderTest, IndicesNameVerticesEqualToTheBuffersOwn) {
 // The strips cover every cell once, in the buffer's order, each inside its sphere; a camera
 // draws the strips it may see and leaves out those behind it.
 TEST_F(TerrainRenderTest, StripsCoverTheGridAndThoseOutOfViewAreLeftOut) {
-  constexpr int kCells = 32;
-  Load(Section("name=Bumps\r\ntotalx=32\r\ntotaly=32\r\nlength=" + Num(3199) +
+  constexpr int kCells = 30;  // the last strip of each column is shorter
+  Load(Section("name=Bumps\r\ntotalx=30\r\ntotaly=30\r\nlength=" + Num(3199) +
                "\r\nwidth=" + Num(3199) + "\r\nlocation=(-160000000,0,-160000000)\r\n" +
-               Heightmap(33 * 33, [](int k) { return float(k * 37 % 101); }) +
+               Heightmap(31 * 31, [](int k) { return float(k * 37 % 101); }) +
                "\r\ntexture=Textures\\White.png\r\n"));
   const TVantor3D_Terrain& terrain = *engine->Terrain->Terrain(0);
   std::uint32_t nextIndex = 0;
