@@ -68,18 +68,49 @@ TEST(GfxBlendFoldTest, KeyAndProgramFollowTheBlendsAndRepeats) {
   const std::vector<GfxFoldQuad> b{byColor};
   std::vector<GfxFoldQuad> c{multiply};
   c[0].repeats = 4;
-  EXPECT_NE(GfxBlendFoldKey(a), GfxBlendFoldKey(b));
-  EXPECT_NE(GfxBlendFoldKey(a), GfxBlendFoldKey(c));
-  const std::string program = GfxBlendFoldFragment(a);
+  const std::vector<GfxFoldPlacement> at(1);
+  EXPECT_NE(GfxBlendFoldKey(a, at, true), GfxBlendFoldKey(b, at, true));
+  EXPECT_NE(GfxBlendFoldKey(a, at, true), GfxBlendFoldKey(c, at, true));
+  EXPECT_NE(GfxBlendFoldKey(a, at, true), GfxBlendFoldKey(a, at, false));
+  const std::string program = GfxBlendFoldFragment(a, at, false);
   std::size_t blends = 0;
-  for (std::size_t at = program.find("d = min("); at != std::string::npos;
-       at = program.find("d = min(", at + 1)) {
+  for (std::size_t found = program.find("    d = "); found != std::string::npos;
+       found = program.find("    d = ", found + 1)) {
     ++blends;
   }
   EXPECT_EQ(blends, 3u) << program;
   EXPECT_EQ(program.find("(255.0 - t0)"), std::string::npos) << program;
-  const std::string inverse = GfxBlendFoldFragment(b);
+  const std::string inverse = GfxBlendFoldFragment(b, at, false);
   EXPECT_NE(inverse.find("(255.0 - t0)"), std::string::npos) << inverse;
+}
+
+// Only the sides of a quad that leave pixels of the viewport out are tested, and they are part of
+// the key: a whole-target quad is drawn untested, one shifted left is tested on its right.
+TEST(GfxBlendFoldTest, OnlyTheSidesThatCutTheViewportAreTested) {
+  std::vector<GfxFoldPlacement> at(1);
+  ASSERT_TRUE(GfxPlaceFoldQuad(ClipQuad(-1, -1, 1, 1), GfxMatrix{}, kTarget, at[0]));
+  EXPECT_EQ(at[0].cuts, 0);
+  const std::vector<GfxFoldQuad> whole{ClipQuad(-1, -1, 1, 1)};
+  EXPECT_EQ(GfxBlendFoldFragment(whole, at, true).find("foldRect[0]."), std::string::npos);
+  const std::string key = GfxBlendFoldKey(whole, at, true);
+  ASSERT_TRUE(GfxPlaceFoldQuad(ClipQuad(-1.006f, -1, 0.994f, 1), GfxMatrix{}, kTarget, at[0]));
+  EXPECT_EQ(at[0].cuts, kGfxFoldCutRight);
+  EXPECT_NE(GfxBlendFoldKey(whole, at, true), key);
+  const std::string shifted = GfxBlendFoldFragment(whole, at, true);
+  EXPECT_NE(shifted.find("p.x < foldRect[0].z"), std::string::npos) << shifted;
+  EXPECT_EQ(shifted.find("p.x >= foldRect[0].x"), std::string::npos) << shifted;
+}
+
+// The program rounds x times a factor already divided by 255; for every whole x and factor from
+// 0 to 255 that is the rounding of x * f / 255 an 8-bit blend unit makes.
+TEST(GfxBlendFoldTest, RoundingAFactorDividedFirstGivesTheBlendUnitsProduct) {
+  for (int x = 0; x <= 255; ++x) {
+    for (int f = 0; f <= 255; ++f) {
+      const float over = static_cast<float>(f) * (1.0f / 255.0f);
+      const float folded = std::nearbyint(static_cast<float>(x) * over);
+      ASSERT_EQ(static_cast<int>(folded), (x * f + 127) / 255) << x << " " << f;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -31,6 +32,73 @@ std::string FactorText(GfxBlend factor, const std::string& s) {
     case GfxBlend::InvBlendFactor: break;
   }
   return "vec4(255.0)";  // as the device's own blend treats factors it does not know
+}
+
+bool IsOne(GfxBlend factor) {
+  return factor == GfxBlend::One || factor == GfxBlend::BlendFactor ||
+         factor == GfxBlend::InvBlendFactor;
+}
+
+bool ReadsTarget(GfxBlend factor) {
+  return factor == GfxBlend::DestAlpha || factor == GfxBlend::InvDestAlpha ||
+         factor == GfxBlend::DestColor || factor == GfxBlend::InvDestColor ||
+         factor == GfxBlend::SrcAlphaSaturate;
+}
+
+// Factors f and 255 - f of one value: the two products, each rounded, stay within 255.
+bool Complementary(GfxBlend source, GfxBlend destination) {
+  const auto pair = [&](GfxBlend a, GfxBlend b) {
+    return (source == a && destination == b) || (source == b && destination == a);
+  };
+  return pair(GfxBlend::SrcColor, GfxBlend::InvSrcColor) ||
+         pair(GfxBlend::SrcAlpha, GfxBlend::InvSrcAlpha) ||
+         pair(GfxBlend::DestColor, GfxBlend::InvDestColor) ||
+         pair(GfxBlend::DestAlpha, GfxBlend::InvDestAlpha);
+}
+
+// x * f / 255 rounded, as an 8-bit blend unit scales a channel, for x and f whole numbers from 0
+// to 255: their quotient never comes within 1/510 of a half, so rounding the product of x and a
+// factor already divided by 255 gives the same whole number, in fewer steps.
+std::string ScaledText(const std::string& x, const std::string& factorOver255) {
+  return "roundEven(" + x + " * " + factorOver255 + ")";
+}
+
+std::string Over255(const std::string& factor) { return "(" + factor + " * (1.0 / 255.0))"; }
+
+// One blend term, x times the factor: empty when the factor is zero. Terms whose factor does not
+// read the target are the same for every repeat of a quad and are worked out once before them,
+// into `once` under the name `name`.
+std::string TermText(GfxBlend factor, const std::string& x, const std::string& s,
+                     const std::string& name, bool xIsTarget, std::string& once) {
+  if (factor == GfxBlend::Zero) return "";
+  if (IsOne(factor)) return x;
+  if (ReadsTarget(factor)) return ScaledText(x, Over255(FactorText(factor, s)));
+  if (xIsTarget) {
+    once += "    vec4 " + name + " = " + Over255(FactorText(factor, s)) + ";\n";
+    return ScaledText(x, name);
+  }
+  once += "    vec4 " + name + " = " + ScaledText(x, Over255(FactorText(factor, s))) + ";\n";
+  return name;
+}
+
+// The test that a pixel lies in quad i, on the sides that cut the viewport alone.
+std::string InsideText(std::size_t i, std::uint8_t cuts) {
+  const std::string rect = "foldRect[" + std::to_string(i) + "]";
+  const std::pair<std::uint8_t, std::string> sides[] = {
+      {kGfxFoldCutLeft, "p.x >= " + rect + ".x"},
+      {kGfxFoldCutTop, "p.y >= " + rect + ".y"},
+      {kGfxFoldCutRight, "p.x < " + rect + ".z"},
+      {kGfxFoldCutBottom, "p.y < " + rect + ".w"}};
+  std::string test;
+  for (const auto& [bit, text] : sides) {
+    if ((cuts & bit) == 0) continue;
+    test += (test.empty() ? "" : " && ") + text;
+  }
+  return test.empty() ? "  {\n" : "  if (" + test + ") {\n";
+}
+
+std::uint8_t CutsOf(const std::vector<GfxFoldPlacement>& placements, std::size_t i) {
+  return i < placements.size() ? placements[i].cuts : kGfxFoldCutAll;
 }
 
 }  // namespace
@@ -85,20 +153,32 @@ bool GfxPlaceFoldQuad(const GfxFoldQuad& quad, const GfxMatrix& worldViewProject
   placement.dv = height > 0 ? (vBottom - vTop) / height : 0;
   placement.u0 = uLeft - placement.du * *left;
   placement.v0 = vTop - placement.dv * *top;
+  // Pixel centres of the viewport run from its first column and row to one before its end.
+  const auto firstX = static_cast<float>(viewport.x);
+  const auto firstY = static_cast<float>(viewport.y);
+  const float lastX = firstX + static_cast<float>(viewport.width) - 1;
+  const float lastY = firstY + static_cast<float>(viewport.height) - 1;
+  placement.cuts = static_cast<std::uint8_t>((placement.left > firstX ? kGfxFoldCutLeft : 0) |
+                                             (placement.top > firstY ? kGfxFoldCutTop : 0) |
+                                             (placement.right <= lastX ? kGfxFoldCutRight : 0) |
+                                             (placement.bottom <= lastY ? kGfxFoldCutBottom : 0));
   return true;
 }
 
-std::string GfxBlendFoldKey(const std::vector<GfxFoldQuad>& quads) {
-  std::string key = "fold";
-  for (const GfxFoldQuad& quad : quads) {
+std::string GfxBlendFoldKey(const std::vector<GfxFoldQuad>& quads,
+                            const std::vector<GfxFoldPlacement>& placements, bool clearStart) {
+  std::string key = clearStart ? "foldz" : "fold";
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const GfxFoldQuad& quad = quads[i];
     key += "_" + std::to_string(static_cast<std::uint32_t>(quad.source)) + "-" +
            std::to_string(static_cast<std::uint32_t>(quad.destination)) + "x" +
-           std::to_string(quad.repeats);
+           std::to_string(quad.repeats) + "c" + std::to_string(CutsOf(placements, i));
   }
   return key;
 }
 
-std::string GfxBlendFoldFragment(const std::vector<GfxFoldQuad>& quads) {
+std::string GfxBlendFoldFragment(const std::vector<GfxFoldQuad>& quads,
+                                 const std::vector<GfxFoldPlacement>& placements, bool clearStart) {
   const std::string count = std::to_string(std::max<std::size_t>(quads.size(), 1));
   std::ostringstream out;
   out << "#version 330 core\n"
@@ -107,27 +187,31 @@ std::string GfxBlendFoldFragment(const std::vector<GfxFoldQuad>& quads) {
       << "uniform vec4 foldMap[" << count << "];\n"
       << "uniform vec4 foldStart;\n"
       << "out vec4 fragColor;\n"
-      // x * f / 255 rounded, as an 8-bit blend unit scales a channel.
-      << "vec4 Scaled(vec4 x, vec4 f) { return floor(x * f / 255.0 + 0.5); }\n"
-      << "bool Inside(vec2 p, vec4 r) {\n"
-      << "  return p.x >= r.x && p.x < r.z && p.y >= r.y && p.y < r.w;\n}\n"
-      // The texel at the quad's coordinates. Every quad's is fetched before any branch, so
-      // that the texture's level of detail is found as the quad's own draw finds it.
+      // The texel at the quad's coordinates, in 0 to 255 (8-bit texels filter within 0 to 1).
+      // Every quad's is fetched before any branch, so that the texture's level of detail is
+      // found as the quad's own draw finds it.
       << "vec4 Texel(vec2 p, vec4 map) {\n"
-      << "  vec4 t = texture(s0, map.xy + p * map.zw);\n"
-      << "  return floor(clamp(t, 0.0, 1.0) * 255.0 + 0.5);\n}\n"
+      << "  return floor(texture(s0, map.xy + p * map.zw) * 255.0 + 0.5);\n}\n"
       << "void main() {\n"
       << "  vec2 p = gl_FragCoord.xy - 0.5;\n"
-      << "  vec4 d = foldStart;\n";
+      << "  vec4 d = " << (clearStart ? "vec4(0.0)" : "foldStart") << ";\n";
   for (std::size_t i = 0; i < quads.size(); ++i) {
     out << "  vec4 t" << i << " = Texel(p, foldMap[" << i << "]);\n";
   }
   for (std::size_t i = 0; i < quads.size(); ++i) {
+    const GfxFoldQuad& quad = quads[i];
     const std::string s = "t" + std::to_string(i);
-    out << "  if (Inside(p, foldRect[" << i << "])) {\n";
-    for (std::uint32_t k = 0; k < quads[i].repeats; ++k) {
-      out << "    d = min(Scaled(" << s << ", " << FactorText(quads[i].source, s)
-          << ") + Scaled(d, " << FactorText(quads[i].destination, s) << "), 255.0);\n";
+    std::string once;
+    const std::string source = TermText(quad.source, s, s, "s" + s, false, once);
+    const std::string target = TermText(quad.destination, "d", s, "k" + s, true, once);
+    std::string sum = source.empty() ? target : target.empty() ? source : source + " + " + target;
+    if (sum.empty()) sum = "vec4(0.0)";
+    // A single term, or complementary factors, cannot pass 255.
+    const bool bounded =
+        source.empty() || target.empty() || Complementary(quad.source, quad.destination);
+    out << InsideText(i, CutsOf(placements, i)) << once;
+    for (std::uint32_t k = 0; k < quad.repeats; ++k) {
+      out << "    d = " << (bounded ? sum : "min(" + sum + ", 255.0)") << ";\n";
     }
     out << "  }\n";
   }

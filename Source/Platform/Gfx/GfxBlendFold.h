@@ -33,12 +33,20 @@ struct GfxFoldQuad {
   std::uint32_t repeats = 1;
 };
 
+// The sides of a quad that leave pixels of the viewport out.
+constexpr std::uint8_t kGfxFoldCutLeft = 1;
+constexpr std::uint8_t kGfxFoldCutTop = 2;
+constexpr std::uint8_t kGfxFoldCutRight = 4;
+constexpr std::uint8_t kGfxFoldCutBottom = 8;
+constexpr std::uint8_t kGfxFoldCutAll = 15;
+
 // A quad on the target: the pixels whose centres (at whole coordinates, rows from the top) lie
 // in [left, right) x [top, bottom), and its texture coordinates at pixel (x, y): u = u0 + du * x,
-// v = v0 + dv * y.
+// v = v0 + dv * y. The program tests only the sides in `cuts`.
 struct GfxFoldPlacement {
   float left = 0, top = 0, right = 0, bottom = 0;
   float u0 = 0, du = 0, v0 = 0, dv = 0;
+  std::uint8_t cuts = kGfxFoldCutAll;
 };
 
 // Where the quad lands through `worldViewProjection` on `viewport`, its edges snapped to the
@@ -47,13 +55,15 @@ struct GfxFoldPlacement {
 bool GfxPlaceFoldQuad(const GfxFoldQuad& quad, const GfxMatrix& worldViewProjection,
                       const GfxViewport& viewport, GfxFoldPlacement& placement);
 
-// The program of a fold is made for its quads' blends and repeats; their places travel in
-// uniforms.
-std::string GfxBlendFoldKey(const std::vector<GfxFoldQuad>& quads);
-// The fragment program for the quads' blends and repeats (GLSL 330): "s0" is the texture, and per
-// quad i "foldRect[i]" = (left, top, right, bottom), "foldMap[i]" = (u0, v0, du, dv); "foldStart"
-// is the target's color before, 0 to 255 per channel.
-std::string GfxBlendFoldFragment(const std::vector<GfxFoldQuad>& quads);
+// The program of a fold is made for its quads' blends, repeats and cut sides (one placement per
+// quad) and for whether the target starts as transparent black; the places travel in uniforms.
+std::string GfxBlendFoldKey(const std::vector<GfxFoldQuad>& quads,
+                            const std::vector<GfxFoldPlacement>& placements, bool clearStart);
+// The fragment program for them (GLSL 330): "s0" is the texture, and per quad i "foldRect[i]" =
+// (left, top, right, bottom), "foldMap[i]" = (u0, v0, du, dv); "foldStart" is the target's color
+// before, 0 to 255 per channel, unless it starts clear.
+std::string GfxBlendFoldFragment(const std::vector<GfxFoldQuad>& quads,
+                                 const std::vector<GfxFoldPlacement>& placements, bool clearStart);
 // The vertex program: one triangle over the whole viewport, from the vertex number alone.
 std::string GfxBlendFoldVertex();
 

@@ -231,7 +231,7 @@ std::uint32_t GfxPipeline::StreamVertices(const void* data, std::uint32_t bytes,
 
 bool GfxPipeline::DrawBlendFold(const std::vector<GfxFoldQuad>& quads,
                                 const std::vector<GfxFoldPlacement>& placements, GfxColor start) {
-  const GfxFoldProgram& program = programs_.GetFold(quads);
+  const GfxFoldProgram& program = programs_.GetFold(quads, placements, start == 0);
   if (program.name == 0) return false;
   if (!caching_ || program.name != currentProgram_) {
     glUseProgram(program.name);

@@ -121,12 +121,15 @@ GfxProgram GfxProgramCache::Build(const GfxShaderKey& key) {
   return program;
 }
 
-GfxFoldProgram& GfxProgramCache::GetFold(const std::vector<GfxFoldQuad>& quads) {
-  const std::string key = GfxBlendFoldKey(quads);
+GfxFoldProgram& GfxProgramCache::GetFold(const std::vector<GfxFoldQuad>& quads,
+                                         const std::vector<GfxFoldPlacement>& placements,
+                                         bool clearStart) {
+  const std::string key = GfxBlendFoldKey(quads, placements, clearStart);
   const auto found = folds_.find(key);
   if (found != folds_.end()) return found->second;
   ++generated_;
-  const GfxShaderSource source{GfxBlendFoldVertex(), GfxBlendFoldFragment(quads)};
+  const GfxShaderSource source{GfxBlendFoldVertex(),
+                               GfxBlendFoldFragment(quads, placements, clearStart)};
   if (!dumpFolder_.empty()) DumpProgram(dumpFolder_, key, source);
   GfxFoldProgram program;
   program.name = LinkProgram(source.vertex, source.fragment, lastError_);

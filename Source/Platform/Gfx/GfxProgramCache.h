@@ -46,7 +46,8 @@ class GfxProgramCache {
   // also written there as "<key>.vert" and "<key>.frag".
   GfxProgram& Get(const GfxShaderKey& key);
   // The program of a blend fold of these quads' blends, built on first use.
-  GfxFoldProgram& GetFold(const std::vector<GfxFoldQuad>& quads);
+  GfxFoldProgram& GetFold(const std::vector<GfxFoldQuad>& quads,
+                          const std::vector<GfxFoldPlacement>& placements, bool clearStart);
   void SetDumpFolder(std::string folder) { dumpFolder_ = std::move(folder); }
   std::uint64_t Generated() const { return generated_; }
   // The compiler's or linker's words on the last program that failed to build.
