@@ -3,6 +3,9 @@
 
 #include <GL/glx.h>
 
-bool MakeGlxContextCurrent(void* display, unsigned long window, void* context) {
-  return glXMakeCurrent(static_cast<Display*>(display), window, static_cast<GLXContext>(context));
+unsigned long CurrentGlxDrawable() { return glXGetCurrentDrawable(); }
+
+bool MakeGlxContextCurrent(void* display, unsigned long drawable, void* context) {
+  return glXMakeContextCurrent(static_cast<Display*>(display), drawable, drawable,
+                               static_cast<GLXContext>(context));
 }

@@ -2,4 +2,8 @@
 // because the X11 headers' macros (None, Bool, ...) clash with the engine's names.
 #pragma once
 
-bool MakeGlxContextCurrent(void* display, unsigned long window, void* context);
+// The drawable of the current GLX context: Irrlicht draws and swaps a GLX window of its own over
+// the X window it exposes, and GLX keeps a back buffer per drawable.
+unsigned long CurrentGlxDrawable();
+
+bool MakeGlxContextCurrent(void* display, unsigned long drawable, void* context);

@@ -336,6 +336,7 @@ class IrrlichtSide {
       std::exit(1);
     }
     driver_ = device_->getVideoDriver();
+    drawable_ = CurrentGlxDrawable();
     for (const DrawCall& draw : taken.draws) {
       buffers_.push_back(ToIrr(draw, *driver_));
       buffers_.back()->Material.AmbientColor = video::SColor(Base::PackColor(taken.ambient));
@@ -352,10 +353,12 @@ class IrrlichtSide {
   IrrlichtSide(const IrrlichtSide&) = delete;
   IrrlichtSide& operator=(const IrrlichtSide&) = delete;
 
+  // The drawable Irrlicht made current at creation, which its present swaps: made current on
+  // the X window instead, it would draw into one back buffer and present another, and skip the
+  // window's revalidation after each swap that our side pays.
   void MakeCurrent() {
     const video::SExposedVideoData& data = driver_->getExposedVideoData();
-    MakeGlxContextCurrent(data.OpenGLLinux.X11Display, data.OpenGLLinux.X11Window,
-                          data.OpenGLLinux.X11Context);
+    MakeGlxContextCurrent(data.OpenGLLinux.X11Display, drawable_, data.OpenGLLinux.X11Context);
   }
   // The lights go in after the view, which places them, as a scene manager adds them.
   void Draw() {
@@ -384,6 +387,7 @@ class IrrlichtSide {
   const Scene& scene_;
   IrrlichtDevice* device_ = nullptr;
   video::IVideoDriver* driver_ = nullptr;
+  unsigned long drawable_ = 0;
   std::vector<scene::CDynamicMeshBuffer*> buffers_;
 };
 
