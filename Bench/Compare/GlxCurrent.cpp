@@ -9,3 +9,9 @@ bool MakeGlxContextCurrent(void* display, unsigned long drawable, void* context)
   return glXMakeContextCurrent(static_cast<Display*>(display), drawable, drawable,
                                static_cast<GLXContext>(context));
 }
+
+void ReleaseGlxContext() {
+  if (Display* display = glXGetCurrentDisplay()) {
+    glXMakeContextCurrent(display, None, None, nullptr);
+  }
+}

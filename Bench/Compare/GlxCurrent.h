@@ -7,3 +7,7 @@
 unsigned long CurrentGlxDrawable();
 
 bool MakeGlxContextCurrent(void* display, unsigned long drawable, void* context);
+
+// Leaves the thread without a current GLX context (GL's dispatch lets a thread have a current
+// context of one window-system interface at a time: EGL's switch fails while GLX's is current).
+void ReleaseGlxContext();

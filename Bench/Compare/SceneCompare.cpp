@@ -6,7 +6,8 @@
 // and irrlicht.ppm there. A side named third is the only one timed, for a profile of that side.
 // The map (a name under the runnable tree, "Maps\TestMap.map" by default) must hold only what
 // Irrlicht's side draws: static objects and mesh items. Exits with 2 when the two sides do not
-// draw the same scene (other draw counts or pictures).
+// draw the same scene (other draw counts or pictures). With SDL_VIDEODRIVER=offscreen our side
+// draws offscreen (EGL) beside Irrlicht's window, its frames timed until the picture is done.
 #include <CDynamicMeshBuffer.h>
 #include <GL/gl.h>
 #include <IVideoDriver.h>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Base/Color.h"
@@ -209,8 +211,9 @@ class OurSide {
     engine_->Camera->FarPlane = 100000;
   }
   // SDL skips a switch to the context it believes current, and the other side switched
-  // behind its back: release first.
+  // behind its back: release first, the other side's context too (ours may be EGL's).
   void MakeCurrent() {
+    ReleaseGlxContext();
     SDL_GL_MakeCurrent(window_, nullptr);
     SDL_GL_MakeCurrent(window_, context_);
   }
@@ -218,7 +221,12 @@ class OurSide {
     engine_->BeginFrame();
     engine_->Frame(1.0f / 60);
   }
-  void Present() { engine_->EndFrame(); }
+  // Offscreen, the present shows nothing and waits for nothing: the frame ends when the picture
+  // is done, as a present into a window waits for it.
+  void Present() {
+    engine_->EndFrame();
+    if (offscreen_) Device().Finish();
+  }
   Platform::GfxDevice& Device() { return *engine_->Screen->Device(); }
   TVantor3D_Engine& Engine() { return *engine_; }
 
@@ -227,6 +235,7 @@ class OurSide {
   std::unique_ptr<TVantor3D_Engine> engine_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
+  bool offscreen_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
 };
 
 // The current window's back buffer as our device reads its own: RGBA rows turned top first.
@@ -320,6 +329,10 @@ scene::CDynamicMeshBuffer* ToIrr(const DrawCall& draw, video::IVideoDriver& driv
   return buffer;
 }
 
+// Our side's context leaves the thread, whether SDL made it with GLX (the X window) or with EGL
+// (offscreen): a thread has a current context of one of the two at a time.
+void ReleaseSdlContext() { SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr); }
+
 // Irrlicht's OpenGL driver with the taken scene in its own window and context.
 class IrrlichtSide {
  public:
@@ -330,6 +343,7 @@ class IrrlichtSide {
     parameters.Bits = 32;
     parameters.ZBufferBits = 24;
     parameters.Vsync = false;
+    ReleaseSdlContext();
     device_ = createDeviceEx(parameters);
     if (!device_) {
       std::fprintf(stderr, "Irrlicht made no OpenGL device\n");
@@ -357,6 +371,7 @@ class IrrlichtSide {
   // the X window instead, it would draw into one back buffer and present another, and skip the
   // window's revalidation after each swap that our side pays.
   void MakeCurrent() {
+    ReleaseSdlContext();
     const video::SExposedVideoData& data = driver_->getExposedVideoData();
     MakeGlxContextCurrent(data.OpenGLLinux.X11Display, drawable_, data.OpenGLLinux.X11Context);
   }
