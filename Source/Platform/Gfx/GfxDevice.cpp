@@ -17,6 +17,7 @@
 #include "Platform/Gfx/GfxShaderKey.h"
 #include "Platform/Gfx/GfxSystem.h"
 #include "Platform/Gfx/GfxTexture.h"
+#include "Platform/Gfx/GfxTextureGl.h"
 #include "Platform/Gfx/GfxWindow.h"
 
 namespace Platform {
@@ -84,6 +85,21 @@ GLuint MakeRenderbuffer(GLenum format, std::uint32_t width, std::uint32_t height
                         static_cast<GLsizei>(height));
   glBindRenderbuffer(GL_RENDERBUFFER, 0);
   return renderbuffer;
+}
+
+// A color texture of the size, attached to the bound framebuffer: stored as the render targets
+// are, so that copies from the back buffer into one stay plain memory copies.
+GLuint AttachColorTexture(std::uint32_t width, std::uint32_t height) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  {
+    GfxGlTextureBindingGuard guard(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    GfxAllocateTargetStorage(width, height);
+  }
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  return texture;
 }
 
 // A renderbuffer of the size, attached to the bound framebuffer.
@@ -303,7 +319,7 @@ GfxResult GfxDevice::BuildBackBuffer(std::uint32_t width, std::uint32_t height, 
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   backBufferFramebuffer_ = framebuffer;
-  backBufferColor_ = AttachRenderbuffer(GL_RGBA8, GL_COLOR_ATTACHMENT0, width, height);
+  backBufferColor_ = AttachColorTexture(width, height);
   if (depthStencil) {
     backBufferDepthStencil_ =
         AttachRenderbuffer(GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT, width, height);
@@ -328,9 +344,11 @@ std::uint32_t GfxDevice::SharedDepthStencil() {
 void GfxDevice::ReleaseBackBuffer() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GLuint framebuffer = backBufferFramebuffer_;
-  GLuint renderbuffers[] = {backBufferColor_, backBufferDepthStencil_};
+  GLuint color = backBufferColor_;
+  GLuint depthStencil = backBufferDepthStencil_;
   if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
-  glDeleteRenderbuffers(2, renderbuffers);  // names 0 are ignored
+  glDeleteTextures(1, &color);  // names 0 are ignored
+  glDeleteRenderbuffers(1, &depthStencil);
   backBufferFramebuffer_ = backBufferColor_ = backBufferDepthStencil_ = 0;
 }
 

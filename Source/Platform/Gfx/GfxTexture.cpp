@@ -289,7 +289,7 @@ GfxRenderTargetTexture::GfxRenderTargetTexture(GfxDevice& device, std::uint32_t 
     GfxGlTextureBindingGuard guard(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, TextureName());
     GfxPrepareGlTexture(GL_TEXTURE_2D, 1, format);
-    AllocateLevels(GL_TEXTURE_2D, width, height, 1);
+    GfxAllocateTargetStorage(width, height);
   }
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);

@@ -142,6 +142,11 @@ GfxGlTexelFormat GfxGlTexelFormatOf(GfxFormat format) {
   }
 }
 
+void GfxAllocateTargetStorage(std::uint32_t width, std::uint32_t height) {
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+               0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+}
+
 void GfxPrepareGlTexture(GLenum target, std::uint32_t levelCount, GfxFormat format) {
   glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
   glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levelCount) - 1);

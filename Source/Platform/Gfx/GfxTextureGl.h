@@ -25,6 +25,13 @@ bool GfxAllTexelsOpaque(GfxFormat format, const std::vector<std::uint8_t>& bytes
 // Sets up the bound texture of `target` for a chain of `levelCount` levels of the format.
 void GfxPrepareGlTexture(GLenum target, std::uint32_t levelCount, GfxFormat format);
 
+// Gives level 0 of the bound 2D texture storage for drawing into: 8-bit channels kept as blue,
+// green, red, alpha bytes, the order of the window system's color buffers, so that a same-size
+// copy from the back buffer is a plain memory copy (a software rasterizer copies only between
+// like layouts, and draws the copy otherwise). The unsized internal format lets GL take that
+// order from the layout given.
+void GfxAllocateTargetStorage(std::uint32_t width, std::uint32_t height);
+
 // Restores the texture binding of the active unit when it goes out of scope, so that uploads
 // leave the drawing pipeline's bindings as they were.
 class GfxGlTextureBindingGuard {
